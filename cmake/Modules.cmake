@@ -1,0 +1,27 @@
+# Warnings and sanitizers for the project's own targets.
+function(tether_apply_flags target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(TETHER_SANITIZE)
+        target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+        target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+    endif()
+    if(TETHER_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
+endfunction()
+
+# tether_module(name DEPS ...): engine/<name>/*.cpp as the static library tether_<name>.
+# Sources under engine/<name>/gl/ belong to the GL backend and are left out.
+function(tether_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${name}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/engine/${name}/gl/")
+    if(NOT sources)
+        set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+    endif()
+    add_library(tether_${name} STATIC ${sources})
+    target_link_libraries(tether_${name} PUBLIC ${ARG_DEPS})
+    tether_apply_flags(tether_${name})
+endfunction()

@@ -1,0 +1,98 @@
+#pragma once
+// The base of every behaviour. Entry points are virtual and empty; the World calls them in the order of
+// World.h. A component lives on one GameObject, which owns it.
+//
+// Every concrete component names itself once with TETHER_COMPONENT(Name); the name is what scenes use.
+
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+#include <string>
+#include <string_view>
+
+namespace tether
+{
+class Collider;
+class GameObject;
+class Transform;
+class Routine;
+struct RoutineId;
+
+#define TETHER_COMPONENT(Name)                                                                             \
+public:                                                                                                    \
+    static constexpr std::string_view kTypeName = #Name;                                                   \
+    std::string_view TypeName() const override { return kTypeName; }                                      \
+                                                                                                           \
+private:
+
+class Component : public Object
+{
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    virtual std::string_view TypeName() const = 0;
+
+    GameObject& GetGameObject() const { return *_gameObject; }
+    Transform& GetTransform() const;
+    const std::string& GetName() const;
+
+    // Enabled is the component's own switch; it runs only when also active in the hierarchy.
+    bool IsEnabled() const { return _enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // ---- Routines and delayed calls (end with this component's object: deactivated or destroyed) ----
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    // Calls the described method Name after `seconds` of scaled time.
+    void Invoke(std::string_view method, float seconds);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+
+    // ---- Entry points ----
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awakened = false;
+    bool _started = false;
+    bool _startQueued = false;
+    bool _onEnableCalled = false; // true between OnEnable and OnDisable
+    std::uint64_t _order = 0;     // creation order, for update lists
+};
+} // namespace tether
+
+#include "engine/core/GameObject.h"
+
+namespace tether
+{
+template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
+{
+    return _gameObject->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+} // namespace tether

@@ -1,0 +1,254 @@
+#pragma once
+// The World owns every GameObject (in generation-checked slots), the clocks, the random source, the
+// messenger, the log and the frame systems, and runs the frame:
+//
+//   1. Time: unscaled += realDt; DeltaTime = min(realDt, MaximumDeltaTime) * TimeScale; scaled += DeltaTime.
+//   2. Physics on scaled time: while the accumulator holds a whole FixedDeltaTime (at most 8 a frame):
+//      every FixedUpdate, then each system's OnPhysicsStep (the Bullet step and trigger callbacks).
+//   3. Input (systems' OnInput).
+//   4. Start of components enabled since the last frame, then Update of every started component,
+//      in creation order.
+//   5. Routines waiting a frame or some seconds resume; delayed calls fire; systems' OnAfterUpdate (tweens).
+//   6. LateUpdate.
+//   7. Render (systems' OnRender).
+//   8. End of frame: requested destructions take effect (OnDisable, OnDestroy, children first), then
+//      end-of-frame routines resume, then systems' OnEndOfFrame.
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/WorldSystem.h"
+#include "engine/events/Messenger.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace tether
+{
+class World
+{
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    std::uint32_t Id() const { return _id; }
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    Random& GetRandom() { return _random; }
+    Messenger& GetMessenger() { return _messenger; }
+    Log& GetLog() { return _log; }
+
+    // ---- Systems ----
+    template <class T> T& GetSystem()
+    {
+        if (T* found = FindSystem<T>())
+            return *found;
+        auto system = std::make_unique<T>(*this);
+        T& ref = *system;
+        _systems.push_back(SystemEntry{typeid(T), std::move(system)});
+        return ref;
+    }
+    template <class T> T* FindSystem() const
+    {
+        for (const SystemEntry& entry : _systems)
+            if (entry.type == typeid(T))
+                return static_cast<T*>(entry.system.get());
+        return nullptr;
+    }
+    // Installs a specific implementation (a null renderer, a recording haptics backend...).
+    template <class T> T& SetSystem(std::unique_ptr<T> system)
+    {
+        T& ref = *system;
+        for (SystemEntry& entry : _systems)
+            if (entry.type == typeid(T))
+            {
+                entry.system = std::move(system);
+                return ref;
+            }
+        _systems.push_back(SystemEntry{typeid(T), std::move(system)});
+        return ref;
+    }
+
+    // ---- Objects ----
+    // A new active object (under parent, keeping its local pose at the origin).
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // An object that does not run yet (loaders fill it in, then call Activate; templates stay inert).
+    GameObject& CreateInertObject(std::string name, Transform* parent = nullptr);
+    // Makes an inert tree live: Awake, then OnEnable, for each active component, in tree order.
+    void Activate(GameObject& root);
+
+    // A copy of source and everything under it. References inside the copy that point into the source
+    // tree are remapped to the copy. With a position/rotation the copy's root is placed there in world
+    // space; without, it keeps the source's local pose under the new parent. Awake and OnEnable of
+    // its components run before this returns.
+    GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
+    GameObject& Instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    template <class T> T& Instantiate(const T& sourceComponent, Transform* parent = nullptr)
+    {
+        GameObject& copy = Instantiate(sourceComponent.GetGameObject(), parent);
+        return *static_cast<T*>(CorrespondingComponent(sourceComponent, copy));
+    }
+
+    // Takes effect at the end of the frame (or once `seconds` of scaled time have passed).
+    void Destroy(Object& object, float seconds = 0.0f);
+    void Destroy(Object* object, float seconds = 0.0f)
+    {
+        if (object)
+            Destroy(*object, seconds);
+    }
+    // Takes effect now: OnDisable and OnDestroy run inside this call.
+    void DestroyImmediate(Object& object);
+
+    // Roots marked so survive UnloadScene.
+    void DontDestroyOnLoad(GameObject& object);
+    // Destroys (at the end of the frame) every live root object that does not survive a scene change.
+    void UnloadScene();
+
+    // The first active, not yet swept T, in creation order.
+    template <class T> T* FindObjectOfType() const
+    {
+        for (Component* component : _components)
+            if (component && IsFindable(*component))
+                if (T* found = dynamic_cast<T*>(component))
+                    return found;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType() const
+    {
+        std::vector<T*> found;
+        for (Component* component : _components)
+            if (component && IsFindable(*component))
+                if (T* t = dynamic_cast<T*>(component))
+                    found.push_back(t);
+        return found;
+    }
+    // A live root object by name, or a descendant by "Root/Child/Grandchild".
+    GameObject* Find(std::string_view path) const;
+    std::vector<GameObject*> RootObjects() const;
+
+    // ---- The frame ----
+    void Frame(float realDeltaTime);
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+
+    // ---- Routines and delayed calls (Component forwards here) ----
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines(const Component& owner);
+    bool IsRoutineRunning(RoutineId id) const { return _routines.contains(id.value); }
+    void Invoke(Component& owner, std::string_view method, float seconds);
+    void CancelInvoke(const Component& owner, std::string_view method); // "" cancels all of owner's
+    bool IsInvoking(const Component& owner, std::string_view method) const;
+
+    // Internal hooks used by GameObject, Component, Transform and Routine.
+    Component& AttachComponent(GameObject& object, std::unique_ptr<Component> component);
+    void OnParentChanged(GameObject& object);
+    void SetObjectActive(GameObject& object, bool active);
+    void SetComponentEnabled(Component& component, bool enabled);
+    void SuspendRoutine(RoutineId id, RoutineWait wait, double seconds);
+    void AwaitChild(RoutineId parent, Routine child);
+    Object* Resolve(Handle handle) const;
+    static World* FromId(std::uint32_t id);
+
+private:
+    struct Slot
+    {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    struct SystemEntry
+    {
+        std::type_index type;
+        std::unique_ptr<WorldSystem> system;
+    };
+    struct RoutineEntry
+    {
+        Routine::Handle handle;
+        Handle owner;
+        RoutineWait wait = RoutineWait::Running;
+        std::int64_t frame = 0; // frame in which it last suspended
+        double due = 0.0;       // for the seconds waits
+        std::uint64_t child = 0;
+        bool running = false;
+        bool killed = false;
+    };
+    struct InvokeEntry
+    {
+        Handle owner;
+        std::string method;
+        double due = 0.0;
+        std::uint64_t sequence = 0;
+    };
+    struct TimedDestroy
+    {
+        Handle target;
+        double due = 0.0;
+    };
+
+    Handle AllocateSlot(Object& object);
+    void FreeSlot(Handle handle);
+    GameObject& NewObject(std::string name, Transform* parent, bool inert);
+    GameObject& InstantiateImpl(const GameObject& source, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation);
+    GameObject& CloneTree(const GameObject& source, Transform* parent, std::map<std::uint32_t, Object*>& clones);
+    Component* CorrespondingComponent(const Component& source, GameObject& copy) const;
+    bool IsFindable(const Component& component) const;
+
+    void RefreshActive(GameObject& object, bool parentActive);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void EndOwnedWork(GameObject& object);
+
+    void RunPhysicsSteps();
+    void RunStarts();
+    void ResumeRoutines(bool endOfFrame);
+    void ResumeRoutine(std::uint64_t id);
+    void KillRoutine(std::uint64_t id);
+    void FireInvokes();
+    void SweepDestroyed();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactLists();
+
+    std::uint32_t _id = 0;
+    Time _time;
+    Random _random;
+    Messenger _messenger;
+    Log _log;
+
+    std::vector<Slot> _slots;
+    std::vector<std::uint32_t> _freeSlots;
+    std::vector<std::unique_ptr<GameObject>> _objects; // owning, in creation order (null once swept)
+    std::vector<Component*> _components;               // non-Transform components, creation order
+    std::vector<Component*> _startQueue;
+    std::vector<Object*> _destroyQueue;
+    std::vector<TimedDestroy> _timedDestroys;
+    std::uint64_t _componentOrder = 0;
+    bool _listsDirty = false;
+
+    std::map<std::uint64_t, RoutineEntry> _routines;
+    std::uint64_t _nextRoutineId = 1;
+    std::vector<InvokeEntry> _invokes;
+    std::uint64_t _invokeSequence = 0;
+
+    double _accumulator = 0.0;
+    std::vector<SystemEntry> _systems;
+    bool _tearingDown = false;
+};
+} // namespace tether

@@ -1,0 +1,43 @@
+#pragma once
+// Haptic requests. The backend is a log line by default; the window installs SDL rumble where a device
+// has it; tests install a recorder.
+
+#include "engine/core/WorldSystem.h"
+
+#include <functional>
+#include <vector>
+
+namespace tether
+{
+class World;
+
+enum class HapticType
+{
+    LightImpact,
+    MediumImpact,
+    Success,
+    Failure
+};
+
+const char* HapticName(HapticType type);
+
+class Haptics final : public WorldSystem
+{
+public:
+    explicit Haptics(World& world);
+
+    void Play(HapticType type);
+
+    // Replaces the backend (SDL rumble, a recorder); nullptr restores the log backend.
+    using Backend = std::function<void(HapticType)>;
+    void SetBackend(Backend backend) { _backend = std::move(backend); }
+
+    // Everything requested so far (tests read it).
+    const std::vector<HapticType>& Requests() const { return _requests; }
+
+private:
+    World& _world;
+    Backend _backend;
+    std::vector<HapticType> _requests;
+};
+} // namespace tether

@@ -1,0 +1,47 @@
+#pragma once
+// The per-user data directory (SDL's preference path, or --data-dir) and whole-file access inside it.
+// Writes of player data are atomic: a temporary file in the same directory is written, flushed and
+// fsync'ed, renamed over the old file, and the directory is fsync'ed, so a crash leaves the old or the
+// new content, never a torn file.
+
+#include "engine/core/WorldSystem.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tether
+{
+class World;
+
+class Storage final : public WorldSystem
+{
+public:
+    explicit Storage(World& world);
+
+    // The data directory; created on first use. Defaults to SDL_GetPrefPath("tether", "tether").
+    void SetDataDirectory(std::filesystem::path directory);
+    const std::filesystem::path& DataDirectory();
+
+    // Paths are relative to the data directory (or absolute).
+    bool Exists(const std::string& path);
+    std::optional<std::string> ReadText(const std::string& path);
+    // Atomic replace. Returns false (and logs one line naming the file) when it fails; the old file is kept.
+    bool WriteTextAtomic(const std::string& path, const std::string& text);
+    // Appends (analytics); false on failure.
+    bool AppendText(const std::string& path, const std::string& text);
+    bool Delete(const std::string& path);
+    // Renames within the data directory, replacing the target (used to keep a damaged save aside).
+    bool Move(const std::string& from, const std::string& to);
+    std::filesystem::path Resolve(const std::string& path);
+
+    // Test hook: when set, WriteTextAtomic stops after writing the temporary file and before the rename,
+    // as a crash there would.
+    void SimulateCrashBeforeRename(bool crash) { _crashBeforeRename = crash; }
+
+private:
+    World& _world;
+    std::filesystem::path _directory;
+    bool _crashBeforeRename = false;
+};
+} // namespace tether

@@ -1,0 +1,10 @@
+#include "engine/EngineTypes.h"
+#include "engine/core/Reflection.h"
+
+namespace tether
+{
+void RegisterUiTypes()
+{
+    // Each component of this module: TypeRegistry::Instance().Add<T>();
+}
+} // namespace tether

@@ -1,0 +1,11 @@
+#include "game/GameTypes.h"
+
+#include "engine/core/Reflection.h"
+
+namespace tether
+{
+void RegisterGameUiTypes()
+{
+    // Each component of this folder: TypeRegistry::Instance().Add<T>();
+}
+} // namespace tether
