@@ -34,6 +34,7 @@ public:
 
     // Everything requested so far (tests read it).
     const std::vector<HapticType>& Requests() const { return _requests; }
+    void ClearRequests() { _requests.clear(); }
 
 private:
     World& _world;

@@ -1,0 +1,133 @@
+#include "engine/input/ReplayInput.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace tether
+{
+namespace
+{
+std::vector<std::string_view> SplitFields(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size())
+    {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            fields.push_back(line.substr(start, i - start));
+    }
+    return fields;
+}
+
+template <class T> bool ParseNumber(std::string_view text, T& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && ptr == end;
+}
+
+bool ParseFlag(std::string_view text, bool& value)
+{
+    if (text == "0" || text == "1")
+    {
+        value = text == "1";
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+std::unique_ptr<ReplayInput> ReplayInput::Load(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        error = fmt::format("{}: cannot open the input file", file.string());
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), file.string(), error);
+}
+
+std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std::string& name, std::string& error)
+{
+    const std::string header = fmt::format("{} {}", kReplayMagic, kReplayFormatVersion);
+    std::vector<Entry> entries;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size() || lineNumber == 0)
+    {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        auto fail = [&](const std::string& problem)
+        {
+            error = fmt::format("{}:{}: {}", name, lineNumber, problem);
+            return nullptr;
+        };
+
+        std::vector<std::string_view> fields = SplitFields(line);
+        if (lineNumber == 1)
+        {
+            int version = 0;
+            if (fields.size() != 2 || fields[0] != kReplayMagic || !ParseNumber(fields[1], version))
+                return fail(fmt::format("expected the header \"{}\", got \"{}\"", header, line));
+            if (version != kReplayFormatVersion)
+                return fail(fmt::format("format version {} is not supported (this build reads {})", version,
+                                        kReplayFormatVersion));
+            continue;
+        }
+        if (fields.empty() || fields[0].front() == '#')
+            continue;
+        if (fields.size() != 5)
+            return fail(fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"{}\"", line));
+
+        Entry entry;
+        if (!ParseNumber(fields[0], entry.Frame) || entry.Frame < 1)
+            return fail(fmt::format("frame: expected a whole number from 1, got \"{}\"", fields[0]));
+        if (!entries.empty() && entry.Frame <= entries.back().Frame)
+            return fail(fmt::format("frame {} does not follow frame {} (frames must increase)", entry.Frame,
+                                    entries.back().Frame));
+        if (!ParseFlag(fields[1], entry.State.Down))
+            return fail(fmt::format("down: expected 0 or 1, got \"{}\"", fields[1]));
+        const char* axis[2] = {"x", "y"};
+        for (int i = 0; i < 2; ++i)
+            if (!ParseNumber(fields[2 + i], entry.State.Position[i]) || !std::isfinite(entry.State.Position[i]))
+                return fail(fmt::format("{}: expected a number, got \"{}\"", axis[i], fields[2 + i]));
+        if (!ParseFlag(fields[4], entry.State.BackPressed))
+            return fail(fmt::format("back: expected 0 or 1, got \"{}\"", fields[4]));
+        entries.push_back(entry);
+    }
+    return std::unique_ptr<ReplayInput>(new ReplayInput(std::move(entries)));
+}
+
+PointerFrame ReplayInput::Next(std::int64_t frame)
+{
+    // The last entry at or before this frame.
+    auto after = std::upper_bound(_entries.begin(), _entries.end(), frame,
+                                  [](std::int64_t f, const Entry& entry) { return f < entry.Frame; });
+    if (after == _entries.begin())
+        return PointerFrame{};
+    const Entry& last = *(after - 1);
+    if (last.Frame == frame)
+        return last.State;
+    PointerFrame carried;
+    carried.Position = last.State.Position;
+    carried.Down = after != _entries.end() && last.State.Down; // the file's end lifts the finger
+    return carried;
+}
+} // namespace tether

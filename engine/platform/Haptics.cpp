@@ -1,0 +1,33 @@
+#include "engine/platform/Haptics.h"
+
+#include "engine/core/World.h"
+
+namespace tether
+{
+const char* HapticName(HapticType type)
+{
+    switch (type)
+    {
+        case HapticType::LightImpact:
+            return "LightImpact";
+        case HapticType::MediumImpact:
+            return "MediumImpact";
+        case HapticType::Success:
+            return "Success";
+        case HapticType::Failure:
+            return "Failure";
+    }
+    return "Unknown";
+}
+
+Haptics::Haptics(World& world) : _world(world) {}
+
+void Haptics::Play(HapticType type)
+{
+    _requests.push_back(type);
+    if (_backend)
+        _backend(type);
+    else
+        _world.GetLog().Debug("Haptic: {}", HapticName(type));
+}
+} // namespace tether
