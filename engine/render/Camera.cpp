@@ -1,0 +1,103 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tether
+{
+void Camera::Describe(Fields<Camera>& fields)
+{
+    fields.Add("FieldOfView", &Camera::FieldOfView);
+    fields.Add("Orthographic", &Camera::Orthographic);
+    fields.Add("OrthographicSize", &Camera::OrthographicSize);
+    fields.Add("NearClipPlane", &Camera::NearClipPlane);
+    fields.Add("FarClipPlane", &Camera::FarClipPlane);
+    fields.Add("BackgroundColor", &Camera::BackgroundColor);
+}
+
+Camera* Camera::Main(World& world)
+{
+    for (Camera* camera : world.FindObjectsOfType<Camera>())
+        if (camera->IsActiveAndEnabled() && camera->GetGameObject().CompareTag("MainCamera"))
+            return camera;
+    return nullptr;
+}
+
+glm::vec2 Camera::ScreenSize() const
+{
+    const Screen& screen = GetWorld().GetSystem<Screen>();
+    // A zero-sized (minimised) window must not turn every conversion into NaN.
+    return glm::vec2(std::max(screen.Width, 1), std::max(screen.Height, 1));
+}
+
+float Camera::Aspect() const
+{
+    const glm::vec2 size = ScreenSize();
+    return size.x / size.y;
+}
+
+glm::mat4 Camera::ViewMatrix() const
+{
+    const Transform& transform = GetTransform();
+    const glm::vec3 eye = transform.Position();
+    return glm::lookAtLH(eye, eye + transform.Forward(), transform.Up());
+}
+
+glm::mat4 Camera::ProjectionMatrix() const
+{
+    if (Orthographic)
+    {
+        const glm::vec2 half = HalfExtentsAt(0.0f);
+        return glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, NearClipPlane, FarClipPlane);
+    }
+    return glm::perspectiveLH_NO(glm::radians(FieldOfView), Aspect(), NearClipPlane, FarClipPlane);
+}
+
+glm::vec2 Camera::HalfExtentsAt(float depth) const
+{
+    const float halfHeight = Orthographic ? OrthographicSize : depth * std::tan(glm::radians(FieldOfView) * 0.5f);
+    return glm::vec2(halfHeight * Aspect(), halfHeight);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
+{
+    const Transform& transform = GetTransform();
+    const glm::vec3 offset = world - transform.Position();
+    const glm::vec3 view(glm::dot(offset, transform.Right()), glm::dot(offset, transform.Up()),
+                         glm::dot(offset, transform.Forward()));
+    // Perspective divides by the depth; the extents at depth 1 give the same result as the projection.
+    const glm::vec2 half = HalfExtentsAt(Orthographic ? 0.0f : 1.0f);
+    const float divide = Orthographic ? 1.0f : view.z;
+    const glm::vec2 ndc = divide != 0.0f ? glm::vec2(view) / (half * divide) : glm::vec2(0.0f);
+    const glm::vec2 size = ScreenSize();
+    return glm::vec3((ndc * 0.5f + 0.5f) * size, view.z);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const
+{
+    const glm::vec2 size = ScreenSize();
+    const glm::vec2 ndc = glm::vec2(screen) / size * 2.0f - 1.0f;
+    const glm::vec2 view = ndc * HalfExtentsAt(screen.z);
+    const Transform& transform = GetTransform();
+    return transform.Position() + transform.Right() * view.x + transform.Up() * view.y +
+           transform.Forward() * screen.z;
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screenPx) const
+{
+    const Transform& transform = GetTransform();
+    if (Orthographic)
+        return Ray(ScreenToWorldPoint(glm::vec3(screenPx, NearClipPlane)), transform.Forward());
+    // The point at depth 1 gives a direction whose forward part is 1, so the near plane is `near` along it
+    // (and a near plane at 0 still gives a direction).
+    const glm::vec3 eye = transform.Position();
+    const glm::vec3 throughDepth1 = ScreenToWorldPoint(glm::vec3(screenPx, 1.0f)) - eye;
+    return Ray(eye + throughDepth1 * NearClipPlane, throughDepth1);
+}
+} // namespace tether
