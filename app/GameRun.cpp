@@ -1,0 +1,144 @@
+// Index
+//   ---- Failure lines ----
+//   ---- Set-up ----       log, seed, storage, input
+//   ---- The run ----      scene, then headless or windowed frames
+
+#include "app/GameRun.h"
+
+#include "app/Autoplay.h"
+#include "app/ClearData.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+#include "app/QuitSignals.h"
+#include "engine/assets/LoadError.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ReplayInput.h"
+#include "engine/platform/Storage.h"
+#include "engine/render/gl/WindowedRun.h"
+#include "game/GameTypes.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace tether
+{
+namespace
+{
+// ---- Failure lines ----
+
+// One line on standard error; also in the log file when the log goes to one.
+int Fail(World* world, const RunOptions& options, int status, const std::string& line)
+{
+    std::fprintf(stderr, "tether: %s\n", line.c_str());
+    if (world && !options.LogFile.empty())
+        world->GetLog().Error("{}", line);
+    return status;
+}
+
+bool HasDisplay()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+} // namespace
+
+int RunGame(const RunOptions& options)
+{
+    // ---- Set-up ----
+    RegisterAllTypes();
+    Resources::SetRoot(options.AssetsDirectory);
+
+    const std::uint64_t seed = options.Seed ? *options.Seed : Random::FreshSeed();
+    World world(seed);
+    Log& log = world.GetLog();
+    log.SetKeepLines(false); // a long run would otherwise keep every line in memory
+    if (options.Verbose)
+        log.SetMinLevel(LogLevel::Debug);
+    if (!options.LogFile.empty() && !log.SetFile(options.LogFile))
+        return Fail(nullptr, options, kExitUsage, fmt::format("--log: cannot write {}", options.LogFile));
+    log.Info("Seed: {}", seed);
+    log.Debug("Assets: {}", options.AssetsDirectory);
+
+    Storage& storage = world.GetSystem<Storage>();
+    if (!options.DataDirectory.empty())
+        storage.SetDataDirectory(options.DataDirectory);
+    log.Debug("Data directory: {}", storage.DataDirectory().string());
+
+    if (options.ClearData)
+    {
+        ClearAllDataAction()(world);
+        return 0;
+    }
+
+    Input& input = world.GetSystem<Input>();
+    if (!options.InputFile.empty())
+    {
+        std::string error;
+        std::unique_ptr<ReplayInput> replay = ReplayInput::Load(options.InputFile, error);
+        if (!replay)
+            return Fail(&world, options, kExitFailure, error);
+        input.SetSource(std::move(replay));
+    }
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.RecordFile.empty())
+    {
+        std::string error;
+        recorder = InputRecorder::Open(options.RecordFile, error);
+        if (!recorder)
+            return Fail(&world, options, kExitUsage, "--record: " + error);
+        recorder->Attach(input);
+    }
+
+    FrameHooks hooks;
+    if (std::string error; !MakeAutoplayHooks(world, options, hooks, error))
+        return Fail(&world, options, kExitUsage, error);
+    auto shouldStop = [&hooks]() { return QuitRequested() || (hooks.ShouldStop && hooks.ShouldStop()); };
+
+    // ---- The run ----
+    try
+    {
+        Resources::LoadScene(world, "main");
+    }
+    catch (const LoadError& error)
+    {
+        return Fail(&world, options, kExitFailure, error.what());
+    }
+
+    if (options.Headless)
+    {
+        HeadlessOptions run;
+        run.MaxFrames = options.FrameLimit();
+        run.ShouldStop = shouldStop;
+        run.BeforeFrame = hooks.BeforeFrame;
+        std::int64_t frames = RunHeadless(world, run);
+        log.Debug("Ran {} frames", frames);
+        return 0;
+    }
+
+    WindowOptions window;
+    window.ScreenshotPath = options.ScreenshotFile;
+    // A screenshot needs no display: it renders into an offscreen context, a frame of exactly 1/60 s at a time.
+    window.Offscreen = !options.ScreenshotFile.empty() && !HasDisplay();
+    window.FixedStep = window.Offscreen;
+    if (window.FixedStep)
+        window.MaxFrames = options.FrameLimit();
+    else
+    {
+        window.MaxFrames = options.Frames;
+        window.MaxSeconds = options.Seconds;
+    }
+    window.ShouldStop = shouldStop;
+    window.BeforeFrame = hooks.BeforeFrame;
+    std::string error;
+    if (!RunWindowed(world, window, error))
+        return Fail(&world, options, kExitFailure, error);
+    return 0;
+}
+} // namespace tether
