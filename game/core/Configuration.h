@@ -1,0 +1,64 @@
+#pragma once
+// Configuration assets: the game's tuning values and the templates it creates at run time, one data asset
+// per class in the resource folder "_Configuration", loaded on first use and cached in the class:
+//
+//     const float maxForce = GameplayConfiguration::Instance()->MaxForce;
+//
+// Instance() loads the first asset of the class (files in name order, whatever their name) and keeps it;
+// when there is none it returns nullptr and the next call tries again. SetInstance replaces the cached
+// asset (tests, or a null to load afresh). RequireAll() is the start-up check that turns a missing asset
+// into one LoadError naming the asset and the folder.
+
+#include "engine/assets/Resources.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace tether
+{
+class Configuration : public DataAsset
+{
+public:
+    static constexpr const char* kFolder = "_Configuration";
+
+    // The first asset of class T in "_Configuration", or nullptr. Malformed files throw LoadError.
+    template <class T> static std::shared_ptr<T> Load()
+    {
+        for (std::shared_ptr<T>& asset : Resources::LoadAll<T>(kFolder))
+            return std::move(asset);
+        return nullptr;
+    }
+    // The same for a class known at run time; nullptr unless the asset found is a Configuration.
+    static std::shared_ptr<Configuration> Load(std::type_index type);
+
+    // The asset at "_Configuration/<class name without "Configuration">" ("_Configuration/Gameplay" for
+    // GameplayConfiguration). Assets load synchronously here, so the request is complete when returned.
+    template <class T> static std::shared_future<std::shared_ptr<T>> LoadAsync()
+    {
+        std::promise<std::shared_ptr<T>> request;
+        request.set_value(Resources::Load<T>(AsyncPath(T::kTypeName) + ".json"));
+        return request.get_future().share();
+    }
+    static std::string AsyncPath(std::string_view className);
+
+    // Loads every configuration class the game reads and throws LoadError for the first one missing:
+    // "_Configuration: no GameplayConfiguration asset in this folder ...".
+    static void RequireAll();
+
+protected:
+    template <class T> static T* Cached(std::shared_ptr<T>& cache)
+    {
+        if (!cache)
+            cache = Load<T>();
+        return cache.get();
+    }
+    template <class T> static void Require()
+    {
+        if (!T::Instance())
+            ThrowMissing(T::kTypeName);
+    }
+    [[noreturn]] static void ThrowMissing(std::string_view className);
+};
+} // namespace tether
