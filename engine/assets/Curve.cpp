@@ -19,7 +19,10 @@ Curve Curve::Linear(float t0, float v0, float t1, float v1)
     return Curve({CurveKey{t0, v0, slope, slope}, CurveKey{t1, v1, slope, slope}});
 }
 
-Curve Curve::Constant(float value) { return Curve({CurveKey{0.0f, value, 0.0f, 0.0f}, CurveKey{1.0f, value, 0.0f, 0.0f}}); }
+Curve Curve::Constant(float value)
+{
+    return Curve({CurveKey{0.0f, value, 0.0f, 0.0f}, CurveKey{1.0f, value, 0.0f, 0.0f}});
+}
 
 float Curve::Evaluate(float time) const
 {

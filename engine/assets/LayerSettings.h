@@ -10,7 +10,7 @@ namespace tether
 {
 struct LayerSettings
 {
-    std::vector<std::string> layers;                                // index = layer number, at most 32
+    std::vector<std::string> layers;                                   // index = layer number, at most 32
     std::vector<std::pair<std::string, std::string>> ignoreCollisions; // pairs of layer names
 };
 

@@ -19,10 +19,10 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -43,7 +43,10 @@ std::filesystem::path& RootPath()
     return root;
 }
 
-std::filesystem::path FullPath(const std::string& relative) { return Resources::Root() / relative; }
+std::filesystem::path FullPath(const std::string& relative)
+{
+    return Resources::Root() / relative;
+}
 
 bool IsFile(const std::filesystem::path& path)
 {
@@ -71,18 +74,87 @@ std::string ReadFileOrFail(const std::filesystem::path& path)
     return *text;
 }
 
+std::string Child(const std::string& pointer, std::string_view key);
+std::string Child(const std::string& pointer, std::size_t index);
+std::string Quoted(std::string_view text);
+
+// Tracks where the parser is, so that a key given twice in one object (which the JSON library would
+// silently collapse into one) is reported with its pointer.
+class DuplicateKeyCheck
+{
+public:
+    explicit DuplicateKeyCheck(const std::filesystem::path& path) : _path(path) {}
+
+    bool operator()(int /*depth*/, nlohmann::detail::parse_event_t event, Json& parsed)
+    {
+        using Event = nlohmann::detail::parse_event_t;
+        switch (event)
+        {
+            case Event::object_start:
+            case Event::array_start:
+                _levels.push_back(Level{event == Event::object_start, {}, {}, 0});
+                break;
+            case Event::key:
+            {
+                Level& level = _levels.back();
+                level.key = parsed.get<std::string>();
+                if (std::find(level.keys.begin(), level.keys.end(), level.key) != level.keys.end())
+                    throw LoadError(_path.string(), Pointer(), "duplicate key " + Quoted(level.key));
+                level.keys.push_back(level.key);
+                break;
+            }
+            case Event::object_end:
+            case Event::array_end:
+                _levels.pop_back();
+                ElementDone();
+                break;
+            case Event::value:
+                ElementDone();
+                break;
+        }
+        return true;
+    }
+
+private:
+    struct Level
+    {
+        bool isObject;
+        std::vector<std::string> keys;
+        std::string key;       // objects: the member being read
+        std::size_t index = 0; // arrays: the element being read
+    };
+
+    void ElementDone()
+    {
+        if (!_levels.empty() && !_levels.back().isObject)
+            ++_levels.back().index;
+    }
+
+    std::string Pointer() const
+    {
+        std::string pointer;
+        for (const Level& level : _levels)
+            pointer = level.isObject ? Child(pointer, level.key) : Child(pointer, level.index);
+        return pointer;
+    }
+
+    const std::filesystem::path& _path;
+    std::vector<Level> _levels;
+};
+
 Json ParseJson(const std::string& text, const std::filesystem::path& path)
 {
     try
     {
-        return Json::parse(text);
+        return Json::parse(text, DuplicateKeyCheck(path));
     }
     catch (const Json::parse_error& error)
     {
         // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...".
         const std::string what = error.what();
         const std::size_t at = what.find("at line");
-        throw LoadError(path.string(), "", "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
+        throw LoadError(path.string(), "",
+                        "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
     }
 }
 
@@ -103,9 +175,15 @@ std::string Child(const std::string& pointer, std::string_view key)
     return out;
 }
 
-std::string Child(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
+std::string Child(const std::string& pointer, std::size_t index)
+{
+    return pointer + "/" + std::to_string(index);
+}
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 // How a found value reads in a message: scalars as written (shortened), containers by kind.
 std::string Shown(const Json& value)
@@ -134,7 +212,10 @@ std::string Shown(const Json& value)
 }
 
 // A path inside the file's tree as a message names it.
-std::string ShownPath(const std::string& path) { return path.empty() ? "the root object" : Quoted(path); }
+std::string ShownPath(const std::string& path)
+{
+    return path.empty() ? "the root object" : Quoted(path);
+}
 
 struct PendingRef
 {
@@ -177,7 +258,8 @@ private:
 
 // ---- Field values ----
 
-void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json, const std::string& pointer);
+void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json,
+               const std::string& pointer);
 
 bool ReadBool(const Reader& reader, const Json& json, const std::string& pointer)
 {
@@ -190,10 +272,12 @@ int ReadInt(const Reader& reader, const Json& json, const std::string& pointer)
 {
     if (!json.is_number_integer())
         reader.Expected(pointer, "an integer", json);
-    const bool inRange = json.is_number_unsigned() ? json.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
-                                                   : json.get<std::int64_t>() >= INT_MIN && json.get<std::int64_t>() <= INT_MAX;
+    const bool inRange = json.is_number_unsigned()
+                             ? json.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
+                             : json.get<std::int64_t>() >= INT_MIN && json.get<std::int64_t>() <= INT_MAX;
     if (!inRange)
-        reader.Expected(pointer, "an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), json);
+        reader.Expected(
+            pointer, "an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), json);
     return static_cast<int>(json.get<std::int64_t>());
 }
 
@@ -221,13 +305,15 @@ std::string ReadString(const Reader& reader, const Json& json, const std::string
 
 // n numbers in an array: vectors, colours and Euler angles.
 template <int N>
-glm::vec<N, float> ReadFloats(const Reader& reader, const Json& json, const std::string& pointer, const char* what)
+glm::vec<N, float> ReadFloats(const Reader& reader, const Json& json, const std::string& pointer,
+                              const char* what)
 {
     if (!json.is_array() || json.size() != N)
         reader.Expected(pointer, what, json);
     glm::vec<N, float> out;
     for (int i = 0; i < N; ++i)
-        out[i] = ReadFloat(reader, json[static_cast<std::size_t>(i)], Child(pointer, static_cast<std::size_t>(i)));
+        out[i] =
+            ReadFloat(reader, json[static_cast<std::size_t>(i)], Child(pointer, static_cast<std::size_t>(i)));
     return out;
 }
 
@@ -261,8 +347,8 @@ glm::vec4 ReadColour(const Reader& reader, const Json& json, const std::string& 
 // Keys of an object that a reader handles itself (a component's "type" and "enabled").
 using ReservedKeys = std::initializer_list<std::string_view>;
 
-void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const Json& json, const std::string& pointer,
-                      ReservedKeys reserved = {})
+void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const Json& json,
+                      const std::string& pointer, ReservedKeys reserved = {})
 {
     if (!json.is_object())
         reader.Expected(pointer, "an object", json);
@@ -322,8 +408,8 @@ void ReadEventHook(Reader& reader, EventHook& hook, const Json& json, const std:
             reader.Expected(at, "an object {\"target\", \"component\", \"method\"}", item);
         for (const auto& [key, value] : item.items())
             if (key != "target" && key != "component" && key != "method" && key != "argument")
-                reader.Fail(Child(at, key), "unknown key " + Quoted(key) +
-                                                " (expected target, component, method, argument)");
+                reader.Fail(Child(at, key),
+                            "unknown key " + Quoted(key) + " (expected target, component, method, argument)");
         for (const char* required : {"target", "component", "method"})
             if (!item.contains(required))
                 reader.Fail(at, "missing " + Quoted(required));
@@ -375,7 +461,8 @@ void ReadEventHook(Reader& reader, EventHook& hook, const Json& json, const std:
     }
 }
 
-void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json, const std::string& pointer)
+void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json,
+               const std::string& pointer)
 {
     switch (type.kind)
     {
@@ -524,10 +611,12 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     ReadStructFields(reader, *type, type->self(&component), json, pointer, {"type", "enabled"});
 }
 
-GameObject& ReadObject(Reader& reader, World& world, const Json& json, const std::string& pointer, Transform* parent)
+GameObject& ReadObject(Reader& reader, World& world, const Json& json, const std::string& pointer,
+                       Transform* parent)
 {
     if (!json.is_object())
-        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}", json);
+        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}",
+                        json);
     const auto name = json.find("name");
     if (name == json.end())
         reader.Fail(pointer, "missing \"name\"");
@@ -554,7 +643,8 @@ GameObject& ReadObject(Reader& reader, World& world, const Json& json, const std
         else if (key == "position")
             transform.SetLocalPosition(ReadFloats<3>(reader, value, at, "[x, y, z]"));
         else if (key == "rotation")
-            transform.SetLocalRotation(EulerDegreesToQuat(ReadFloats<3>(reader, value, at, "Euler degrees [x, y, z]")));
+            transform.SetLocalRotation(
+                EulerDegreesToQuat(ReadFloats<3>(reader, value, at, "Euler degrees [x, y, z]")));
         else if (key == "scale")
             transform.SetLocalScale(ReadFloats<3>(reader, value, at, "[x, y, z]"));
         else if (key == "components")
@@ -610,7 +700,8 @@ void ResolveReferences(Reader& reader)
                 break;
             }
         if (!target)
-            reader.Fail(Child(hook.pointer, "component"), "no " + hook.component->name + " on " + ShownPath(path));
+            reader.Fail(Child(hook.pointer, "component"),
+                        "no " + hook.component->name + " on " + ShownPath(path));
         hook.entry->Target = Ref<Component>(target);
     }
 }
@@ -674,10 +765,19 @@ const DataAssetType* FindDataAssetType(std::string_view name)
 }
 } // namespace
 
-void Resources::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
-const std::filesystem::path& Resources::Root() { return RootPath(); }
+void Resources::SetRoot(std::filesystem::path root)
+{
+    RootPath() = std::move(root);
+}
+const std::filesystem::path& Resources::Root()
+{
+    return RootPath();
+}
 
-std::string Resources::ReadText(const std::string& path) { return ReadFileOrFail(FullPath(path)); }
+std::string Resources::ReadText(const std::string& path)
+{
+    return ReadFileOrFail(FullPath(path));
+}
 
 // ---- Scenes and templates ----
 
@@ -772,7 +872,8 @@ std::vector<std::shared_ptr<DataAsset>> Resources::LoadAllAssets(const std::stri
     std::vector<std::shared_ptr<DataAsset>> assets;
     for (const std::string& name : names)
     {
-        const std::string relative = (std::filesystem::path(folder) / name).lexically_normal().generic_string();
+        const std::string relative =
+            (std::filesystem::path(folder) / name).lexically_normal().generic_string();
         std::shared_ptr<DataAsset> asset = ReadDataAsset(relative);
         asset->_assetPath = relative;
         assets.push_back(std::move(asset));
@@ -791,7 +892,8 @@ LayerSettings ReadLayerSettings(const std::string& relative)
         reader.Expected("", "an object {\"layers\", \"ignoreCollisions\"}", json);
     for (const auto& [key, value] : json.items())
         if (key != "layers" && key != "ignoreCollisions")
-            reader.Fail(Child("", key), "unknown key " + Quoted(key) + " (expected layers, ignoreCollisions)");
+            reader.Fail(Child("", key),
+                        "unknown key " + Quoted(key) + " (expected layers, ignoreCollisions)");
 
     LayerSettings settings;
     const auto layers = json.find("layers");
@@ -803,7 +905,8 @@ LayerSettings ReadLayerSettings(const std::string& relative)
     {
         const std::string at = Child("/layers", i);
         std::string name = ReadString(reader, (*layers)[i], at);
-        if (!name.empty() && std::find(settings.layers.begin(), settings.layers.end(), name) != settings.layers.end())
+        if (!name.empty() &&
+            std::find(settings.layers.begin(), settings.layers.end(), name) != settings.layers.end())
             reader.Fail(at, "layer " + Quoted(name) + " is named twice");
         settings.layers.push_back(std::move(name));
     }
@@ -824,8 +927,8 @@ LayerSettings ReadLayerSettings(const std::string& relative)
         {
             const std::string sideAt = Child(at, side);
             names[side] = ReadString(reader, pair[side], sideAt);
-            if (names[side].empty() ||
-                std::find(settings.layers.begin(), settings.layers.end(), names[side]) == settings.layers.end())
+            if (names[side].empty() || std::find(settings.layers.begin(), settings.layers.end(),
+                                                 names[side]) == settings.layers.end())
                 reader.Fail(sideAt, "unknown layer " + Quoted(names[side]));
         }
         settings.ignoreCollisions.emplace_back(names[0], names[1]);

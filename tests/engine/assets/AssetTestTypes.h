@@ -182,7 +182,10 @@ public:
     static void Describe(Fields<Unrelated>& fields) { fields.Add("Name", &Unrelated::Name); }
 };
 
-inline std::string TestAssetsRoot() { return std::string(TETHER_TEST_DATA_DIR) + "/assets"; }
+inline std::string TestAssetsRoot()
+{
+    return std::string(TETHER_TEST_DATA_DIR) + "/assets";
+}
 
 // Points the assets root at tests/data/assets and registers the test types.
 class AssetsTest : public ::testing::Test

@@ -1,7 +1,6 @@
 // Data assets by folder and by path, and plain text files under the assets root.
 
 #include "AssetTestTypes.h"
-
 #include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 
@@ -26,8 +25,8 @@ using DataAssets = AssetsTest;
 TEST_F(DataAssets, LoadAllVisitsFilesInNameOrderAndKeepsOnlyTheClassAsked)
 {
     const auto settings = Resources::LoadAll<Settings>("data");
-    EXPECT_EQ(PathsOf(settings), (std::vector<std::string>{"data/01-audio.json", "data/02-video.json",
-                                                           "data/03-audio.json"}));
+    EXPECT_EQ(PathsOf(settings),
+              (std::vector<std::string>{"data/01-audio.json", "data/02-video.json", "data/03-audio.json"}));
     const auto audio = Resources::LoadAll<AudioSettings>("data");
     ASSERT_EQ(PathsOf(audio), (std::vector<std::string>{"data/01-audio.json", "data/03-audio.json"}));
     EXPECT_FLOAT_EQ(audio[0]->Volume, 0.25f);
@@ -45,7 +44,8 @@ TEST_F(DataAssets, LoadAllFailsOnAFileOfAnUnknownClass)
     }
     catch (const LoadError& error)
     {
-        EXPECT_STREQ(error.what(), "data-unknown/b.json: /class: unknown data asset class \"LightingSettings\"");
+        EXPECT_STREQ(error.what(),
+                     "data-unknown/b.json: /class: unknown data asset class \"LightingSettings\"");
     }
 }
 
@@ -94,7 +94,8 @@ TEST(LoadError, NamesFilesUnderTheRootRelativeToIt)
         std::string file, pointer, expected;
     };
     const Case cases[] = {
-        {TestAssetsRoot() + "/scenes/main.json", "/children/3/Speed", "scenes/main.json: /children/3/Speed: bad"},
+        {TestAssetsRoot() + "/scenes/main.json", "/children/3/Speed",
+         "scenes/main.json: /children/3/Speed: bad"},
         {TestAssetsRoot() + "/scenes/../templates/Coin.json", "", "templates/Coin.json: bad"},
         {"/elsewhere/file.json", "/x", "/elsewhere/file.json: /x: bad"},
     };

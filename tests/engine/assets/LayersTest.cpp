@@ -1,8 +1,8 @@
 // The layer table and collision matrix, read from settings/Layers.json under the assets root.
 
-#include "AssetTestTypes.h"
-
 #include "engine/assets/Layers.h"
+
+#include "AssetTestTypes.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 

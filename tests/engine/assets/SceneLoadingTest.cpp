@@ -2,7 +2,6 @@
 // against the finished tree, templates kept inert and copied, and one-line errors for bad files.
 
 #include "AssetTestTypes.h"
-
 #include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
@@ -204,27 +203,36 @@ INSTANTIATE_TEST_SUITE_P(
     Resources, BadAssetFile,
     ::testing::Values(
         BadFile{"scenes/nope.json", "scenes/nope.json: file not found"},
-        BadFile{"bad/malformed.json", "bad/malformed.json: malformed JSON at line 1, column 14: syntax error while "
-                                      "parsing object key - unexpected ','; expected string literal"},
-        BadFile{"bad/root_array.json", "bad/root_array.json: expected an object tree {\"name\", ...}, got an array of 1"},
+        BadFile{"bad/malformed.json",
+                "bad/malformed.json: malformed JSON at line 1, column 14: syntax error while "
+                "parsing object key - unexpected ','; expected string literal"},
+        BadFile{"bad/duplicate_key.json",
+                "bad/duplicate_key.json: /children/1/components/0/Speed: duplicate key \"Speed\""},
+        BadFile{"bad/root_array.json",
+                "bad/root_array.json: expected an object tree {\"name\", ...}, got an array of 1"},
         BadFile{"bad/no_name.json", "bad/no_name.json: missing \"name\""},
         BadFile{"bad/unknown_key.json", "bad/unknown_key.json: /children/0/colour: unknown key \"colour\""},
         BadFile{"bad/unknown_type.json",
                 "bad/unknown_type.json: /components/0/type: unknown component type \"Kichen\""},
-        BadFile{"bad/transform_component.json",
-                "bad/transform_component.json: /components/0/type: every object has its Transform: set position, "
-                "rotation and scale on the object"},
+        BadFile{
+            "bad/transform_component.json",
+            "bad/transform_component.json: /components/0/type: every object has its Transform: set position, "
+            "rotation and scale on the object"},
         BadFile{"bad/unknown_field.json",
                 "bad/unknown_field.json: /components/0/Speeed: unknown field \"Speeed\" of Kitchen"},
-        BadFile{"bad/wrong_type.json", "bad/wrong_type.json: /components/0/Speed: expected a number, got \"fast\""},
-        BadFile{"bad/not_integer.json", "bad/not_integer.json: /components/0/Count: expected an integer, got 2.5"},
+        BadFile{"bad/wrong_type.json",
+                "bad/wrong_type.json: /components/0/Speed: expected a number, got \"fast\""},
+        BadFile{"bad/not_integer.json",
+                "bad/not_integer.json: /components/0/Count: expected an integer, got 2.5"},
         BadFile{"bad/int_range.json", "bad/int_range.json: /components/0/Count: expected an integer from "
                                       "-2147483648 to 2147483647, got 3000000000"},
-        BadFile{"bad/enum_unknown.json", "bad/enum_unknown.json: /components/0/Temper: expected a Mood (one of "
-                                         "Calm, Angry, Sleepy), got \"Happy\""},
+        BadFile{"bad/enum_unknown.json",
+                "bad/enum_unknown.json: /components/0/Temper: expected a Mood (one of "
+                "Calm, Angry, Sleepy), got \"Happy\""},
         BadFile{"bad/vec_size.json", "bad/vec_size.json: /position: expected [x, y, z], got an array of 2"},
-        BadFile{"bad/colour_hex.json", "bad/colour_hex.json: /components/0/Hex: expected a colour [r, g, b, a] or "
-                                       "\"#RRGGBB\" or \"#RRGGBBAA\", got \"#12345G\""},
+        BadFile{"bad/colour_hex.json",
+                "bad/colour_hex.json: /components/0/Hex: expected a colour [r, g, b, a] or "
+                "\"#RRGGBB\" or \"#RRGGBBAA\", got \"#12345G\""},
         BadFile{"bad/array_element.json",
                 "bad/array_element.json: /components/0/Steps/1: expected an integer, got \"two\""},
         BadFile{"bad/struct_field.json",
@@ -233,13 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad/curve_order.json: /components/0/Ease/keys/1/time: keys must be in time order"},
         BadFile{"bad/curve_value.json", "bad/curve_value.json: /components/0/Ease/keys/0: missing \"value\""},
         BadFile{"bad/ref_path.json", "bad/ref_path.json: /components/0/Target: no object at \"Rig/Nope\""},
-        BadFile{"bad/ref_component.json", "bad/ref_component.json: /components/0/Listener: no Receiver on \"B\""},
+        BadFile{"bad/ref_component.json",
+                "bad/ref_component.json: /components/0/Listener: no Receiver on \"B\""},
         BadFile{"bad/template_missing.json", "bad/template_missing.json: /components/0/Spawn: no template "
                                              "\"Ghost\" (templates/Ghost.json not found)"},
         BadFile{"bad/hook_method.json",
                 "bad/hook_method.json: /components/1/OnFire/0/method: Receiver has no method \"Hitt\""},
-        BadFile{"bad/hook_argument.json", "bad/hook_argument.json: /components/1/OnFire/0/argument: expected an "
-                                          "integer (Receiver.Add takes an int), got \"x\""},
+        BadFile{"bad/hook_argument.json",
+                "bad/hook_argument.json: /components/1/OnFire/0/argument: expected an "
+                "integer (Receiver.Add takes an int), got \"x\""},
         BadFile{"bad/hook_no_argument.json",
                 "bad/hook_no_argument.json: /components/1/OnFire/0/argument: Receiver.Hit takes no argument"},
         BadFile{"bad/hook_target.json",
