@@ -19,7 +19,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
-#include <climits>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -268,16 +267,19 @@ bool ReadBool(const Reader& reader, const Json& json, const std::string& pointer
     return json.get<bool>();
 }
 
+constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+
 int ReadInt(const Reader& reader, const Json& json, const std::string& pointer)
 {
     if (!json.is_number_integer())
         reader.Expected(pointer, "an integer", json);
     const bool inRange = json.is_number_unsigned()
-                             ? json.get<std::uint64_t>() <= std::uint64_t(INT_MAX)
-                             : json.get<std::int64_t>() >= INT_MIN && json.get<std::int64_t>() <= INT_MAX;
+                             ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
+                             : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
     if (!inRange)
         reader.Expected(
-            pointer, "an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), json);
+            pointer, "an integer from " + std::to_string(kIntMin) + " to " + std::to_string(kIntMax), json);
     return static_cast<int>(json.get<std::int64_t>());
 }
 
@@ -747,7 +749,6 @@ struct DataAssetType
     std::function<std::unique_ptr<DataAsset>()> create;
     std::function<const StructInfo&()> describe;
     std::function<void*(DataAsset*)> self;
-    std::function<bool(const DataAsset*)> isA;
 };
 
 std::vector<DataAssetType>& DataAssetTypes()
@@ -810,19 +811,18 @@ GameObject& InstantiateTemplate(World& world, const TemplateRef& ref, Transform*
 
 // ---- Data assets ----
 
-void Resources::RegisterDataAssetType(std::string name, std::type_index type,
-                                      std::function<std::unique_ptr<DataAsset>()> create,
-                                      std::function<const StructInfo&()> describe,
-                                      std::function<void*(DataAsset*)> self,
-                                      std::function<bool(const DataAsset*)> isA)
+void Resources::RegisterDataAssetType(
+    std::string name, std::type_index type, std::function<std::unique_ptr<DataAsset>()> create,
+    std::function<const StructInfo&()> describe, std::function<void*(DataAsset*)> self,
+    std::function<bool(const DataAsset*)> /*isA: LoadAll<T> filters with a cast*/)
 {
     if (const DataAssetType* known = FindDataAssetType(name))
     {
         TETHER_ASSERT(known->type == type, "two data asset classes registered under one kTypeName");
         return;
     }
-    DataAssetTypes().push_back(DataAssetType{std::move(name), type, std::move(create), std::move(describe),
-                                             std::move(self), std::move(isA)});
+    DataAssetTypes().push_back(
+        DataAssetType{std::move(name), type, std::move(create), std::move(describe), std::move(self)});
 }
 
 namespace
