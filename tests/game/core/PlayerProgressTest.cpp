@@ -1,0 +1,216 @@
+// The save file: exact bytes of a fresh record, a round trip of every stored field, what each kind of
+// unreadable file leaves on disk, and a crash between the temporary write and the rename.
+
+#include "game/core/Encryptor.h"
+#include "game/core/PlayerProgress.h"
+#include "game/core/PlayerProgressHelper.h"
+
+#include "GameTestWorld.h"
+
+#include <gtest/gtest.h>
+
+using namespace tether;
+using namespace tether::test;
+
+namespace
+{
+constexpr const char* kFreshJson =
+    R"({"Level":0,"globalLevelDoneCount":0,"tutorialDone":false,"startingUnits":1,"coins":0,"musicOn":true,)"
+    R"("sfxOn":true,"hapticOn":true,"appQuitTime":0.0,"finishedTutorials":0,"antiResurection":false})";
+
+PlayerProgress Read(GameTestWorld& game)
+{
+    return PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(game.world);
+}
+} // namespace
+
+TEST(Encryptor, EncodesStandardBase64WithPadding)
+{
+    struct Case
+    {
+        const char* text;
+        const char* base64;
+    };
+    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe?>", "//4/Pg=="}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.base64);
+        EXPECT_EQ(Encryptor::EncryptBase64(c.text), c.base64);
+        EXPECT_EQ(Encryptor::DecryptBase64(c.base64), c.text);
+    }
+}
+
+TEST(Encryptor, DecodingIgnoresWhiteSpaceAndRejectsMalformedText)
+{
+    EXPECT_EQ(Encryptor::DecryptBase64("Zm9v\r\nYmFy "), "foobar");
+    for (const char* bad : {"abc", "Zm9v!A==", "Z===", "=Zm9", "Zg==Zm9v", "Zm9-", "Zg=a"})
+    {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Encryptor::DecryptBase64(bad), "");
+    }
+}
+
+TEST(PlayerProgress, FreshRecordIsSavedAtOnceAsExactBase64)
+{
+    GameTestWorld game;
+    const PlayerProgress record = Read(game);
+
+    EXPECT_EQ(record, PlayerProgress{});
+    EXPECT_EQ(record.ToJson(), kFreshJson);
+    EXPECT_EQ(ReadFileBytes(game.SavePath()), Encryptor::EncryptBase64(kFreshJson)); // one line, no line break
+    EXPECT_EQ(PlayerProgressHelper::SaveFilePath(game.world), game.SavePath().string());
+    EXPECT_FALSE(fs::exists(game.CorruptPath()));
+}
+
+TEST(PlayerProgress, EveryStoredFieldSurvivesASaveAndARead)
+{
+    GameTestWorld game;
+    PlayerProgress record;
+    record.Level = 41;
+    record.globalLevelDoneCount = 77;
+    record.tutorialDone = true;
+    record.startingUnits = -3;
+    record.coins = 2147483647;
+    record.musicOn = false;
+    record.sfxOn = false;
+    record.hapticOn = false;
+    record.appQuitTime = 1065560373.1409954 + 0.1 + 0.2; // digits that need the full precision
+    record.finishedTutorials = 5;
+    record.antiResurection = true;
+    PlayerProgressHelper::SavePlayerProgress(game.world, &record);
+
+    PlayerProgress read = Read(game);
+    read.FillData();
+    record.FillData();
+    EXPECT_EQ(read, record);
+    EXPECT_EQ(read.appQuitTime, record.appQuitTime); // bit for bit
+}
+
+TEST(PlayerProgress, SavingNoRecordWritesNothing)
+{
+    GameTestWorld game;
+    PlayerProgressHelper::SavePlayerProgress<PlayerProgress>(game.world, nullptr);
+    EXPECT_FALSE(fs::exists(game.SavePath()));
+}
+
+TEST(PlayerProgress, DerivedValuesAndQuitDate)
+{
+    PlayerProgress record;
+    EXPECT_EQ(record.GUILevel(), 1);
+    EXPECT_EQ(record.NextGUILevel(), 2);
+    record.appQuitTime = 1440.0;
+    record.FillData();
+    using namespace std::chrono;
+    const local_days day = floor<days>(record.appQuitDateTime);
+    EXPECT_EQ(year_month_day(day), year(1) / 1 / 2);
+    EXPECT_EQ(record.appQuitDateTime - day, microseconds(0)); // 00:00
+
+    // And back: the minutes of a date, as the quit time stores them.
+    EXPECT_DOUBLE_EQ(PlayerProgress::MinutesSinceYearOne(DateTime(local_days(year(1) / 1 / 2)) + hours(12)),
+                     1440.0 + 720.0);
+}
+
+TEST(PlayerProgress, MissingKeysKeepTheirDefaults)
+{
+    const std::optional<PlayerProgress> record = PlayerProgress::FromJson(R"({"Level":3,"coins":12})");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Level, 3);
+    EXPECT_EQ(record->coins, 12);
+    EXPECT_EQ(record->startingUnits, 1);
+    EXPECT_TRUE(record->musicOn);
+}
+
+namespace
+{
+// What each kind of save file gives, and what it leaves on disk.
+struct SaveFileCase
+{
+    const char* name;
+    std::optional<std::string> file;          // nullopt: no file
+    std::optional<std::string> olderCorrupt;  // a qvpp.corrupt from an earlier run
+    int expectedLevel;
+    bool keptAside;                           // the file's bytes end up in qvpp.corrupt
+    bool fileUntouched;                       // qvpp still holds exactly what it held
+};
+
+void PrintTo(const SaveFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFileTest : public ::testing::TestWithParam<SaveFileCase>
+{
+};
+} // namespace
+
+TEST_P(SaveFileTest, ReadsOrReplacesAndKeepsDamagedBytes)
+{
+    const SaveFileCase& c = GetParam();
+    GameTestWorld game;
+    if (c.file)
+        WriteFileBytes(game.SavePath(), *c.file);
+    if (c.olderCorrupt)
+        WriteFileBytes(game.CorruptPath(), *c.olderCorrupt);
+
+    const PlayerProgress record = Read(game);
+    EXPECT_EQ(record.Level, c.expectedLevel);
+
+    if (c.fileUntouched)
+        EXPECT_EQ(ReadFileBytes(game.SavePath()), c.file);
+    else
+        EXPECT_EQ(game.SavedJson(), kFreshJson);
+
+    if (c.keptAside)
+    {
+        EXPECT_EQ(ReadFileBytes(game.CorruptPath()), c.file);
+        // One line names both files.
+        int naming = 0;
+        for (const std::string& line : game.world.GetLog().Lines())
+            naming += line.find(game.SavePath().string()) != std::string::npos &&
+                      line.find(game.CorruptPath().string()) != std::string::npos;
+        EXPECT_EQ(naming, 1);
+    }
+    else
+    {
+        EXPECT_EQ(ReadFileBytes(game.CorruptPath()), c.olderCorrupt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerProgress, SaveFileTest,
+    ::testing::Values(
+        SaveFileCase{"Missing", std::nullopt, std::nullopt, 0, false, false},
+        SaveFileCase{"Empty", std::string(), std::nullopt, 0, false, false},
+        SaveFileCase{"NotBase64", std::string("abc"), std::nullopt, 0, true, false},
+        SaveFileCase{"Base64OfNonJson", Encryptor::EncryptBase64("Level: 3"), std::nullopt, 0, true, false},
+        SaveFileCase{"Base64OfJsonArray", Encryptor::EncryptBase64("[1,2,3]"), std::nullopt, 0, true, false},
+        SaveFileCase{"FieldOfWrongType", Encryptor::EncryptBase64(R"({"Level":"three"})"), std::nullopt, 0, true,
+                     false},
+        SaveFileCase{"ReplacesOlderCorruptCopy", std::string("abc"), std::string("older"), 0, true, false},
+        SaveFileCase{"ObjectWithExtraKey", Encryptor::EncryptBase64(R"({"Level":4,"gems":9,"coins":2})"),
+                     std::nullopt, 4, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerProgress, CrashBetweenTemporaryWriteAndRenameKeepsTheOldFile)
+{
+    GameTestWorld game;
+    PlayerProgress record;
+    record.Level = 3;
+    PlayerProgressHelper::SavePlayerProgress(game.world, &record);
+    const std::optional<std::string> before = ReadFileBytes(game.SavePath());
+
+    Storage& storage = game.world.GetSystem<Storage>();
+    storage.SimulateCrashBeforeRename(true);
+    record.Level = 4;
+    PlayerProgressHelper::SavePlayerProgress(game.world, &record);
+    EXPECT_EQ(ReadFileBytes(game.SavePath()), before);
+
+    // The next run reads the old record, untouched, and keeps nothing aside.
+    World next;
+    next.GetLog().SetQuiet(true);
+    next.GetSystem<Storage>().SetDataDirectory(game.dir);
+    EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(next).Level, 3);
+    EXPECT_FALSE(fs::exists(game.CorruptPath()));
+
+    storage.SimulateCrashBeforeRename(false);
+    PlayerProgressHelper::SavePlayerProgress(game.world, &record);
+    EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(next).Level, 4);
+}
