@@ -1,11 +1,15 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/player/InputManager.h"
+#include "game/player/SpecialArea.h"
 
 namespace tether
 {
 void RegisterGamePlayerTypes()
 {
     // Each component of this folder: TypeRegistry::Instance().Add<T>();
+    TypeRegistry::Instance().Add<SpecialArea>();
+    TypeRegistry::Instance().Add<InputManager>();
 }
 } // namespace tether

@@ -1,0 +1,611 @@
+// InputManager: the rig's pointer handling, the held ball, the launch, slow motion and trails, sticking to
+// walls with the special-area rules, the flight correction, the watchdog and the yardstick start.
+//
+// Index
+//   ---- Description and creation ----
+//   ---- Queries ----
+//   ---- Per frame ----          guards, pointer, camera follow point
+//   ---- Per physics step ----   the held ball, then the flying ball
+//   ---- Launch ----
+//   ---- Slow motion and trails ----
+//   ---- Sticking ----
+//   ---- Watchdog and joint ----
+
+#include "game/player/InputManager.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/camera/HapticsManager.h"
+#include "game/camera/TimeManager.h"
+#include "game/core/DelayedCall.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameplayConfiguration.h"
+#include "game/core/NameTables.h"
+#include "game/util/MathHelper.h"
+
+#if __has_include("game/ui/GuiMenuPanel.h")
+#include "game/ui/GuiMenuPanel.h"
+#define TETHER_HAS_MENU_PANEL 1
+#endif
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace tether
+{
+namespace
+{
+constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+
+glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta)
+{
+    const glm::vec3 delta = target - current;
+    const float distance = glm::length(delta);
+    if (distance <= maxDistanceDelta || distance == 0.0f)
+        return target;
+    return current + delta / distance * maxDistanceDelta;
+}
+
+bool IsSpecialArea(const Collider& wall) { return wall.CompareTag(game::Tags::SPECIAL_AREA); }
+
+// The kind of a tagged wall; a tagged wall without its SpecialArea reads as a plain one.
+SpecialAreaType AreaTypeOf(const Collider& wall)
+{
+    const SpecialArea* area = wall.GetComponent<SpecialArea>();
+    return area ? area->Type : SpecialAreaType::None;
+}
+} // namespace
+
+// ---- Description and creation ----
+
+void InputManager::Describe(Fields<InputManager>& fields)
+{
+    fields.Add("RigidbodyLeft", &InputManager::RigidbodyLeft);
+    fields.Add("RigidbodyRight", &InputManager::RigidbodyRight);
+    fields.Add("LeftSplashParticle", &InputManager::LeftSplashParticle);
+    fields.Add("RightSplashParticle", &InputManager::RightSplashParticle);
+    fields.Add("CameraFollow", &InputManager::CameraFollow);
+    fields.Add("DefaultTrialParticles", &InputManager::DefaultTrialParticles);
+    fields.Add("BoostTrialParticles", &InputManager::BoostTrialParticles);
+    fields.Method("BreakJoint", &InputManager::BreakJoint);
+}
+
+void InputManager::Awake()
+{
+    instance = this;
+    _playerInputMask = LayerMask::GetMask(game::Layers::PLAYER_INPUT);
+    _inputMask = LayerMask::GetMask(game::Layers::INPUT);
+    _wallMask = LayerMask::GetMask(game::Layers::WALL);
+    _obstacleMask = LayerMask::GetMask(game::Layers::DEFAULT);
+    _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
+    _constraintsNoZ = Rigidbody::kFreezeRotation;
+}
+
+const GameplayConfiguration& InputManager::Config() const
+{
+    const GameplayConfiguration* config = GameplayConfiguration::Instance();
+    TETHER_ASSERT(config, "the rig needs a GameplayConfiguration asset in assets/_Configuration");
+    return *config;
+}
+
+// ---- Queries ----
+
+Rigidbody* InputManager::SelectedRigidbody() const { return _selectedRigidbody.Get(); }
+
+Rigidbody* InputManager::OtherRigidbody() const
+{
+    return _selectedRigidbody == RigidbodyLeft ? RigidbodyRight.Get() : RigidbodyLeft.Get();
+}
+
+float InputManager::RigidbodiesDistanceNoZ() const
+{
+    const Rigidbody* left = RigidbodyLeft.Get();
+    const Rigidbody* right = RigidbodyRight.Get();
+    if (!left || !right)
+        return 0.0f;
+    glm::vec3 a = left->Position();
+    glm::vec3 b = right->Position();
+    a.z = 0.0f;
+    b.z = 0.0f;
+    return glm::distance(a, b);
+}
+
+RaycastHit InputManager::PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const
+{
+    World& world = GetWorld();
+    const Camera* camera = Camera::Main(world);
+    if (!camera)
+        return RaycastHit{};
+    const Ray ray = camera->ScreenPointToRay(screenPoint);
+    if (std::optional<RaycastHit> hit = world.GetSystem<PhysicsWorld>().Raycast(ray, kPointerRayLength, mask))
+        return *hit;
+    return RaycastHit{};
+}
+
+bool InputManager::CanSelectRigidbody(const Rigidbody& rigidbody) const
+{
+    const Rigidbody* left = RigidbodyLeft.Get();
+    const Rigidbody* right = RigidbodyRight.Get();
+    if (left && right && left->IsKinematic && right->IsKinematic)
+        return true;
+    return !rigidbody.IsKinematic;
+}
+
+float InputManager::LaunchForce(float distance, float maxDistance, float maxForce)
+{
+    if (distance <= maxDistance)
+        return maxForce * distance / maxDistance;
+    return maxForce + maxForce * (distance - maxDistance) / (2.0f * maxDistance);
+}
+
+// ---- Per frame ----
+
+bool InputManager::MenuBlocksInput() const
+{
+#ifdef TETHER_HAS_MENU_PANEL
+    return GuiMenuPanel::Instance(GetWorld()).BlockInput();
+#else
+    return false; // no menu panel in this build: nothing blocks the rig in the menu
+#endif
+}
+
+void InputManager::Update()
+{
+    const GameState state = GameManager::Instance(GetWorld()).GetGameState();
+    if (state == GameState::GameOverWin)
+        return;
+    if (state == GameState::Menu && MenuBlocksInput())
+        return;
+    UpdateInput();
+    UpdateCamera();
+    UpdateSlowMo();
+    UpdateParticles();
+    UpdateWatchdog();
+}
+
+void InputManager::UpdateInput()
+{
+    const Input& input = GetWorld().GetSystem<Input>();
+    const glm::vec3 pointer(input.PointerPosition(), 0.0f);
+
+    if (input.GetPointerDown())
+    {
+        if (_isRigidbodyInMotion)
+        {
+            // A stick-now command: the flying ball (and, when both fly, the other one too) sticks to the
+            // wall right behind it, if that wall takes it. It grabs nothing.
+            if (Rigidbody* selected = _selectedRigidbody.Get())
+                if (std::optional<RaycastHit> hit = WallBehind(*selected); hit && hit->Collider)
+                    TryStickToWall(*hit->Collider, *selected);
+            if (_bothRigidbodiesInMotion)
+                if (Rigidbody* other = OtherRigidbody())
+                    if (std::optional<RaycastHit> hit = WallBehind(*other); hit && hit->Collider)
+                        TryStickToWall(*hit->Collider, *other);
+            const Rigidbody* left = RigidbodyLeft.Get();
+            const Rigidbody* right = RigidbodyRight.Get();
+            if ((left && left->IsKinematic) || (right && right->IsKinematic))
+                _bothRigidbodiesInMotion = false;
+            return;
+        }
+
+        const RaycastHit hit = PerformRaycast(pointer, _playerInputMask);
+        Rigidbody* ball = hit.Rigidbody.Get();
+        if (!hit.Collider || !ball || !CanSelectRigidbody(*ball))
+            return;
+        _isTouchDown = true;
+        const RaycastHit plane = PerformRaycast(pointer, _inputMask);
+        _touchPosition = glm::vec3(plane.Point.x, plane.Point.y, -1.0f);
+        _selectedRigidbody = ball;
+        ball->SetConstraints(_constraintsNoZ);
+        ball->SetKinematic(true);
+        if (const Rigidbody* other = OtherRigidbody())
+            _startingLength = glm::distance(ball->GetTransform().Position(), other->GetTransform().Position());
+        TouchingAreaTypeOf(*ball) = SpecialAreaType::None;
+        return;
+    }
+
+    if (input.GetPointer())
+    {
+        _touchPosition = PerformRaycast(pointer, _inputMask).Point;
+        return;
+    }
+
+    if (input.GetPointerUp())
+    {
+        if (_isTouchDown)
+            UseForce();
+        _isTouchDown = false;
+    }
+}
+
+void InputManager::UpdateCamera()
+{
+    Transform* follow = CameraFollow.Get();
+    if (!follow)
+        return;
+    const Rigidbody* selected = _selectedRigidbody.Get();
+    if (_isRigidbodyInMotion && selected)
+    {
+        const glm::vec3 p = selected->Position();
+        follow->SetPosition(glm::vec3(p.x, p.y, 0.0f));
+        return;
+    }
+    const Rigidbody* left = RigidbodyLeft.Get();
+    const Rigidbody* right = RigidbodyRight.Get();
+    if (!left || !right)
+        return;
+    const glm::vec3 mid = (left->Position() + right->Position()) * 0.5f;
+    follow->SetPosition(glm::vec3(mid.x, mid.y, 0.0f));
+}
+
+// ---- Per physics step ----
+
+void InputManager::FixedUpdate()
+{
+    const float dt = GetWorld().GetTime().FixedDeltaTime;
+    if (_isTouchDown)
+        HoldSelectedRigidbody(dt);
+    if (_isRigidbodyInMotion)
+        CorrectFlight(dt);
+}
+
+float InputManager::SurfaceDepthBehind(const glm::vec3& origin) const
+{
+    const LayerMask surfaces = LayerMask::GetMask(game::Layers::INPUT, game::Layers::DEFAULT);
+    const std::optional<RaycastHit> hit =
+        GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, surfaces);
+    return hit ? hit->Point.z : 0.0f;
+}
+
+void InputManager::HoldSelectedRigidbody(float /*fixedDeltaTime*/)
+{
+    Rigidbody* selected = _selectedRigidbody.Get();
+    const Rigidbody* other = OtherRigidbody();
+    if (!selected || !other)
+        return;
+    const glm::vec3 touch = _touchPosition;
+    const glm::vec3 anchor = other->Position();
+    const float leash = Config().RigidbodiesMaxDistance;
+    const float distance = glm::distance(touch, anchor);
+
+    // The leash is R; a grab made farther apart starts at the grab distance and only shrinks toward R.
+    glm::vec3 target = touch;
+    if (_startingLength > leash)
+    {
+        if (distance > _startingLength)
+            target = anchor + MathHelper::DirectionTo(anchor, touch) * _startingLength;
+        else
+            _startingLength = distance;
+    }
+    else if (distance > leash)
+        target = anchor + MathHelper::DirectionTo(anchor, touch) * leash;
+
+    // One unit in front of whatever surface lies behind the target point.
+    const float surface = SurfaceDepthBehind(target - glm::vec3(0.0f, 0.0f, kSurfaceRayBack));
+    selected->SetPosition(glm::vec3(target.x, target.y, surface - 1.0f));
+}
+
+void InputManager::CorrectFlight(float fixedDeltaTime)
+{
+    Rigidbody* selected = _selectedRigidbody.Get();
+    if (!selected)
+        return;
+    const glm::vec3 position = selected->Position();
+    const float surface = SurfaceDepthBehind(position);
+    if (position.z < surface - 1.0f)
+    {
+        selected->SetConstraints(_constraintsNoZ);
+        selected->SetPosition(MoveTowards(position, glm::vec3(position.x, position.y, surface),
+                                          kFlightDriftSpeed * fixedDeltaTime));
+    }
+
+    // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly).
+    if (!_jointBroke && RigidbodiesDistanceNoZ() >= Config().MaxBallsDistance)
+    {
+        Rigidbody* left = RigidbodyLeft.Get();
+        Rigidbody* free = left && left->IsKinematic ? RigidbodyRight.Get() : left;
+        if (free)
+            free->SetVelocity(glm::vec3(0.0f));
+    }
+}
+
+// ---- Launch ----
+
+void InputManager::UseForce()
+{
+    Rigidbody* selected = _selectedRigidbody.Get();
+    Rigidbody* other = OtherRigidbody();
+    if (!selected || !other)
+        return;
+    const glm::vec3 from = selected->GetTransform().Position();
+    const glm::vec3 to = other->GetTransform().Position();
+    const float distance = glm::distance(from, to);
+    // Released exactly on the other ball: there is no direction to throw along, so nothing is thrown,
+    // as after a press on no ball.
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+        return;
+    _startingForceVector = MathHelper::DirectionTo(from, to);
+
+    const GameplayConfiguration& config = Config();
+    const float force = LaunchForce(distance, config.RigidbodiesMaxDistance, config.MaxForce);
+    switch (OtherRbRestingOn())
+    {
+        case SpecialAreaType::Finish:
+            selected->SetUseGravity(false);
+            selected->SetMass(kFinishMass);
+            AddForceToSelected(force * kFinishForceFactor * config.YardstickForceModifier);
+            SwitchToBoostTrails();
+            break;
+        case SpecialAreaType::Booster:
+            AddForceToSelected(force * config.BoosterForceModifier);
+            AddForceToOther(force * config.BoosterForceModifier);
+            SwitchToBoostTrails();
+            break;
+        default:
+            AddForceToSelected(force);
+            break;
+    }
+    World& world = GetWorld();
+    _forceUsedTime.Set(static_cast<float>(world.GetTime().ScaledTime));
+    HapticsManager::Instance(world).PlayActionVibration();
+}
+
+void InputManager::AddForceToSelected(float force)
+{
+    Rigidbody* selected = _selectedRigidbody.Get();
+    if (!selected)
+        return;
+    selected->SetConstraints(_constraintsDefault);
+    selected->SetKinematic(false);
+    selected->AddForce(_startingForceVector * force, ForceMode::Impulse);
+    _isRigidbodyInMotion = true;
+    DelayedCall::Invoke(
+        *this,
+        [this]
+        {
+            if (_isRigidbodyInMotion)
+                _isFirstForceMovement = true;
+        },
+        kSlowMoArmDelay);
+}
+
+void InputManager::AddForceToOther(float force)
+{
+    Rigidbody* other = OtherRigidbody();
+    if (!other)
+        return;
+    other->SetConstraints(_constraintsDefault);
+    other->SetKinematic(false);
+    other->AddForce(_startingForceVector * force, ForceMode::Impulse);
+    _bothRigidbodiesInMotion = true;
+}
+
+SpecialAreaType& InputManager::TouchingAreaTypeOf(const Rigidbody& ball)
+{
+    return &ball == RigidbodyRight.Get() ? _rightRbTouchingAreaType : _leftRbTouchingAreaType;
+}
+
+SpecialAreaType InputManager::OtherRbRestingOn() const
+{
+    return OtherRigidbody() == RigidbodyRight.Get() ? _rightRbTouchingAreaType : _leftRbTouchingAreaType;
+}
+
+// ---- Slow motion and trails ----
+
+void InputManager::UpdateSlowMo()
+{
+    if (!Config().UseSlowMo || !_isRigidbodyInMotion)
+        return;
+    World& world = GetWorld();
+    const Time& time = world.GetTime();
+    if (_isFirstForceMovement)
+    {
+        const Rigidbody* selected = _selectedRigidbody.Get();
+        if (selected && glm::length(selected->Velocity()) < Config().SlowMoThreshold)
+        {
+            TimeManager::Instance(world).SetTimeScale(kSlowMoTimeScale, 0.0f);
+            _isFirstForceMovement = false;
+            _slowMoTimer.Set(static_cast<float>(time.ScaledTime) + kSlowMoDuration);
+        }
+        return;
+    }
+    if (_slowMoTimer.IsSet() && _slowMoTimer.Passed(time))
+    {
+        TimeManager::Instance(world).SetTimeScale(1.0f, kSlowMoReturnTime);
+        _slowMoTimer.Reset();
+    }
+}
+
+void InputManager::UpdateParticles()
+{
+    if (!_bothRigidbodiesInMotion || BoostTrialParticles.empty())
+        return;
+    const GameObject* firstBoost = BoostTrialParticles[0].Get();
+    if (!firstBoost || !firstBoost->ActiveSelf())
+        return;
+    if (!(_forceUsedTime.TimeFromNow(GetWorld().GetTime()) > kTrailReturnDelay))
+        return;
+    const Rigidbody* left = RigidbodyLeft.Get();
+    const Rigidbody* right = RigidbodyRight.Get();
+    if ((left && left->Velocity().y <= 0.0f) || (right && right->Velocity().y <= 0.0f))
+        SwitchToDefaultTrails();
+}
+
+void InputManager::SwitchToBoostTrails()
+{
+    for (std::size_t i = 0; i < DefaultTrialParticles.size(); ++i)
+    {
+        if (GameObject* trail = DefaultTrialParticles[i].Get())
+            trail->SetActive(false);
+        if (i < BoostTrialParticles.size())
+            if (GameObject* boost = BoostTrialParticles[i].Get())
+                boost->SetActive(true);
+    }
+}
+
+void InputManager::SwitchToDefaultTrails()
+{
+    for (std::size_t i = 0; i < DefaultTrialParticles.size(); ++i)
+    {
+        if (GameObject* trail = DefaultTrialParticles[i].Get())
+            trail->SetActive(true);
+        if (i < BoostTrialParticles.size())
+            if (GameObject* boost = BoostTrialParticles[i].Get())
+                boost->SetActive(false);
+    }
+}
+
+// ---- Sticking ----
+
+std::optional<RaycastHit> InputManager::WallBehind(const Rigidbody& ball) const
+{
+    return GetWorld().GetSystem<PhysicsWorld>().Raycast(ball.GetTransform().Position(), kForward, kStickRayLength,
+                                                        _wallMask);
+}
+
+bool InputManager::CanStickToWall(const Collider& wall, const Rigidbody& ball) const
+{
+    if (!IsSpecialArea(wall))
+        return true;
+    switch (AreaTypeOf(wall))
+    {
+        case SpecialAreaType::LeftOnly:
+            return &ball != RigidbodyRight.Get();
+        case SpecialAreaType::RightOnly:
+            return &ball != RigidbodyLeft.Get();
+        case SpecialAreaType::NonSticky:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void InputManager::TryStickToWall(Collider& wall, Rigidbody& ball)
+{
+    const bool accepted = CanStickToWall(wall, ball);
+    SpecialAreaType& kind = TouchingAreaTypeOf(ball);
+    if (!IsSpecialArea(wall))
+        kind = SpecialAreaType::None;
+    else if (accepted)
+        kind = AreaTypeOf(wall);
+    if (_bothRigidbodiesInMotion)
+        SwitchToDefaultTrails();
+    if (accepted)
+    {
+        StickToWall(ball);
+        CheckForWin(wall);
+    }
+}
+
+void InputManager::StickToWall(Rigidbody& ball)
+{
+    ball.SetKinematic(true);
+    ball.SetConstraints(_constraintsNoZ);
+
+    World& world = GetWorld();
+    const glm::vec3 start = ball.Position();
+    const Ref<Rigidbody> body = &ball;
+    const Ref<GameObject> splash = &ball == RigidbodyLeft.Get() ? LeftSplashParticle : RightSplashParticle;
+    world.GetSystem<Tweens>()
+        .To([body, start]() { return body ? body->Position() : start; },
+            [body](const glm::vec3& position)
+            {
+                if (body)
+                    body->MovePosition(position);
+            },
+            glm::vec3(start.x, start.y, 0.0f), kSnapDuration)
+        .SetEase(Ease::OutCubic)
+        .SetTarget(Ref<Object>(&ball))
+        .OnComplete(
+            [self = Ref<InputManager>(this), splash]
+            {
+                if (InputManager* rig = self.Get())
+                    rig->StartRoutine(rig->SplashRoutine(splash));
+            });
+
+    _isRigidbodyInMotion = false;
+    _isFirstForceMovement = false;
+    if (Config().UseSlowMo && _slowMoTimer.IsSet())
+    {
+        _slowMoTimer.Reset();
+        TimeManager::Instance(world).SetTimeScale(1.0f, 0.0f);
+    }
+    HapticsManager::Instance(world).PlayActionVibration();
+}
+
+Routine InputManager::SplashRoutine(Ref<GameObject> splash)
+{
+    if (GameObject* effect = splash.Get())
+        effect->SetActive(true);
+    co_await Seconds(kSplashTime);
+    if (GameObject* effect = splash.Get())
+        effect->SetActive(false);
+}
+
+void InputManager::CheckForWin(const Collider& wall)
+{
+    if (!IsSpecialArea(wall) || AreaTypeOf(wall) != SpecialAreaType::Finish)
+        return;
+    GameManager& game = GameManager::Instance(GetWorld());
+    if (game.GetGameState() == GameState::Gameplay)
+        game.OnYardstickStart();
+}
+
+// ---- Watchdog and joint ----
+
+void InputManager::UpdateWatchdog()
+{
+    if (!_isRigidbodyInMotion || _bothRigidbodiesInMotion)
+    {
+        _watchdogTimer.Reset();
+        return;
+    }
+    const Rigidbody* selected = _selectedRigidbody.Get();
+    if (!selected)
+        return;
+    if (std::optional<RaycastHit> hit = WallBehind(*selected);
+        hit && hit->Collider && CanStickToWall(*hit->Collider, *selected))
+    {
+        _watchdogTimer.Reset();
+        return;
+    }
+    const Time& time = GetWorld().GetTime();
+    if (!_watchdogTimer.IsSet())
+    {
+        _watchdogTimer.Set(static_cast<float>(time.ScaledTime) + Config().PlayerStuckWatchdogTime);
+        return;
+    }
+    if (_watchdogTimer.Passed(time))
+    {
+        UnstickBothBalls();
+        _watchdogTimer.Reset();
+    }
+}
+
+void InputManager::UnstickBothBalls()
+{
+    _isRigidbodyInMotion = true;
+    _bothRigidbodiesInMotion = true;
+    for (Rigidbody* ball : {RigidbodyLeft.Get(), RigidbodyRight.Get()})
+        if (ball && ball->IsKinematic)
+        {
+            ball->SetConstraints(_constraintsDefault);
+            ball->SetKinematic(false);
+        }
+}
+
+void InputManager::BreakJoint()
+{
+    _jointBroke = true;
+    if (SpringJoint* joint = GetGameObject().GetComponentInChildren<SpringJoint>())
+        GetWorld().Destroy(*joint);
+}
+} // namespace tether
