@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -82,6 +84,7 @@ private:
     bool _startQueued = false;
     bool _onEnableCalled = false; // true between OnEnable and OnDisable
     std::uint64_t _order = 0;     // creation order, for update lists
+    std::size_t _listIndex = 0;   // position in the World's component list
 };
 } // namespace tether
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,7 @@ private:
     bool _persistent = false;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+    std::size_t _listIndex = 0; // position in the World's object list
 };
 } // namespace tether
 

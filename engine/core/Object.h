@@ -38,6 +38,7 @@ private:
     Handle _handle;
     World* _world = nullptr;
     bool _destroyRequested = false;
+    bool _destroying = false; // its OnDisable/OnDestroy are running or have run; it no longer takes part
 };
 
 // Looks a handle up in its World; nullptr when the object was swept or its World is gone.

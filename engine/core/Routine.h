@@ -80,9 +80,10 @@ public:
     // Gives the coroutine to the World, which then owns it.
     Handle Release() { return std::exchange(_handle, {}); }
 
-    // co_await on a child routine: starts it under the same owner and waits for its end.
+    // co_await on a child routine: starts it under the same owner (its first step runs at once) and
+    // resumes the awaiting routine as soon as the child has finished, in the same step of the frame.
     bool await_ready() const noexcept { return !_handle; }
-    void await_suspend(Handle parent);
+    bool await_suspend(Handle parent); // false when the child finished within its first step
     void await_resume() const noexcept {}
 
 private:

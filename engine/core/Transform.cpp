@@ -4,10 +4,10 @@
 #include "engine/core/World.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tether
 {
@@ -22,8 +22,25 @@ glm::quat EulerDegreesToQuat(const glm::vec3& degrees)
 
 glm::vec3 QuatToEulerDegrees(const glm::quat& rotation)
 {
-    float y = 0, x = 0, z = 0;
-    glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(rotation)), y, x, z);
+    // R = Ry(y) * Rx(x) * Rz(z). With M[row][col] of R: M[1][2] = -sin x, M[1][0] / M[1][1] give z and
+    // M[0][2] / M[2][2] give y. glm matrices are indexed [col][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sinX);
+    float y = 0.0f;
+    float z = 0.0f;
+    if (std::abs(sinX) < 0.99999f)
+    {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    }
+    else
+    {
+        // Looking straight up or down: y and z turn about the same axis. Report it all as y, as an
+        // editor does, instead of splitting it by rounding noise.
+        x = sinX > 0.0f ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(sinX * m[1][0], m[0][0]);
+    }
     glm::vec3 degrees = glm::degrees(glm::vec3(x, y, z));
     // Report angles in [0, 360) like the editor does.
     for (int i = 0; i < 3; ++i)

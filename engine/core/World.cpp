@@ -16,6 +16,7 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tether
 {
@@ -59,9 +60,19 @@ World::~World()
     // Routines first: their frames may hold Routines of their own.
     while (!_routines.empty())
         KillRoutine(_routines.begin()->first);
-    for (auto& object : _objects)
-        if (object && !object->GetTransform().Parent())
+    // Every root with its tree; an index loop, since OnDestroy handlers may still create objects.
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+        if (GameObject* object = _objects[i].get(); object && !object->_destroying && !object->GetTransform().Parent())
             DestroyNow(*object);
+    while (!_routines.empty())
+        KillRoutine(_routines.begin()->first);
+    _invokes.clear();
+    _timedDestroys.clear();
+    _destroyQueue.clear();
+    _startQueue.clear();
+    _components.clear();
+    _deadComponents.clear();
+    _deadObjects.clear();
     _objects.clear();
     while (!_systems.empty())
         _systems.pop_back();
@@ -99,7 +110,7 @@ void World::FreeSlot(Handle handle)
 
 Object* World::Resolve(Handle handle) const
 {
-    if (handle.slot >= _slots.size())
+    if (handle.world != _id || handle.slot >= _slots.size())
         return nullptr;
     const Slot& slot = _slots[handle.slot];
     return slot.generation == handle.generation ? slot.object : nullptr;
@@ -112,6 +123,7 @@ GameObject& World::NewObject(std::string name, Transform* parent, bool inert)
     object._name = std::move(name);
     object._inert = inert || (parent && parent->GetGameObject().IsInert());
     AllocateSlot(object);
+    object._listIndex = _objects.size();
     _objects.push_back(std::move(owned));
 
     auto transform = std::make_unique<Transform>();
@@ -149,12 +161,14 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     component._order = ++_componentOrder;
     AllocateSlot(component);
     object._components.push_back(std::move(owned));
+    component._listIndex = _components.size();
     _components.push_back(&component);
-    if (object.ActiveInHierarchy())
+    if (object.ActiveInHierarchy() && !object._destroying)
     {
         component._awakened = true;
         component.Awake();
-        if (component._enabled && object.ActiveInHierarchy() && !component._onEnableCalled)
+        if (component._enabled && object.ActiveInHierarchy() && !component._onEnableCalled &&
+            !component._destroying)
             EnableComponent(component);
     }
     return component;
@@ -166,7 +180,8 @@ GameObject* World::Find(std::string_view path) const
     const std::string_view rootName = path.substr(0, slash);
     for (const auto& object : _objects)
     {
-        if (!object || object->_inert || object->GetTransform().Parent() || object->GetName() != rootName)
+        if (!object || object->_inert || object->_destroying || object->GetTransform().Parent() ||
+            object->GetName() != rootName)
             continue;
         if (slash == std::string_view::npos)
             return object.get();
@@ -180,7 +195,7 @@ std::vector<GameObject*> World::RootObjects() const
 {
     std::vector<GameObject*> roots;
     for (const auto& object : _objects)
-        if (object && !object->_inert && !object->GetTransform().Parent())
+        if (object && !object->_inert && !object->_destroying && !object->GetTransform().Parent())
             roots.push_back(object.get());
     return roots;
 }
@@ -188,7 +203,7 @@ std::vector<GameObject*> World::RootObjects() const
 bool World::IsFindable(const Component& component) const
 {
     const GameObject& object = component.GetGameObject();
-    return object.ActiveInHierarchy() && !object._inert;
+    return object.ActiveInHierarchy() && !object._inert && !object._destroying && !component._destroying;
 }
 
 void World::DontDestroyOnLoad(GameObject& object)
@@ -204,13 +219,17 @@ void World::UnloadScene()
 }
 
 // ---- Activation ----
+// A change of active state first settles the flags of the whole subtree, so that Awake and OnEnable see
+// every object below as active (GetComponentInChildren works in Awake) and OnDisable sees them inactive.
+// Then the entry points run in tree order. Each call re-checks the state it acts on, because an entry
+// point may itself (de)activate, enable or destroy anything.
 
 void World::SetObjectActive(GameObject& object, bool active)
 {
     if (object._activeSelf == active)
         return;
     object._activeSelf = active;
-    if (object._inert)
+    if (object._inert || object._destroying)
         return;
     Transform* parent = object.GetTransform().Parent();
     RefreshActive(object, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
@@ -218,45 +237,60 @@ void World::SetObjectActive(GameObject& object, bool active)
 
 void World::OnParentChanged(GameObject& object)
 {
-    if (object._inert)
+    if (object._inert || object._destroying)
         return;
     Transform* parent = object.GetTransform().Parent();
     RefreshActive(object, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
 }
 
-void World::RefreshActive(GameObject& object, bool parentActive)
+void World::CollectActiveChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed)
 {
+    if (object._destroying)
+        return;
     const bool active = parentActive && object._activeSelf && !object._inert;
-    if (active != object._activeInHierarchy)
+    if (active == object._activeInHierarchy)
+        return; // then nothing below changes either
+    object._activeInHierarchy = active;
+    changed.push_back(&object);
+    for (Transform* child : object.GetTransform().Children())
+        CollectActiveChanges(child->GetGameObject(), active, changed);
+}
+
+void World::RefreshActive(GameObject& root, bool parentActive)
+{
+    std::vector<GameObject*> changed;
+    CollectActiveChanges(root, parentActive, changed);
+    for (GameObject* object : changed)
     {
-        object._activeInHierarchy = active;
+        if (object->_destroying)
+            continue;
         // Index loops: entry points may add components to this object.
-        for (std::size_t i = 0; i < object._components.size(); ++i)
+        for (std::size_t i = 0; i < object->_components.size(); ++i)
         {
-            Component& component = *object._components[i];
-            if (&component == object._transform)
+            Component& component = *object->_components[i];
+            if (&component == object->_transform || component._destroying)
                 continue;
-            if (active)
+            if (object->_activeInHierarchy)
             {
                 if (!component._awakened)
                 {
                     component._awakened = true;
                     component.Awake();
                 }
-                if (component._enabled && object._activeInHierarchy && !component._onEnableCalled)
+                if (component._enabled && object->_activeInHierarchy && !component._onEnableCalled &&
+                    !component._destroying && !object->_destroying)
                     EnableComponent(component);
             }
             else if (component._onEnableCalled)
             {
                 DisableComponent(component);
             }
+            if (object->_destroying)
+                break;
         }
-        if (!active)
-            EndOwnedWork(object);
+        if (!object->_activeInHierarchy)
+            EndOwnedWork(*object);
     }
-    const std::vector<Transform*> children = object.GetTransform().Children();
-    for (Transform* child : children)
-        RefreshActive(child->GetGameObject(), object._activeInHierarchy);
 }
 
 void World::SetComponentEnabled(Component& component, bool enabled)
@@ -264,10 +298,10 @@ void World::SetComponentEnabled(Component& component, bool enabled)
     if (component._enabled == enabled)
         return;
     component._enabled = enabled;
-    if (!component._gameObject->ActiveInHierarchy())
+    if (component._destroying || !component._gameObject->ActiveInHierarchy() || component._gameObject->_destroying)
         return;
     if (enabled && !component._onEnableCalled)
-        EnableComponent(component);
+        EnableComponent(component); // a component of an active object has always been awoken
     else if (!enabled && component._onEnableCalled)
         DisableComponent(component);
 }
@@ -306,19 +340,19 @@ void World::Activate(GameObject& root)
         GameObject* object = stack.back();
         stack.pop_back();
         object->_inert = false;
+        object->_activeInHierarchy = false;
         for (Transform* child : object->GetTransform().Children())
             stack.push_back(&child->GetGameObject());
     }
     Transform* parent = root.GetTransform().Parent();
-    root._activeInHierarchy = false;
     RefreshActive(root, parent ? parent->GetGameObject().ActiveInHierarchy() : true);
 }
 
 // ---- Copies ----
 
-GameObject& World::CloneTree(const GameObject& source, Transform* parent, std::map<std::uint32_t, Object*>& clones)
+GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
 {
-    GameObject& copy = NewObject(source._name, parent, true);
+    GameObject& copy = NewObject(source._name, nullptr, true);
     copy._tag = source._tag;
     copy._layer = source._layer;
     copy._activeSelf = source._activeSelf;
@@ -327,99 +361,111 @@ GameObject& World::CloneTree(const GameObject& source, Transform* parent, std::m
     to._localPosition = from._localPosition;
     to._localRotation = from._localRotation;
     to._localScale = from._localScale;
-    clones[source.GetHandle().slot] = &copy;
-    clones[from.GetHandle().slot] = &to;
+    clones[&source] = &copy;
+    clones[&from] = &to;
 
     TypeRegistry& registry = TypeRegistry::Instance();
     for (const auto& owned : source._components)
     {
         const Component& component = *owned;
-        if (&component == source._transform)
+        if (&component == source._transform || component._destroying)
             continue;
         const TypeInfo& type = registry.Of(component);
         TETHER_ASSERT(type.create, "only default-constructible components can be copied");
         std::unique_ptr<Component> made = type.create();
         Component& clone = *made;
         clone._enabled = component._enabled;
-        made->_gameObject = &copy;
-        made->_order = ++_componentOrder;
-        AllocateSlot(*made);
+        clone._gameObject = &copy;
+        clone._order = ++_componentOrder;
+        AllocateSlot(clone);
         copy._components.push_back(std::move(made));
+        clone._listIndex = _components.size();
         _components.push_back(&clone);
         void* fromSelf = type.self(const_cast<Component*>(&component));
         void* toSelf = type.self(&clone);
         for (const FieldInfo& field : type.fields)
             field.type->copy(field.access(fromSelf), field.access(toSelf));
-        clones[component.GetHandle().slot] = &clone;
+        clones[&component] = &clone;
     }
-    for (Transform* child : from.Children())
-        CloneTree(child->GetGameObject(), &to, clones);
+    // A copy of the children list: the copy may be going under the source itself.
+    const std::vector<Transform*> children = from.Children();
+    for (Transform* child : children)
+    {
+        if (child->GetGameObject()._destroying)
+            continue;
+        GameObject& childCopy = CloneTree(child->GetGameObject(), clones);
+        childCopy._transform->_parent = &to;
+        to._children.push_back(childCopy._transform);
+    }
     return copy;
-}
-
-Component* World::CorrespondingComponent(const Component& source, GameObject& copy) const
-{
-    // The copy's root holds the same component list in the same order.
-    const auto& from = source.GetGameObject()._components;
-    for (std::size_t i = 0; i < from.size(); ++i)
-        if (from[i].get() == &source)
-            return copy._components[i].get();
-    return nullptr;
 }
 
 GameObject& World::Instantiate(const GameObject& source, Transform* parent)
 {
-    return InstantiateImpl(source, parent, nullptr, nullptr);
+    CloneMap clones;
+    return InstantiateImpl(source, parent, nullptr, nullptr, clones);
 }
 
 GameObject& World::Instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
                                Transform* parent)
 {
-    return InstantiateImpl(source, parent, &position, &rotation);
+    CloneMap clones;
+    return InstantiateImpl(source, parent, &position, &rotation, clones);
+}
+
+Component& World::InstantiateComponent(const Component& source, Transform* parent)
+{
+    CloneMap clones;
+    InstantiateImpl(source.GetGameObject(), parent, nullptr, nullptr, clones);
+    const Handle copy = clones.at(&source)->GetHandle();
+    auto* component = static_cast<Component*>(Resolve(copy));
+    TETHER_ASSERT(component != nullptr, "the copied component destroyed itself in Awake/OnEnable: "
+                                        "instantiate its GameObject instead");
+    return *component;
 }
 
 GameObject& World::InstantiateImpl(const GameObject& source, Transform* parent, const glm::vec3* position,
-                                   const glm::quat* rotation)
+                                   const glm::quat* rotation, CloneMap& clones)
 {
-    std::map<std::uint32_t, Object*> clones;
-    GameObject& copy = CloneTree(source, parent, clones);
+    TETHER_ASSERT(!source._destroying, "this object has been destroyed: instantiate a live object or a template");
+    GameObject& copy = CloneTree(source, clones);
 
-    // Remap references that point into the source tree. A handle is only remapped when it still
-    // resolves, so a stale handle that shares a slot number with a source object is left alone.
-    const std::uint32_t sourceWorld = source.GetHandle().world;
+    // References that point into the source tree now point to the copy; everything else (outside
+    // objects, stale handles, other Worlds) is left as it is.
     const auto remap = [&](Handle& handle)
     {
-        if (handle.world != sourceWorld || !Resolve(handle))
+        Object* target = ResolveHandle(handle);
+        if (!target)
             return;
-        auto found = clones.find(handle.slot);
+        auto found = clones.find(target);
         if (found != clones.end())
             handle = found->second->GetHandle();
     };
     TypeRegistry& registry = TypeRegistry::Instance();
-    std::vector<GameObject*> stack{&copy};
-    while (!stack.empty())
+    for (const auto& [from, to] : clones)
     {
-        GameObject* object = stack.back();
-        stack.pop_back();
-        for (auto& owned : object->_components)
-        {
-            if (owned.get() == object->_transform)
-                continue;
-            const TypeInfo& type = registry.Of(*owned);
-            void* self = type.self(owned.get());
-            for (const FieldInfo& field : type.fields)
-                VisitHandles(*field.type, field.access(self), remap);
-        }
-        for (Transform* child : object->GetTransform().Children())
-            stack.push_back(&child->GetGameObject());
+        auto* component = dynamic_cast<Component*>(to);
+        if (!component || component == component->GetGameObject()._transform)
+            continue;
+        const TypeInfo& type = registry.Of(*component);
+        void* self = type.self(component);
+        for (const FieldInfo& field : type.fields)
+            VisitHandles(*field.type, field.access(self), remap);
     }
 
+    // Under a template (a loader building one), the copy stays inert with it.
+    const bool staysInert = parent && parent->GetGameObject().IsInert();
+    if (parent)
+    {
+        copy._transform->_parent = parent;
+        parent->_children.push_back(copy._transform);
+    }
     // Place before activation, so that Awake and OnEnable see the final pose.
     if (position)
         copy.GetTransform().SetPosition(*position);
     if (rotation)
         copy.GetTransform().SetRotation(*rotation);
-    if (!parent || !parent->GetGameObject().IsInert())
+    if (!staysInert)
         Activate(copy);
     return copy;
 }
@@ -428,6 +474,10 @@ GameObject& World::InstantiateImpl(const GameObject& source, Transform* parent, 
 
 void World::Destroy(Object& object, float seconds)
 {
+    TETHER_ASSERT(dynamic_cast<Transform*>(&object) == nullptr,
+                  "a Transform goes with its GameObject: destroy the GameObject instead");
+    if (object._destroying)
+        return;
     if (seconds > 0.0f)
     {
         _timedDestroys.push_back(TimedDestroy{object.GetHandle(), _time.ScaledTime + seconds});
@@ -436,7 +486,7 @@ void World::Destroy(Object& object, float seconds)
     if (object._destroyRequested)
         return;
     object._destroyRequested = true;
-    _destroyQueue.push_back(&object);
+    _destroyQueue.push_back(object.GetHandle());
 }
 
 void World::DestroyImmediate(Object& object)
@@ -447,68 +497,113 @@ void World::DestroyImmediate(Object& object)
         DestroyComponentNow(*component);
 }
 
+void World::Release(Object& object)
+{
+    // Refs read as absent from here on; the memory itself is freed at the end of the frame.
+    if (Resolve(object.GetHandle()) != &object)
+        return; // released already
+    if (auto* component = dynamic_cast<Component*>(&object))
+    {
+        if (component != component->GetGameObject()._transform)
+        {
+            _components[component->_listIndex] = nullptr;
+            if (component->_startQueued)
+                std::erase(_startQueue, component);
+        }
+    }
+    FreeSlot(object.GetHandle());
+    _listsDirty = true;
+}
+
 void World::DestroyComponentNow(Component& component)
 {
     TETHER_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
                   "a Transform goes with its GameObject: destroy the GameObject instead");
-    GameObject& object = component.GetGameObject();
+    if (component._destroying)
+        return;
+    component._destroying = true;
+    component._destroyRequested = true;
     if (component._onEnableCalled)
         DisableComponent(component);
     StopAllRoutines(component);
     CancelInvoke(component, "");
     if (component._awakened)
         component.OnDestroy();
-    auto it = std::find(_components.begin(), _components.end(), &component);
-    if (it != _components.end())
-        *it = nullptr;
-    std::erase(_startQueue, &component);
-    _listsDirty = true;
-    FreeSlot(component.GetHandle());
+    Release(component);
+    GameObject& object = component.GetGameObject();
     auto owned = std::find_if(object._components.begin(), object._components.end(),
                               [&](const auto& c) { return c.get() == &component; });
+    if (owned == object._components.end())
+        return; // its object was swept by its own OnDestroy, and took it along
+    _deadComponents.push_back(std::move(*owned));
     object._components.erase(owned);
+}
+
+void World::DestroyChildrenNow(GameObject& object)
+{
+    // First child first; children already being destroyed further up the stack are left to finish.
+    for (;;)
+    {
+        GameObject* next = nullptr;
+        for (Transform* child : object.GetTransform().Children())
+            if (!child->GetGameObject()._destroying)
+            {
+                next = &child->GetGameObject();
+                break;
+            }
+        if (!next)
+            return;
+        DestroyNow(*next);
+    }
 }
 
 void World::DestroyNow(GameObject& object)
 {
-    // Children first, so a parent's OnDestroy still sees a consistent world above it.
-    while (!object.GetTransform().Children().empty())
-        DestroyNow(object.GetTransform().Children().back()->GetGameObject());
+    if (object._destroying)
+        return;
+    object._destroying = true;
+    object._destroyRequested = true;
 
-    for (auto it = object._components.rbegin(); it != object._components.rend(); ++it)
+    // Children first, so that a parent's OnDestroy still sees a consistent world above it. Then this
+    // object's components: OnDisable and the end of their routines and delayed calls, then OnDestroy.
+    // Entry points may add children or components; those go too, until nothing new appears.
+    for (;;)
     {
-        Component& component = **it;
-        if (&component == object._transform)
-            continue;
-        if (component._onEnableCalled)
-            DisableComponent(component);
-        StopAllRoutines(component);
-        CancelInvoke(component, "");
-    }
-    for (auto it = object._components.rbegin(); it != object._components.rend(); ++it)
-    {
-        Component& component = **it;
-        if (&component != object._transform && component._awakened)
-            component.OnDestroy();
+        DestroyChildrenNow(object);
+        std::vector<Component*> pending;
+        for (const auto& owned : object._components)
+            if (owned.get() != object._transform && !owned->_destroying)
+                pending.push_back(owned.get());
+        if (pending.empty())
+            break;
+        for (Component* component : pending)
+            component->_destroying = true;
+        for (Component* component : pending)
+        {
+            if (component->_onEnableCalled)
+                DisableComponent(*component);
+            StopAllRoutines(*component);
+            CancelInvoke(*component, "");
+        }
+        for (Component* component : pending)
+            if (component->_awakened)
+                component->OnDestroy();
     }
     object._activeInHierarchy = false;
 
-    if (Transform* parent = object.GetTransform().Parent())
-        std::erase(parent->_children, object._transform);
-    for (auto& owned : object._components)
-    {
-        Component* component = owned.get();
-        auto it = std::find(_components.begin(), _components.end(), component);
-        if (it != _components.end())
-            *it = nullptr;
-        std::erase(_startQueue, component);
-        FreeSlot(component->GetHandle());
-    }
-    FreeSlot(object.GetHandle());
-    _listsDirty = true;
-    auto owned = std::find_if(_objects.begin(), _objects.end(), [&](const auto& o) { return o.get() == &object; });
-    if (owned != _objects.end())
-        owned->reset();
+    Transform& transform = object.GetTransform();
+    if (Transform* parent = transform.Parent())
+        std::erase(parent->_children, &transform);
+    transform._parent = nullptr;
+    for (Transform* child : transform._children)
+        child->_parent = nullptr; // still being destroyed by a caller up the stack
+    transform._children.clear();
+
+    for (const auto& owned : object._components)
+        Release(*owned);
+    Release(object);
+    TETHER_ASSERT(_objects[object._listIndex].get() == &object, "object list out of step with its indices");
+    _deadObjects.push_back(std::move(_objects[object._listIndex]));
 }
 
 void World::SweepDestroyed()
@@ -525,17 +620,11 @@ void World::SweepDestroyed()
     // OnDestroy handlers may ask for more destruction: sweep until the queue stays empty.
     for (int pass = 0; pass < 16 && !_destroyQueue.empty(); ++pass)
     {
-        std::vector<Handle> queue;
-        for (Object* object : _destroyQueue)
-            queue.push_back(object->GetHandle());
+        const std::vector<Handle> queue = std::move(_destroyQueue);
         _destroyQueue.clear();
         for (Handle handle : queue)
-        {
-            Object* object = Resolve(handle);
-            if (!object)
-                continue; // already gone with a parent
-            DestroyImmediate(*object);
-        }
+            if (Object* object = Resolve(handle)) // already gone with a parent otherwise
+                DestroyImmediate(*object);
     }
 }
 
@@ -544,7 +633,11 @@ void World::CompactLists()
     if (!_listsDirty)
         return;
     std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        _components[i]->_listIndex = i;
     std::erase_if(_objects, [](const auto& o) { return !o; });
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+        _objects[i]->_listIndex = i;
     _listsDirty = false;
 }
 
@@ -566,7 +659,7 @@ void World::Frame(float realDeltaTime)
     for (std::size_t i = 0; i < _systems.size(); ++i)
         _systems[i].system->OnInput();
 
-    // 4. Start, then Update
+    // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
     for (std::size_t i = 0, n = _components.size(); i < n; ++i)
     {
@@ -600,18 +693,27 @@ void World::Frame(float realDeltaTime)
     for (std::size_t i = 0; i < _systems.size(); ++i)
         _systems[i].system->OnEndOfFrame();
     CompactLists();
+    _deadComponents.clear();
+    _deadObjects.clear();
 }
 
 void World::RunPhysicsSteps()
 {
-    _accumulator += _time.DeltaTime;
+    if (_time.FixedDeltaTime <= 0.0f)
+        return;
+    // Counted in steps: a frame owes DeltaTime / FixedDeltaTime of them. When TimeScale and FixedDeltaTime
+    // change together the steps per real second stay the same, and the partial step carried over keeps
+    // its meaning across the change (a count in seconds would burst or stall right after it).
+    _accumulator += static_cast<double>(_time.DeltaTime) / static_cast<double>(_time.FixedDeltaTime);
+    // A tiny tolerance keeps a frame of exactly one step from being lost to rounding; the remainder is
+    // carried exactly, so it never drifts.
+    constexpr double kTolerance = 1e-6;
     int steps = 0;
-    // A tiny tolerance keeps a frame of exactly one step from being lost to rounding.
-    while (_time.FixedDeltaTime > 0.0f && _accumulator + 1e-7 >= _time.FixedDeltaTime)
+    while (_accumulator >= 1.0 - kTolerance)
     {
         if (steps == _time.MaxPhysicsStepsPerFrame)
         {
-            _accumulator = 0.0; // too far behind: drop the backlog rather than spiral
+            _accumulator -= std::floor(_accumulator); // too far behind: drop the backlog rather than spiral
             break;
         }
         _time.InFixedStep = true;
@@ -625,12 +727,10 @@ void World::RunPhysicsSteps()
         for (std::size_t i = 0; i < _systems.size(); ++i)
             _systems[i].system->OnPhysicsStep(step);
         _time.FixedTime += step;
-        _accumulator -= step;
+        _accumulator -= 1.0;
         _time.InFixedStep = false;
         ++steps;
     }
-    if (_accumulator < 0.0)
-        _accumulator = 0.0;
 }
 
 void World::RunStarts()
@@ -670,16 +770,23 @@ void World::ApplicationQuit()
 }
 
 // ---- Routines ----
+// Each routine is an entry keyed by a never-reused id. A routine awaiting a child records it, and the
+// child records its parent, so the parent resumes the moment the child finishes. Killing a routine
+// destroys its coroutine frame without resuming it; one killed while it runs is destroyed as soon as
+// its current step returns.
 
-void Routine::await_suspend(Handle parent)
+bool Routine::await_suspend(Handle parent)
 {
     World* world = parent.promise().world;
-    world->AwaitChild(parent.promise().id, std::move(*this));
+    TETHER_ASSERT(world != nullptr, "co_await of a Routine must happen inside a routine started by StartRoutine");
+    return world->AwaitChild(parent.promise().id, std::move(*this));
 }
 
 void detail::RoutineAwait::await_suspend(Routine::Handle handle) const
 {
-    handle.promise().world->SuspendRoutine(handle.promise().id, wait, seconds);
+    World* world = handle.promise().world;
+    TETHER_ASSERT(world != nullptr, "routine awaits must happen inside a routine started by StartRoutine");
+    world->SuspendRoutine(handle.promise().id, wait, seconds);
 }
 
 RoutineId World::StartRoutine(Component& owner, Routine routine)
@@ -687,6 +794,12 @@ RoutineId World::StartRoutine(Component& owner, Routine routine)
     Routine::Handle handle = routine.Release();
     if (!handle)
         return {};
+    if (_tearingDown || owner._destroying || owner.GetGameObject()._destroying ||
+        !owner.GetGameObject().ActiveInHierarchy())
+    {
+        handle.destroy(); // like a routine started on an inactive object: it never runs
+        return {};
+    }
     const std::uint64_t id = _nextRoutineId++;
     handle.promise().world = this;
     handle.promise().id = RoutineId{id};
@@ -695,11 +808,6 @@ RoutineId World::StartRoutine(Component& owner, Routine routine)
     entry.owner = owner.GetHandle();
     entry.frame = _time.FrameCount;
     _routines.emplace(id, entry);
-    if (!owner.GetGameObject().ActiveInHierarchy())
-    {
-        KillRoutine(id); // like a routine started on an inactive object: it never runs
-        return {};
-    }
     ResumeRoutine(id);
     return RoutineId{id};
 }
@@ -717,21 +825,40 @@ void World::SuspendRoutine(RoutineId id, RoutineWait wait, double seconds)
         entry.due = _time.UnscaledTime + seconds;
 }
 
-void World::AwaitChild(RoutineId parent, Routine child)
+bool World::AwaitChild(RoutineId parent, Routine child)
 {
     auto found = _routines.find(parent.value);
     TETHER_ASSERT(found != _routines.end(), "co_await of a Routine must happen inside a started routine");
-    auto* owner = static_cast<Component*>(Resolve(found->second.owner));
     found->second.wait = RoutineWait::Child;
     found->second.frame = _time.FrameCount;
     found->second.child = 0;
-    if (!owner)
-        return;
-    const RoutineId childId = StartRoutine(*owner, std::move(child));
-    // StartRoutine may have touched the map; look the parent up again.
+    auto* owner = static_cast<Component*>(Resolve(found->second.owner));
+    if (found->second.killed || !owner)
+        return true; // stays suspended; it is destroyed once this step returns
+
+    Routine::Handle handle = child.Release();
+    const std::uint64_t childId = _nextRoutineId++;
+    handle.promise().world = this;
+    handle.promise().id = RoutineId{childId};
+    RoutineEntry entry;
+    entry.handle = handle;
+    entry.owner = found->second.owner;
+    entry.frame = _time.FrameCount;
+    entry.parent = parent.value;
+    _routines.emplace(childId, entry);
+    ResumeRoutine(childId); // its first step, now
+
+    // ResumeRoutine may have touched the map; look the parent up again.
     auto again = _routines.find(parent.value);
-    if (again != _routines.end())
-        again->second.child = childId.value;
+    if (again == _routines.end())
+        return true;
+    if (!_routines.contains(childId))
+    {
+        again->second.wait = RoutineWait::Running;
+        return again->second.killed; // finished at once: carry on, unless stopped meanwhile
+    }
+    again->second.child = childId;
+    return true;
 }
 
 void World::ResumeRoutine(std::uint64_t id)
@@ -741,24 +868,34 @@ void World::ResumeRoutine(std::uint64_t id)
         return;
     RoutineEntry& entry = found->second;
     auto* owner = static_cast<Component*>(Resolve(entry.owner));
-    if (!owner || !owner->GetGameObject().ActiveInHierarchy())
+    if (!owner || owner->_destroying || !owner->GetGameObject().ActiveInHierarchy() ||
+        owner->GetGameObject()._destroying)
     {
         KillRoutine(id);
         return;
     }
     entry.wait = RoutineWait::Running;
     entry.running = true;
+    ++entry.resumes;
     Routine::Handle handle = entry.handle;
     handle.resume();
     auto after = _routines.find(id);
     if (after == _routines.end())
         return;
     after->second.running = false;
-    if (after->second.killed || handle.done())
-    {
-        handle.destroy();
-        _routines.erase(after);
-    }
+    if (!after->second.killed && !handle.done())
+        return;
+    const bool finished = !after->second.killed;
+    const std::uint64_t parent = after->second.parent;
+    _routines.erase(after);
+    handle.destroy();
+    if (!finished || parent == 0)
+        return;
+    // A parent waiting on this child goes on right away, within the same step of the frame.
+    auto waiting = _routines.find(parent);
+    if (waiting != _routines.end() && waiting->second.wait == RoutineWait::Child && waiting->second.child == id &&
+        !waiting->second.running)
+        ResumeRoutine(parent);
 }
 
 void World::KillRoutine(std::uint64_t id)
@@ -771,9 +908,12 @@ void World::KillRoutine(std::uint64_t id)
         found->second.killed = true; // destroyed once its current step returns
         return;
     }
+    const std::uint64_t child = found->second.wait == RoutineWait::Child ? found->second.child : 0;
     Routine::Handle handle = found->second.handle;
     _routines.erase(found);
     handle.destroy();
+    if (child != 0)
+        KillRoutine(child); // a child is part of the routine that awaits it
 }
 
 void World::StopRoutine(RoutineId id) { KillRoutine(id.value); }
@@ -790,7 +930,12 @@ void World::StopAllRoutines(const Component& owner)
 
 void World::ResumeRoutines(bool endOfFrame)
 {
-    std::vector<std::uint64_t> ready;
+    struct Ready
+    {
+        std::uint64_t id;
+        std::uint64_t resumes;
+    };
+    std::vector<Ready> ready;
     for (const auto& [id, entry] : _routines)
     {
         bool due = false;
@@ -809,24 +954,30 @@ void World::ResumeRoutines(bool endOfFrame)
                 due = !endOfFrame && entry.frame < _time.FrameCount && _time.UnscaledTime >= entry.due;
                 break;
             case RoutineWait::Child:
-                due = !_routines.contains(entry.child);
+                due = !entry.running && !_routines.contains(entry.child); // its child was stopped
                 break;
             case RoutineWait::Running:
                 break;
         }
         if (due)
-            ready.push_back(id);
+            ready.push_back(Ready{id, entry.resumes});
     }
-    // Each ready routine resumes once; one stopped by an earlier one in this pass is simply gone.
-    for (std::uint64_t id : ready)
-        ResumeRoutine(id);
+    // Each ready routine resumes once, in start order. One stopped by an earlier one in this pass is
+    // simply gone; one that another already resumed (a parent whose child finished) waits anew.
+    for (const Ready& r : ready)
+    {
+        auto found = _routines.find(r.id);
+        if (found != _routines.end() && found->second.resumes == r.resumes)
+            ResumeRoutine(r.id);
+    }
 }
 
 // ---- Delayed calls ----
 
 void World::Invoke(Component& owner, std::string_view method, float seconds)
 {
-    _invokes.push_back(InvokeEntry{owner.GetHandle(), std::string(method), _time.ScaledTime + seconds, ++_invokeSequence});
+    _invokes.push_back(
+        InvokeEntry{owner.GetHandle(), std::string(method), _time.ScaledTime + seconds, ++_invokeSequence});
 }
 
 void World::CancelInvoke(const Component& owner, std::string_view method)
@@ -843,21 +994,28 @@ bool World::IsInvoking(const Component& owner, std::string_view method) const
 
 void World::FireInvokes()
 {
-    std::vector<InvokeEntry> due;
+    // Due calls fire in order of due time, then of request. Each is looked up again right before it
+    // fires, so that an earlier call can still cancel it; calls requested meanwhile wait for a later frame.
+    std::vector<std::pair<double, std::uint64_t>> due;
     for (const InvokeEntry& entry : _invokes)
         if (entry.due <= _time.ScaledTime)
-            due.push_back(entry);
+            due.emplace_back(entry.due, entry.sequence);
     if (due.empty())
         return;
-    std::erase_if(_invokes, [&](const InvokeEntry& e) { return e.due <= _time.ScaledTime; });
-    std::sort(due.begin(), due.end(), [](const InvokeEntry& a, const InvokeEntry& b)
-              { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
-    for (const InvokeEntry& entry : due)
+    std::sort(due.begin(), due.end());
+    for (const auto& [time, sequence] : due)
     {
+        auto found = std::find_if(_invokes.begin(), _invokes.end(),
+                                  [&](const InvokeEntry& e) { return e.sequence == sequence; });
+        if (found == _invokes.end())
+            continue; // cancelled by an earlier call
+        const InvokeEntry entry = std::move(*found);
+        _invokes.erase(found);
         auto* owner = static_cast<Component*>(Resolve(entry.owner));
-        if (!owner || !owner->GetGameObject().ActiveInHierarchy())
+        if (!owner || owner->_destroying || !owner->GetGameObject().ActiveInHierarchy())
             continue;
-        InvokeMethod(*owner, entry.method);
+        if (!InvokeMethod(*owner, entry.method))
+            _log.Warning("Invoke: {} has no described method \"{}\"", owner->TypeName(), entry.method);
     }
 }
 } // namespace tether

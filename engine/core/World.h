@@ -5,14 +5,22 @@
 //   1. Time: unscaled += realDt; DeltaTime = min(realDt, MaximumDeltaTime) * TimeScale; scaled += DeltaTime.
 //   2. Physics on scaled time: while the accumulator holds a whole FixedDeltaTime (at most 8 a frame):
 //      every FixedUpdate, then each system's OnPhysicsStep (the Bullet step and trigger callbacks).
+//      The accumulator counts steps, so changing TimeScale and FixedDeltaTime together keeps the steps
+//      per real second constant, across the change too.
 //   3. Input (systems' OnInput).
-//   4. Start of components enabled since the last frame, then Update of every started component,
-//      in creation order.
+//   4. Start of components enabled since the last frame (in the order they were enabled), then Update of
+//      every started component, in creation order.
 //   5. Routines waiting a frame or some seconds resume; delayed calls fire; systems' OnAfterUpdate (tweens).
 //   6. LateUpdate.
 //   7. Render (systems' OnRender).
-//   8. End of frame: requested destructions take effect (OnDisable, OnDestroy, children first), then
-//      end-of-frame routines resume, then systems' OnEndOfFrame.
+//   8. End of frame: requested destructions take effect (per object, children first: OnDisable of its
+//      components, then their OnDestroy), then end-of-frame routines resume (what they destroy goes at
+//      once too), then systems' OnEndOfFrame.
+//
+// A component takes part in Update, LateUpdate and FixedUpdate only once its Start has run, so one
+// enabled during a frame starts in the next frame's step 4 and gets its first FixedUpdate after that.
+// Entry points of one component never run after its OnDestroy; memory of destroyed objects is kept until
+// the end of the frame, so a raw pointer held for the duration of a call stays safe to return through.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -99,10 +107,10 @@ public:
     GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
     GameObject& Instantiate(const GameObject& source, const glm::vec3& position, const glm::quat& rotation,
                             Transform* parent = nullptr);
+    // The copy of sourceComponent inside a copy of its object.
     template <class T> T& Instantiate(const T& sourceComponent, Transform* parent = nullptr)
     {
-        GameObject& copy = Instantiate(sourceComponent.GetGameObject(), parent);
-        return *static_cast<T*>(CorrespondingComponent(sourceComponent, copy));
+        return static_cast<T&>(InstantiateComponent(sourceComponent, parent));
     }
 
     // Takes effect at the end of the frame (or once `seconds` of scaled time have passed).
@@ -112,7 +120,7 @@ public:
         if (object)
             Destroy(*object, seconds);
     }
-    // Takes effect now: OnDisable and OnDestroy run inside this call.
+    // Takes effect now: OnDisable and OnDestroy run inside this call, and Refs to it read as absent.
     void DestroyImmediate(Object& object);
 
     // Roots marked so survive UnloadScene.
@@ -120,7 +128,8 @@ public:
     // Destroys (at the end of the frame) every live root object that does not survive a scene change.
     void UnloadScene();
 
-    // The first active, not yet swept T, in creation order.
+    // The first T on an active object, in creation order. An object whose Destroy is pending is still
+    // found; one being swept, or an inert template, is not.
     template <class T> T* FindObjectOfType() const
     {
         for (Component* component : _components)
@@ -162,7 +171,8 @@ public:
     void SetObjectActive(GameObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
     void SuspendRoutine(RoutineId id, RoutineWait wait, double seconds);
-    void AwaitChild(RoutineId parent, Routine child);
+    bool AwaitChild(RoutineId parent, Routine child); // false when the child finished at once
+
     Object* Resolve(Handle handle) const;
     static World* FromId(std::uint32_t id);
 
@@ -184,7 +194,9 @@ private:
         RoutineWait wait = RoutineWait::Running;
         std::int64_t frame = 0; // frame in which it last suspended
         double due = 0.0;       // for the seconds waits
-        std::uint64_t child = 0;
+        std::uint64_t child = 0;   // the routine this one awaits
+        std::uint64_t parent = 0;  // the routine awaiting this one
+        std::uint64_t resumes = 0; // how many times it has been resumed
         bool running = false;
         bool killed = false;
     };
@@ -204,13 +216,15 @@ private:
     Handle AllocateSlot(Object& object);
     void FreeSlot(Handle handle);
     GameObject& NewObject(std::string name, Transform* parent, bool inert);
+    using CloneMap = std::map<const Object*, Object*>;
     GameObject& InstantiateImpl(const GameObject& source, Transform* parent, const glm::vec3* position,
-                                const glm::quat* rotation);
-    GameObject& CloneTree(const GameObject& source, Transform* parent, std::map<std::uint32_t, Object*>& clones);
-    Component* CorrespondingComponent(const Component& source, GameObject& copy) const;
+                                const glm::quat* rotation, CloneMap& clones);
+    Component& InstantiateComponent(const Component& source, Transform* parent);
+    GameObject& CloneTree(const GameObject& source, CloneMap& clones);
     bool IsFindable(const Component& component) const;
 
     void RefreshActive(GameObject& object, bool parentActive);
+    void CollectActiveChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void EndOwnedWork(GameObject& object);
@@ -223,7 +237,9 @@ private:
     void FireInvokes();
     void SweepDestroyed();
     void DestroyNow(GameObject& object);
+    void DestroyChildrenNow(GameObject& object);
     void DestroyComponentNow(Component& component);
+    void Release(Object& object);
     void CompactLists();
 
     std::uint32_t _id = 0;
@@ -237,7 +253,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects; // owning, in creation order (null once swept)
     std::vector<Component*> _components;               // non-Transform components, creation order
     std::vector<Component*> _startQueue;
-    std::vector<Object*> _destroyQueue;
+    std::vector<Handle> _destroyQueue;
+    // Swept objects and components, freed at the end of the frame: a caller up the stack (an Update that
+    // destroyed its own object) may still be returning through them.
+    std::vector<std::unique_ptr<GameObject>> _deadObjects;
+    std::vector<std::unique_ptr<Component>> _deadComponents;
     std::vector<TimedDestroy> _timedDestroys;
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
@@ -247,7 +267,7 @@ private:
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
-    double _accumulator = 0.0;
+    double _accumulator = 0.0; // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems;
     bool _tearingDown = false;
 };

@@ -46,7 +46,7 @@ public:
     template <class... Args> void Add(const std::string& name, ListenerKey key, std::function<void(Args...)> fn)
     {
         static_assert(sizeof...(Args) <= 3, "messenger events carry at most three arguments");
-        Channel& channel = ChannelFor(name, typeid(Signature<Args...>), /*create*/ true);
+        Channel& channel = ChannelFor(name, typeid(Signature<Args...>));
         channel.listeners->push_back(Listener{key, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
     }
 
@@ -56,7 +56,9 @@ public:
                                                      [owner, method](Args... args) { (owner->*method)(args...); }));
     }
 
-    // Removes one registration with this key; nothing when there is none.
+    // Removes one registration with this key (the latest, when it was added more than once); nothing when
+    // there is none. The name's entry goes away with its last listener, so that it may be reused later
+    // with another signature.
     template <class... Args> void Remove(const std::string& name, ListenerKey key)
     {
         RemoveKey(name, typeid(Signature<Args...>), key);
@@ -79,6 +81,7 @@ public:
             (*static_cast<std::function<void(Args...)>*>(listener.function.get()))(args...);
     }
 
+    // Listeners of name; 0 when it has none (and so no entry).
     int ListenerCount(const std::string& name) const;
     void Clear() { _channels.clear(); }
 
@@ -109,7 +112,7 @@ private:
         std::shared_ptr<std::vector<Listener>> listeners;
     };
 
-    Channel& ChannelFor(const std::string& name, const std::type_info& signature, bool create);
+    Channel& ChannelFor(const std::string& name, const std::type_info& signature);
     void CheckSignature(const std::string& name, const Channel& channel, const std::type_info& signature) const;
     void RemoveKey(const std::string& name, const std::type_info& signature, const ListenerKey& key);
 
