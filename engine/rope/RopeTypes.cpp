@@ -1,10 +1,12 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/Reflection.h"
+#include "engine/rope/Rope.h"
 
 namespace tether
 {
 void RegisterRopeTypes()
 {
-    // Each component of this module: TypeRegistry::Instance().Add<T>();
+    TypeRegistry::Instance().Add<Rope>();
+    TypeRegistry::Instance().Add<RopeCursor>();
 }
 } // namespace tether

@@ -1,0 +1,29 @@
+#include "engine/rope/RopeSystem.h"
+
+#include "engine/rope/Rope.h"
+
+#include <algorithm>
+
+namespace tether
+{
+void RopeSystem::Add(Rope& rope)
+{
+    Remove(rope);
+    _ropes.push_back(Ref<Rope>(rope));
+}
+
+void RopeSystem::Remove(const Rope& rope)
+{
+    const Handle handle = rope.GetHandle();
+    std::erase_if(_ropes, [handle](const Ref<Rope>& r) { return r.GetHandle() == handle; });
+}
+
+void RopeSystem::OnPhysicsStep(float fixedDeltaTime)
+{
+    // By index: a rope's step touches no component, but the list must survive one being swept.
+    for (std::size_t i = 0; i < _ropes.size(); ++i)
+        if (Rope* rope = _ropes[i].Get())
+            rope->Step(fixedDeltaTime);
+    std::erase_if(_ropes, [](const Ref<Rope>& r) { return !r; });
+}
+} // namespace tether

@@ -1,0 +1,266 @@
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/rope/Rope.h"
+#include "engine/rope/RopeSimulation.h"
+
+#include <glm/gtc/constants.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace tether;
+
+namespace
+{
+constexpr float kStep = 1.0f / 60.0f;
+
+// Moves its object like a kinematic body, once per physics step, along a path of game time.
+struct PathMover final : public Component
+{
+    TETHER_COMPONENT(PathMover)
+public:
+    std::function<glm::vec3(double)> Path;
+    void FixedUpdate() override { GetTransform().SetPosition(Path(GetWorld().GetTime().FixedTime)); }
+};
+
+struct RopeWorld
+{
+    World world;
+    Transform* start = nullptr;
+    Transform* end = nullptr;
+    Rope* rope = nullptr;
+
+    RopeWorld(float restLength, glm::vec3 startAt, glm::vec3 endAt)
+    {
+        world.GetTime().FixedDeltaTime = kStep; // 60 physics steps a second
+        start = &world.CreateObject("LeftRopeBody").GetTransform();
+        end = &world.CreateObject("RightRopeBody").GetTransform();
+        start->SetPosition(startAt);
+        end->SetPosition(endAt);
+        GameObject& object = world.CreateObject("Rope");
+        rope = &object.AddComponent<Rope>();
+        rope->RestLength = restLength;
+        rope->StartEnd = *start;
+        rope->EndEnd = *end;
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            world.Frame(kStep);
+    }
+};
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+} // namespace
+
+struct FastEndsCase
+{
+    const char* name;
+    std::function<glm::vec3(double)> start;
+    std::function<glm::vec3(double)> end;
+};
+
+class RopeFastEnds : public ::testing::TestWithParam<FastEndsCase>
+{
+};
+
+TEST_P(RopeFastEnds, HoldsItsLengthWithinFivePercent)
+{
+    TypeRegistry::Instance().Add<PathMover>();
+    const float rest = 3.0f;
+    RopeWorld scene(rest, GetParam().start(0.0), GetParam().end(0.0));
+    scene.start->GetGameObject().AddComponent<PathMover>().Path = GetParam().start;
+    scene.end->GetGameObject().AddComponent<PathMover>().Path = GetParam().end;
+    float worst = 0.0f;
+    float fastest = 0.0f;
+    glm::vec3 lastEnd = scene.end->Position();
+    for (int frame = 0; frame < 240; ++frame)
+    {
+        scene.Frames(1);
+        worst = std::max(worst, std::abs(scene.rope->ActualLength() - rest) / rest);
+        fastest = std::max(fastest, glm::distance(scene.end->Position(), lastEnd) / kStep);
+        lastEnd = scene.end->Position();
+        ASSERT_EQ(scene.rope->Particles().size(), 20u);
+        ExpectNear(scene.rope->Particles().front(), scene.start->Position(), 1e-5f);
+        ExpectNear(scene.rope->Particles().back(), scene.end->Position(), 1e-5f);
+    }
+    EXPECT_GT(fastest, 10.0f); // the ends really are fast: over 10 units a second
+    EXPECT_LT(worst, 0.05f);
+    RecordProperty("worst_length_error", std::to_string(worst));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rope, RopeFastEnds,
+    ::testing::Values(
+        // One end fixed, the other thrown out to almost the full length and back, 3 times a second.
+        FastEndsCase{"EndsSnapApartAndTogether", [](double) { return glm::vec3(0.0f); },
+                     [](double t)
+                     {
+                         const float s = static_cast<float>(0.5 - 0.5 * std::cos(t * 6.0 * glm::pi<double>()));
+                         return glm::vec3(0.2f + 2.7f * s, 0.0f, 0.0f);
+                     }},
+        // The two ends whirl round each other 2.5 times a second, 2.8 units apart.
+        FastEndsCase{"EndsWhirlRoundEachOther",
+                     [](double t)
+                     {
+                         const float a = static_cast<float>(t * 5.0 * glm::pi<double>());
+                         return glm::vec3(std::cos(a), std::sin(a), 0.0f) * 1.4f;
+                     },
+                     [](double t)
+                     {
+                         const float a = static_cast<float>(t * 5.0 * glm::pi<double>());
+                         return -glm::vec3(std::cos(a), std::sin(a), 0.0f) * 1.4f;
+                     }},
+        // Both ends fly the same way at 12 units a second, shaking against each other.
+        FastEndsCase{"EndsFlyTogetherAndShake",
+                     [](double t) { return glm::vec3(12.0f * static_cast<float>(t), 0.0f, 0.0f); },
+                     [](double t)
+                     {
+                         const float wobble = static_cast<float>(std::sin(t * 16.0 * glm::pi<double>()));
+                         return glm::vec3(12.0f * static_cast<float>(t) + 1.5f + 0.8f * wobble, 0.5f * wobble, 0.0f);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rope, LengthCursorGrowsAndShrinksTowardItsTargetAtTheChangeSpeed)
+{
+    RopeWorld scene(3.0f, {0, 0, 0}, {1, 0, 0});
+    scene.rope->LengthChangeSpeed = 12.0f; // units per second: 0.2 per step
+    scene.Frames(1);
+    EXPECT_FLOAT_EQ(scene.rope->Length(), 3.0f);
+
+    for (int i = 0; i < 10; ++i)
+    {
+        scene.rope->SetLengthCursor(9.0f); // called every frame with the same value, as the controller does
+        scene.Frames(1);
+    }
+    EXPECT_NEAR(scene.rope->Length(), 5.0f, 1e-4f);
+    scene.Frames(30);
+    EXPECT_FLOAT_EQ(scene.rope->Length(), 9.0f);
+    scene.Frames(60);
+    EXPECT_NEAR(scene.rope->ActualLength(), 9.0f, 0.05f * 9.0f); // the slack rope is as long as its length
+
+    RopeCursor& cursor = scene.rope->GetGameObject().AddComponent<RopeCursor>();
+    cursor.ChangeLength(3.0f); // no Target: the rope on its own object
+    scene.Frames(10);
+    EXPECT_NEAR(scene.rope->Length(), 7.0f, 1e-4f);
+    scene.Frames(30);
+    EXPECT_FLOAT_EQ(scene.rope->Length(), 3.0f);
+    EXPECT_NEAR(scene.rope->ActualLength(), 3.0f, 0.05f * 3.0f);
+}
+
+TEST(Rope, ResetPutsTheParticlesBackInTheRestShapeAtRest)
+{
+    RopeWorld scene(4.0f, {0, 0, 0}, {2, 0, 0});
+    scene.rope->AddForce({500, 300, 0});
+    scene.Frames(20);
+    scene.start->SetPosition({1, 1, 0});
+    scene.end->SetPosition({3, 1, 0});
+    scene.rope->ResetParticles();
+
+    const auto& particles = scene.rope->Particles();
+    ExpectNear(particles.front(), {1, 1, 0}, 1e-6f);
+    ExpectNear(particles.back(), {3, 1, 0}, 1e-6f);
+    EXPECT_NEAR(scene.rope->ActualLength(), 4.0f, 0.01f); // as long as the rope: it sags
+    float lowest = 1.0f;
+    for (std::size_t i = 1; i < particles.size(); ++i)
+    {
+        EXPECT_NEAR(glm::distance(particles[i - 1], particles[i]), 4.0f / 19.0f, 0.01f); // evenly spaced
+        lowest = std::min(lowest, particles[i].y);
+        EXPECT_NEAR(particles[i].z, 0.0f, 1e-5f); // hangs straight down, in the plane of the ends
+    }
+    EXPECT_LT(lowest, 0.0f);
+    for (std::size_t i = 0; i < particles.size(); ++i) // symmetric about the middle (x = 2)
+        EXPECT_NEAR(particles[i].x + particles[particles.size() - 1 - i].x, 4.0f, 1e-3f);
+
+    // At rest: without gravity nothing moves in the next step.
+    scene.rope->Gravity = glm::vec3(0.0f);
+    const std::vector<glm::vec3> before = particles;
+    scene.Frames(1);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        ExpectNear(scene.rope->Particles()[i], before[i], 1e-4f);
+
+    // Ends further apart than the rope: a straight line.
+    scene.end->SetPosition({7, 1, 0});
+    scene.rope->ResetParticles();
+    for (const glm::vec3& p : scene.rope->Particles())
+        EXPECT_NEAR(p.y, 1.0f, 1e-5f);
+}
+
+TEST(Rope, ForceActsOnEveryParticleForTheNextStepOnly)
+{
+    // A free rope (no ends) in empty space: a force on every particle moves it as one piece.
+    RopeSettings settings;
+    settings.Gravity = glm::vec3(0.0f);
+    settings.Damping = 0.0f;
+    settings.Mass = 0.5f;
+    RopeSimulation rope(settings, 2.0f);
+    rope.Reset(glm::vec3(0, 0, 0), glm::vec3(2, 0, 0));
+    rope.Step(kStep, std::nullopt, std::nullopt); // nothing acts yet
+    const std::vector<glm::vec3> atRest = rope.Particles();
+
+    rope.AddForce({0, 3, 0}); // 6 units/s^2 on each particle of 0.5 kg
+    rope.Step(kStep, std::nullopt, std::nullopt);
+    const std::vector<glm::vec3> pushed = rope.Particles();
+    rope.Step(kStep, std::nullopt, std::nullopt);
+    const std::vector<glm::vec3> coasting = rope.Particles();
+    rope.Step(kStep, std::nullopt, std::nullopt);
+    for (std::size_t i = 0; i < atRest.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        // After one step the rope moves at (F / m) dt = 0.1 units/s, all particles alike, and keeps that speed.
+        EXPECT_NEAR((coasting[i].y - pushed[i].y) / kStep, 6.0f * kStep, 1e-3f);
+        EXPECT_NEAR((rope.Particles()[i].y - coasting[i].y) / kStep, 6.0f * kStep, 1e-3f);
+        EXPECT_NEAR(rope.Particles()[i].x, atRest[i].x, 1e-5f);
+    }
+}
+
+TEST(Rope, StepsOnlyWhileEnabledAndFollowsItsEndsWithoutMovingThem)
+{
+    RopeWorld scene(3.0f, {0, 0, 0}, {2, 0, 0});
+    scene.Frames(5);
+    const std::vector<glm::vec3> sagging = scene.rope->Particles();
+    scene.rope->SetEnabled(false);
+    scene.Frames(30);
+    EXPECT_EQ(scene.rope->Particles(), sagging);
+
+    scene.rope->SetEnabled(true);
+    scene.end->SetPosition({0, -2, 0});
+    scene.Frames(60);
+    ExpectNear(scene.start->Position(), {0, 0, 0}, 0.0f);
+    ExpectNear(scene.end->Position(), {0, -2, 0}, 0.0f);
+    ExpectNear(scene.rope->Particles().back(), {0, -2, 0}, 1e-6f);
+    // Settled under gravity: every particle at or below the upper end, none further than the rope allows.
+    for (const glm::vec3& p : scene.rope->Particles())
+    {
+        EXPECT_LE(p.y, 1e-4f);
+        EXPECT_LE(glm::length(p), 3.0f + 1e-3f);
+    }
+}
+
+TEST(Rope, EndsPulledFurtherApartThanItsLengthGiveAStraightRopeThatRecovers)
+{
+    // The rope cannot move its ends, so it has to stretch; it must stay a finite straight line and get
+    // its length back once the ends come together again.
+    RopeWorld scene(3.0f, {0, 0, 0}, {2, 0, 0});
+    scene.Frames(10);
+    scene.end->SetPosition({6, 0, 0});
+    scene.Frames(30);
+    for (const glm::vec3& p : scene.rope->Particles())
+    {
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(p.y, 0.0f, 0.02f);
+        EXPECT_GE(p.x, -1e-4f);
+        EXPECT_LE(p.x, 6.0f + 1e-4f);
+    }
+    EXPECT_NEAR(scene.rope->ActualLength(), 6.0f, 0.01f);
+    scene.end->SetPosition({1.5f, 0, 0});
+    scene.Frames(30);
+    EXPECT_NEAR(scene.rope->ActualLength(), 3.0f, 0.05f * 3.0f);
+}
