@@ -1,11 +1,301 @@
+// The windowed run: window and context, the frame loop, events, screenshot, teardown.
 #include "engine/render/gl/WindowedRun.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/SdlInput.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace tether
 {
-// Replaced by the GL backend; until it lands a windowed run reports that it is not available.
-bool RunWindowed(World&, const WindowOptions&, std::string& error)
+namespace
 {
-    error = "this build has no window support yet";
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+bool HasDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
     return false;
+}
+
+// The largest rectangle of the game's aspect centred in the drawable area.
+ViewportMapping MeasureViewport(SDL_Window* window, float aspect)
+{
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window, &pointsW, &pointsH);
+    SDL_GL_GetDrawableSize(window, &pixelsW, &pixelsH);
+    ViewportMapping mapping;
+    mapping.WindowPoints = glm::vec2(std::max(pointsW, 1), std::max(pointsH, 1));
+    mapping.DrawablePixels = glm::vec2(std::max(pixelsW, 1), std::max(pixelsH, 1));
+    const float w = mapping.DrawablePixels.x, h = mapping.DrawablePixels.y;
+    glm::vec2 size = w / h > aspect ? glm::vec2(std::round(h * aspect), h) : glm::vec2(w, std::round(w / aspect));
+    size = glm::max(size, glm::vec2(1.0f));
+    mapping.ViewportSize = size;
+    mapping.ViewportOrigin = glm::floor((mapping.DrawablePixels - size) * 0.5f);
+    return mapping;
+}
+
+// Owns the SDL side so that every early return cleans up.
+struct Session
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+
+    ~Session()
+    {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba)
+{
+    // glReadPixels rows run bottom-up; PNG rows top-down.
+    stbi_flip_vertically_on_write(1);
+    const int ok = stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4);
+    stbi_flip_vertically_on_write(0);
+    return ok != 0;
+}
+} // namespace
+
+bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
+{
+    // ---- Window and context ----
+    if (options.Offscreen && !HasDisplay())
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // a driver chosen by the caller wins
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+    Session session;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        error = fmt::format("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    session.videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the scene has its own depth buffer
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.Offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    session.window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(options.Width, 1), std::max(options.Height, 1), flags);
+    if (!session.window)
+    {
+        error = fmt::format("cannot open a window: {}", SDL_GetError());
+        return false;
+    }
+    session.context = SDL_GL_CreateContext(session.window);
+    if (!session.context || SDL_GL_MakeCurrent(session.window, session.context) != 0)
+    {
+        error = fmt::format("cannot create an OpenGL 3.3 core context: {}", SDL_GetError());
+        return false;
+    }
+    if (epoxy_gl_version() < 33)
+    {
+        error = fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10,
+                            epoxy_gl_version() % 10);
+        return false;
+    }
+    bool vsync = false;
+    if (!options.Offscreen && options.VSync)
+        vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    else
+        SDL_GL_SetSwapInterval(0);
+
+    // ---- Renderer and input ----
+    Renderer& nullRenderer = world.GetSystem<Renderer>();
+    auto made = std::make_unique<GlRenderer>(world, options.Msaa);
+    if (!made->Init(error))
+        return false;
+    made->TakeOverlaysFrom(nullRenderer);
+    GlRenderer* renderer = made.get();
+    world.SetSystem<Renderer>(std::unique_ptr<Renderer>(std::move(made)));
+
+    Input& input = world.GetSystem<Input>();
+    SdlPointerSource* pointer = nullptr;
+    if (!input.Source())
+    {
+        // Replays and the autoplay bot bring their own source; otherwise the player's mouse and touch.
+        auto source = std::make_unique<SdlPointerSource>();
+        pointer = source.get();
+        input.SetSource(std::move(source));
+    }
+    Screen& screen = world.GetSystem<Screen>();
+    world.GetLog().Info("window: {}x{}, OpenGL {}, {}, vsync {}", options.Width, options.Height,
+                        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                        reinterpret_cast<const char*>(glGetString(GL_RENDERER)), vsync ? "on" : "off");
+
+    // ---- Frames ----
+    bool running = true;
+    bool paused = false;
+    bool minimised = false;
+    auto setPaused = [&](bool value)
+    {
+        if (value == paused)
+            return;
+        paused = value;
+        world.ApplicationPause(value);
+    };
+    const auto runStart = Clock::now();
+    auto lastFrameStart = runStart;
+    std::int64_t frames = 0;
+    while (running)
+    {
+        const auto frameStart = Clock::now();
+        ViewportMapping mapping = MeasureViewport(session.window, options.Aspect);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+        {
+            switch (event.type)
+            {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    setPaused(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    setPaused(false);
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (event.window.event)
+                    {
+                        case SDL_WINDOWEVENT_MINIMIZED:
+                            minimised = true;
+                            setPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            setPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                            minimised = false;
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            minimised = false;
+                            setPaused(false);
+                            break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            mapping = MeasureViewport(session.window, options.Aspect);
+                            break;
+                        default:
+                            break;
+                    }
+                    break;
+                default:
+                    if (pointer)
+                        pointer->HandleEvent(event, mapping);
+                    break;
+            }
+        }
+        if (!running)
+            break;
+        if (minimised)
+        {
+            // Like a phone app in the background: no frames until the window comes back.
+            SDL_WaitEventTimeout(nullptr, 100);
+            lastFrameStart = Clock::now();
+            continue;
+        }
+        if (options.ShouldStop && options.ShouldStop())
+            break;
+
+        screen.Width = static_cast<int>(mapping.ViewportSize.x);
+        screen.Height = static_cast<int>(mapping.ViewportSize.y);
+        float ddpi = 0.0f;
+        if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(session.window), 0), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0.0f)
+            screen.Dpi = ddpi * mapping.DrawablePixels.x / mapping.WindowPoints.x;
+        renderer->SetTarget(glm::ivec2(mapping.DrawablePixels), glm::ivec2(mapping.ViewportOrigin),
+                            glm::ivec2(mapping.ViewportSize));
+
+        if (options.BeforeFrame)
+            options.BeforeFrame();
+        const float realDelta = options.FixedStep || frames == 0
+                                    ? 1.0f / 60.0f
+                                    : static_cast<float>(std::max(Seconds(frameStart - lastFrameStart), 1e-6));
+        lastFrameStart = frameStart;
+
+        const auto simulationStart = Clock::now();
+        world.Frame(realDelta);
+        const auto simulationEnd = Clock::now();
+        renderer->Present(renderer->LastBarColor());
+        SDL_GL_SwapWindow(session.window);
+        if (options.SyncEachFrame)
+            glFinish();
+        const auto frameEnd = Clock::now();
+        ++frames;
+
+        if (options.AfterFrame)
+        {
+            FrameTiming timing;
+            timing.Frame = Seconds(frameEnd - frameStart);
+            timing.Drawing = renderer->LastRenderSeconds() + Seconds(frameEnd - simulationEnd);
+            timing.Simulation = std::max(0.0, Seconds(simulationEnd - simulationStart) - renderer->LastRenderSeconds());
+            options.AfterFrame(timing);
+        }
+        if (options.MaxFrames && frames >= *options.MaxFrames)
+            break;
+        if (options.MaxSeconds && Seconds(frameEnd - runStart) >= *options.MaxSeconds)
+            break;
+        if (!vsync && !options.Offscreen)
+        {
+            const int rate = world.GetTime().TargetFrameRate > 0 ? world.GetTime().TargetFrameRate : 60;
+            std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                           std::chrono::duration<double>(1.0 / rate)));
+        }
+    }
+
+    // ---- Screenshot, quit, teardown ----
+    bool ok = true;
+    if (!options.ScreenshotPath.empty())
+    {
+        int width = 0, height = 0;
+        const std::vector<std::uint8_t> pixels = renderer->ReadWindowPixels(width, height);
+        if (width <= 0 || height <= 0 || !WritePng(options.ScreenshotPath, width, height, pixels))
+        {
+            error = fmt::format("cannot write screenshot {}", options.ScreenshotPath);
+            ok = false;
+        }
+    }
+    world.ApplicationQuit();
+
+    if (pointer && input.Source() == pointer)
+        input.SetSource(nullptr);
+    // The null renderer takes the overlays back; the GL one goes while its context is still current.
+    auto restored = std::make_unique<Renderer>(world);
+    restored->TakeOverlaysFrom(*renderer);
+    world.SetSystem<Renderer>(std::move(restored));
+    return ok;
 }
 } // namespace tether

@@ -1,0 +1,617 @@
+// The GL backend's frame.
+//
+// [Setup]     Init, targets (scene FBO, resolve FBO), mesh and instance buffers
+// [Frame]     OnRender: camera, backdrop, meshes and ropes, particles, overlay
+// [Present]   letterbox and copy to the window; pixel read-back for screenshots
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Backdrop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RopeRenderer.h"
+#include "engine/render/gl/GlShaders.h"
+#include "engine/rope/Rope.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+
+namespace tether
+{
+namespace
+{
+constexpr int kMaxCasters = 8;
+
+glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+
+void InstanceAttribute(GLuint location, GLint components, GLsizei stride, std::size_t offset)
+{
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, 1);
+}
+
+void UploadStream(GLuint buffer, const void* data, std::size_t bytes)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Orphan the old storage so the driver need not wait for the last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+} // namespace
+
+// ---- [Setup] ----
+
+GLint GlRenderer::Program::Uniform(const char* name)
+{
+    for (const auto& [known, location] : uniforms)
+        if (known == name)
+            return location;
+    const GLint location = glGetUniformLocation(id, name);
+    uniforms.emplace_back(name, location);
+    return location;
+}
+
+GlRenderer::GlRenderer(World& world, int msaaSamples)
+    : Renderer(world), _msaa(std::max(0, msaaSamples)),
+      _canvas(glm::vec2(0.0f), [this](std::string_view text, const TextStyle& style, float wrapWidth)
+              { return _font.Measure(text, style, wrapWidth); })
+{
+}
+
+GlRenderer::~GlRenderer()
+{
+    ReleaseTargets();
+    for (GpuMesh& mesh : _meshes)
+    {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vbo);
+        glDeleteBuffers(1, &mesh.ibo);
+    }
+    glDeleteVertexArrays(1, &_tube.vao);
+    glDeleteBuffers(1, &_tube.vbo);
+    glDeleteBuffers(1, &_tube.ibo);
+    glDeleteBuffers(1, &_meshInstanceVbo);
+    glDeleteVertexArrays(1, &_emptyVao);
+    glDeleteVertexArrays(1, &_particleVao);
+    glDeleteBuffers(1, &_particleVbo);
+    glDeleteVertexArrays(1, &_overlayVao);
+    glDeleteBuffers(1, &_overlayVbo);
+    glDeleteTextures(1, &_atlasTexture);
+    for (Program* program : {&_backdrop, &_mesh, &_particles, &_overlay})
+        if (program->id)
+            glDeleteProgram(program->id);
+}
+
+bool GlRenderer::Init(std::string& error)
+{
+    const std::pair<Program*, ShaderId> programs[] = {{&_backdrop, ShaderId::Backdrop},
+                                                      {&_mesh, ShaderId::Mesh},
+                                                      {&_particles, ShaderId::Particles},
+                                                      {&_overlay, ShaderId::Overlay}};
+    for (const auto& [program, id] : programs)
+    {
+        program->id = BuildProgram(GetShaderText(id), false, error);
+        if (!program->id)
+            return false;
+    }
+    if (!_font.Load(Resources::Root() / "fonts", error))
+        return false;
+
+    glGenBuffers(1, &_meshInstanceVbo);
+    constexpr GLsizei vertexStride = sizeof(MeshVertex);
+    auto setUpMesh = [&](GpuMesh& mesh)
+    {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vbo);
+        glGenBuffers(1, &mesh.ibo);
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vertexStride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vertexStride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    };
+    for (int shape = 0; shape < static_cast<int>(_meshes.size()); ++shape)
+    {
+        GpuMesh& mesh = _meshes[static_cast<std::size_t>(shape)];
+        const MeshData data = BuildMesh(static_cast<MeshShape>(shape));
+        setUpMesh(mesh);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                     data.Vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        mesh.indexCount = static_cast<GLsizei>(data.Indices.size());
+        // Per-instance attributes come from the shared instance buffer; pointers are set per draw.
+        glBindBuffer(GL_ARRAY_BUFFER, _meshInstanceVbo);
+        for (GLuint location = 2; location <= 8; ++location)
+        {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+    // The rope tube: per-vertex data only; the per-instance inputs are constant attributes.
+    setUpMesh(_tube);
+
+    glGenVertexArrays(1, &_emptyVao);
+
+    glGenVertexArrays(1, &_particleVao);
+    glGenBuffers(1, &_particleVbo);
+    glBindVertexArray(_particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _particleVbo);
+    InstanceAttribute(0, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, centerSize));
+    InstanceAttribute(1, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
+    InstanceAttribute(2, 2, sizeof(ParticleInstance), offsetof(ParticleInstance, rotationLook));
+
+    glGenVertexArrays(1, &_overlayVao);
+    glGenBuffers(1, &_overlayVbo);
+    glBindVertexArray(_overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
+    InstanceAttribute(0, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, rect));
+    InstanceAttribute(1, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, color));
+    InstanceAttribute(2, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, edgeColor));
+    InstanceAttribute(3, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, shape));
+    InstanceAttribute(4, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, mode));
+    InstanceAttribute(5, 4, sizeof(OverlayInstance), offsetof(OverlayInstance, uv));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &_atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 _font.Pixels().data());
+    _font.ClearDirty();
+
+    if (const GLenum status = glGetError(); status != GL_NO_ERROR)
+    {
+        error = "OpenGL error " + std::to_string(status) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::SetTarget(glm::ivec2 drawableSize, glm::ivec2 viewportOrigin, glm::ivec2 viewportSize)
+{
+    _drawableSize = drawableSize;
+    _viewportOrigin = viewportOrigin;
+    _viewportSize = viewportSize;
+}
+
+void GlRenderer::ReleaseTargets()
+{
+    glDeleteFramebuffers(1, &_sceneFbo);
+    glDeleteRenderbuffers(1, &_sceneColor);
+    glDeleteRenderbuffers(1, &_sceneDepth);
+    glDeleteFramebuffers(1, &_resolveFbo);
+    glDeleteRenderbuffers(1, &_resolveColor);
+    _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveColor = 0;
+    _targetSize = glm::ivec2(0);
+}
+
+void GlRenderer::EnsureTargets()
+{
+    if (_targetSize == _viewportSize && _sceneFbo)
+        return;
+    ReleaseTargets();
+    _targetSize = _viewportSize;
+    const GLsizei w = _targetSize.x, h = _targetSize.y;
+
+    glGenRenderbuffers(1, &_sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _msaa, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &_sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _msaa, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &_sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+
+    // A multisampled image resolves only into a rectangle at the same place, so it goes through a plain
+    // target of the same size before it is placed in the letterboxed window.
+    glGenRenderbuffers(1, &_resolveColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &_resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---- [Frame] ----
+
+void GlRenderer::OnRender()
+{
+    const auto started = std::chrono::steady_clock::now();
+    _stats = FrameStats{};
+    if (_viewportSize.x <= 0 || _viewportSize.y <= 0)
+        return;
+    EnsureTargets();
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glViewport(0, 0, _targetSize.x, _targetSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    Camera* camera = Camera::Main(_world);
+    if (!camera)
+        for (Camera* candidate : _world.FindObjectsOfType<Camera>())
+            if (candidate->IsEnabled())
+            {
+                camera = candidate;
+                break;
+            }
+    const Backdrop* backdrop = nullptr;
+    for (const Backdrop* candidate : _world.FindObjectsOfType<Backdrop>())
+        if (candidate->IsEnabled())
+        {
+            backdrop = candidate;
+            break;
+        }
+
+    const glm::vec4 background = camera ? camera->BackgroundColor : glm::vec4(0.19f, 0.30f, 0.47f, 1.0f);
+    const glm::vec3 skyTop = backdrop ? Rgb(backdrop->TopColor) : Rgb(background);
+    const glm::vec3 skyBottom = backdrop ? Rgb(backdrop->BottomColor) : Rgb(background);
+    _barColor = skyBottom * 0.35f;
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (backdrop)
+        DrawBackdrop(skyTop, skyBottom);
+
+    if (camera)
+    {
+        SceneLight light{glm::normalize(glm::vec3(-0.35f, 0.6f, -0.72f)), glm::vec3(0.85f),
+                         glm::vec3(0.55f, 0.58f, 0.66f), 0.45f};
+        for (const DirectionalLight* sun : _world.FindObjectsOfType<DirectionalLight>())
+        {
+            if (!sun->IsEnabled())
+                continue;
+            const float length = glm::length(sun->Direction);
+            light.toLight = length > 0.0f ? -sun->Direction / length : glm::vec3(0, 1, 0);
+            light.color = Rgb(sun->Color) * sun->Intensity;
+            light.ambient = Rgb(sun->Ambient);
+            light.shadowStrength = sun->ShadowStrength;
+            break;
+        }
+        const glm::vec3 haze = backdrop ? glm::vec3(backdrop->HazeStart, backdrop->HazeEnd, backdrop->HazeAmount)
+                                        : glm::vec3(0.0f);
+        const glm::mat4 view = camera->ViewMatrix();
+        const glm::mat4 viewProjection = camera->ProjectionMatrix() * view;
+        const Transform& eye = camera->GetTransform();
+        // Meshes wind counter-clockwise about their outward normals in right-handed terms; seen through
+        // the left-handed view that is clockwise on screen, unless the view itself mirrors.
+        glFrontFace(glm::determinant(glm::mat3(view)) > 0.0f ? GL_CW : GL_CCW);
+        DrawMeshes(viewProjection, eye.Position(), light, skyTop, skyBottom, haze);
+        DrawParticles(viewProjection, eye.Right(), eye.Up());
+    }
+    DrawOverlay();
+
+    glBindVertexArray(0);
+    _frameDrawn = true;
+    _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+void GlRenderer::DrawBackdrop(const glm::vec3& top, const glm::vec3& bottom)
+{
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_backdrop.id);
+    glUniform3fv(_backdrop.Uniform("uTop"), 1, glm::value_ptr(top));
+    glUniform3fv(_backdrop.Uniform("uBottom"), 1, glm::value_ptr(bottom));
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.DrawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::GatherRopePoints(const RopeRenderer& rope, std::vector<glm::vec3>& out) const
+{
+    // The rope simulation on the named object, else on the renderer's own object, else the listed points.
+    const GameObject* holder = rope.Rope ? rope.Rope.Get() : &rope.GetGameObject();
+    const tether::Rope* simulation = holder->GetComponent<tether::Rope>();
+    out = simulation && simulation->Particles().size() >= 2 ? simulation->Particles() : rope.Points;
+}
+
+void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& eye, const SceneLight& light,
+                            const glm::vec3& skyTop, const glm::vec3& skyBottom, const glm::vec3& haze)
+{
+    for (auto& bucket : _buckets)
+        bucket.clear();
+    _casters.clear();
+    for (const MeshRenderer* renderer : _world.FindObjectsOfType<MeshRenderer>())
+    {
+        if (!renderer->IsEnabled())
+            continue;
+        const Material& material = renderer->Material;
+        MeshInstance instance;
+        instance.model = renderer->GetTransform().LocalToWorldMatrix();
+        instance.color = material.Color;
+        instance.patternColor = material.PatternColor;
+        instance.params = glm::vec4(static_cast<float>(material.Pattern),
+                                    material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
+                                    std::clamp(material.Gloss, 0.0f, 1.0f),
+                                    renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
+        _buckets[static_cast<std::size_t>(renderer->Mesh)].push_back(instance);
+        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere &&
+            static_cast<int>(_casters.size()) < kMaxCasters)
+        {
+            const float scale = std::max({glm::length(glm::vec3(instance.model[0])),
+                                          glm::length(glm::vec3(instance.model[1])),
+                                          glm::length(glm::vec3(instance.model[2]))});
+            _casters.emplace_back(glm::vec3(instance.model[3]), 0.5f * scale);
+        }
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUseProgram(_mesh.id);
+    glUniformMatrix4fv(_mesh.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(_mesh.Uniform("uCameraPosition"), 1, glm::value_ptr(eye));
+    glUniform3fv(_mesh.Uniform("uToLight"), 1, glm::value_ptr(light.toLight));
+    glUniform3fv(_mesh.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
+    glUniform3fv(_mesh.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
+    glUniform1f(_mesh.Uniform("uShadowStrength"), std::clamp(light.shadowStrength, 0.0f, 1.0f));
+    glUniform1i(_mesh.Uniform("uCasterCount"), static_cast<GLint>(_casters.size()));
+    if (!_casters.empty())
+        glUniform4fv(_mesh.Uniform("uCasters"), static_cast<GLsizei>(_casters.size()), glm::value_ptr(_casters[0]));
+    glUniform3fv(_mesh.Uniform("uSkyTop"), 1, glm::value_ptr(skyTop));
+    glUniform3fv(_mesh.Uniform("uSkyBottom"), 1, glm::value_ptr(skyBottom));
+    glUniform3fv(_mesh.Uniform("uHaze"), 1, glm::value_ptr(haze));
+    glUniform1f(_mesh.Uniform("uViewportHeight"), static_cast<float>(_targetSize.y));
+
+    // All instances in one upload, bucket after bucket.
+    _meshInstances.clear();
+    for (const auto& bucket : _buckets)
+        _meshInstances.insert(_meshInstances.end(), bucket.begin(), bucket.end());
+    if (!_meshInstances.empty())
+        UploadStream(_meshInstanceVbo, _meshInstances.data(), _meshInstances.size() * sizeof(MeshInstance));
+    std::size_t first = 0;
+    for (std::size_t shape = 0; shape < _buckets.size(); ++shape)
+    {
+        const std::size_t count = _buckets[shape].size();
+        if (count == 0)
+            continue;
+        const GpuMesh& mesh = _meshes[shape];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _meshInstanceVbo);
+        const std::size_t base = first * sizeof(MeshInstance);
+        constexpr GLsizei stride = sizeof(MeshInstance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, params)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(count));
+        ++_stats.DrawCalls;
+        _stats.Meshes += static_cast<int>(count);
+        first += count;
+    }
+
+    // Ropes: one tube each, with the per-instance inputs held constant.
+    glBindVertexArray(_tube.vao);
+    for (const RopeRenderer* rope : _world.FindObjectsOfType<RopeRenderer>())
+    {
+        if (!rope->IsEnabled())
+            continue;
+        GatherRopePoints(*rope, _ropePoints);
+        RopeRenderer::SmoothLine(_ropePoints, rope->Subdivisions, _ropeLine);
+        _tubeData.Vertices.clear();
+        _tubeData.Indices.clear();
+        AppendTube(_ropeLine, rope->Radius, rope->Sides, _tubeData);
+        if (_tubeData.Indices.empty())
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, _tube.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tubeData.Vertices.size() * sizeof(MeshVertex)),
+                     _tubeData.Vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tubeData.Indices.size() * sizeof(std::uint32_t)),
+                     _tubeData.Indices.data(), GL_STREAM_DRAW);
+        const Material& material = rope->Material;
+        glVertexAttrib4f(2, 1, 0, 0, 0);
+        glVertexAttrib4f(3, 0, 1, 0, 0);
+        glVertexAttrib4f(4, 0, 0, 1, 0);
+        glVertexAttrib4f(5, 0, 0, 0, 1);
+        glVertexAttrib4fv(6, glm::value_ptr(material.Color));
+        glVertexAttrib4fv(7, glm::value_ptr(material.PatternColor));
+        glVertexAttrib4f(8, static_cast<float>(material.Pattern),
+                         material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
+                         std::clamp(material.Gloss, 0.0f, 1.0f), 0.0f);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_tubeData.Indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++_stats.DrawCalls;
+        ++_stats.Ropes;
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawParticles(const glm::mat4& viewProjection, const glm::vec3& right, const glm::vec3& up)
+{
+    _particleInstances.clear();
+    for (const ParticleEmitter* emitter : _world.FindObjectsOfType<ParticleEmitter>())
+    {
+        if (!emitter->IsEnabled())
+            continue;
+        const float look = emitter->Look == ParticleLook::Square ? 1.0f : 0.0f;
+        for (const Particle& particle : emitter->Particles())
+        {
+            const float size = emitter->SizeOf(particle);
+            const glm::vec4 color = emitter->ColorOf(particle);
+            if (size <= 0.0f || color.a <= 0.0f)
+                continue;
+            _particleInstances.push_back({glm::vec4(particle.Position, size), color,
+                                          glm::vec2(particle.Rotation, look)});
+        }
+    }
+    if (_particleInstances.empty())
+        return;
+    UploadStream(_particleVbo, _particleInstances.data(), _particleInstances.size() * sizeof(ParticleInstance));
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_particles.id);
+    glUniformMatrix4fv(_particles.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(_particles.Uniform("uCameraRight"), 1, glm::value_ptr(right));
+    glUniform3fv(_particles.Uniform("uCameraUp"), 1, glm::value_ptr(up));
+    glBindVertexArray(_particleVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_particleInstances.size()));
+    ++_stats.DrawCalls;
+    _stats.Particles = static_cast<int>(_particleInstances.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawOverlay()
+{
+    _canvas.SetSize(glm::vec2(_targetSize));
+    _canvas.Clear();
+    DrawOverlays(_canvas);
+    _overlayInstances.clear();
+    for (const Canvas2D::Command& command : _canvas.Commands())
+    {
+        if (command.Type == Canvas2D::Command::Kind::Rect)
+        {
+            const RectStyle& style = command.Rect;
+            OverlayInstance instance;
+            instance.rect = glm::vec4(command.Box.Position, command.Box.Size);
+            instance.color = style.Color;
+            instance.edgeColor = style.BorderColor;
+            instance.shape = glm::vec4(std::max(0.0f, style.CornerRadius), std::clamp(style.FillAmount, 0.0f, 1.0f),
+                                       std::max(0.0f, style.BorderWidth), style.Rotation);
+            instance.mode = glm::vec4(0.0f, static_cast<float>(style.Fill), style.FillFromEnd ? 1.0f : 0.0f, 0.0f);
+            instance.uv = glm::vec4(0.0f);
+            _overlayInstances.push_back(instance);
+            continue;
+        }
+        const TextStyle& style = command.Text;
+        _glyphs.clear();
+        _font.Layout(command.Utf8, command.Box, style, _glyphs);
+        for (const FontAtlas::GlyphQuad& glyph : _glyphs)
+        {
+            OverlayInstance instance;
+            instance.rect = glm::vec4(glyph.Min, glyph.Max - glyph.Min);
+            instance.color = style.Color;
+            instance.edgeColor = style.OutlineColor;
+            instance.shape = glm::vec4(0.0f, 1.0f, std::max(0.0f, style.OutlineWidth), 0.0f);
+            instance.mode = glm::vec4(1.0f, 0.0f, 0.0f, glyph.PixelsPerTexel);
+            instance.uv = glm::vec4(glyph.UvMin, glyph.UvMax);
+            _overlayInstances.push_back(instance);
+        }
+    }
+    _stats.OverlayCommands = static_cast<int>(_canvas.Commands().size());
+    if (_overlayInstances.empty())
+        return;
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture);
+    if (_font.Dirty())
+    {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED,
+                        GL_UNSIGNED_BYTE, _font.Pixels().data());
+        _font.ClearDirty();
+    }
+    UploadStream(_overlayVbo, _overlayInstances.data(), _overlayInstances.size() * sizeof(OverlayInstance));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(_overlay.id);
+    glUniform2f(_overlay.Uniform("uViewportSize"), static_cast<float>(_targetSize.x),
+                static_cast<float>(_targetSize.y));
+    glUniform1i(_overlay.Uniform("uAtlas"), 0);
+    glUniform1f(_overlay.Uniform("uSdfOnEdge"), static_cast<float>(FontAtlas::kOnEdge) / 255.0f);
+    glUniform1f(_overlay.Uniform("uSdfScale"), FontAtlas::kDistanceScale / 255.0f);
+    glBindVertexArray(_overlayVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_overlayInstances.size()));
+    ++_stats.DrawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+// ---- [Present] ----
+
+void GlRenderer::Present(const glm::vec3& barColor)
+{
+    _presentedBarColor = barColor;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, _drawableSize.x, _drawableSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!_frameDrawn || !_sceneFbo)
+        return;
+    const GLint w = _targetSize.x, h = _targetSize.y;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const glm::ivec2 o = _viewportOrigin;
+    glBlitFramebuffer(0, 0, w, h, o.x, o.y, o.x + w, o.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<std::uint8_t> GlRenderer::ReadWindowPixels(int& width, int& height) const
+{
+    width = _drawableSize.x;
+    height = _drawableSize.y;
+    const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
+    const std::size_t h = static_cast<std::size_t>(std::max(height, 0));
+    std::vector<std::uint8_t> pixels(w * h * 4);
+    const auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const std::uint8_t bar[4] = {channel(_presentedBarColor.r), channel(_presentedBarColor.g),
+                                 channel(_presentedBarColor.b), 255};
+    for (std::size_t i = 0; i < w * h; ++i)
+        std::copy_n(bar, 4, pixels.begin() + static_cast<std::ptrdiff_t>(i * 4));
+    if (!_frameDrawn || !_resolveFbo)
+        return pixels;
+
+    const std::size_t fw = static_cast<std::size_t>(_targetSize.x);
+    const std::size_t fh = static_cast<std::size_t>(_targetSize.y);
+    std::vector<std::uint8_t> frame(fw * fh * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _targetSize.x, _targetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (std::size_t y = 0; y < fh; ++y)
+    {
+        const long wy = static_cast<long>(y) + _viewportOrigin.y;
+        if (wy < 0 || wy >= static_cast<long>(h))
+            continue;
+        for (std::size_t x = 0; x < fw; ++x)
+        {
+            const long wx = static_cast<long>(x) + _viewportOrigin.x;
+            if (wx < 0 || wx >= static_cast<long>(w))
+                continue;
+            std::uint8_t* out = &pixels[(static_cast<std::size_t>(wy) * w + static_cast<std::size_t>(wx)) * 4];
+            std::copy_n(&frame[(y * fw + x) * 4], 3, out);
+            out[3] = 255;
+        }
+    }
+    return pixels;
+}
+} // namespace tether

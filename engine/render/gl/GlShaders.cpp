@@ -1,0 +1,451 @@
+#include "engine/render/gl/GlShaders.h"
+
+#include <fmt/format.h>
+
+namespace tether
+{
+namespace
+{
+// ---- Backdrop: a full-screen triangle with the vertical gradient ----
+
+const char* kBackdropVertex = R"(
+out float vHeight;
+void main()
+{
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vHeight = corner.y;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBackdropFragment = R"(
+uniform vec3 uTop;
+uniform vec3 uBottom;
+in float vHeight;
+layout(location = 0) out vec4 oColor;
+
+float Hash(vec2 p)
+{
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+
+void main()
+{
+    vec3 color = mix(uBottom, uTop, smoothstep(0.0, 1.0, clamp(vHeight, 0.0, 1.0)));
+    // A half-step of noise keeps the gentle gradient free of bands.
+    color += (Hash(gl_FragCoord.xy) - 0.5) / 255.0;
+    oColor = vec4(color, 1.0);
+}
+)";
+
+// ---- Mesh: instanced built-in meshes and rope tubes ----
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aPatternColor;
+layout(location = 8) in vec4 aParams; // pattern, repeats per world unit, gloss, 1 for a box
+
+uniform mat4 uViewProjection;
+
+out vec3 vWorldPosition;
+out vec3 vWorldNormal;
+out vec3 vObjectPosition; // object space in world units (scale applied, rotation not)
+out vec3 vObjectNormal;
+out vec3 vHalfSize;       // half the object's size in world units (boxes)
+out vec4 vColor;
+out vec4 vPatternColor;
+flat out vec4 vParams;
+
+void main()
+{
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 scale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldPosition = world.xyz;
+    // For a rotation-and-scale matrix M = R S, the inverse transpose is M S^-2.
+    vWorldNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+    vObjectPosition = aPosition * scale;
+    vObjectNormal = aNormal;
+    vHalfSize = scale * 0.5;
+    vColor = aColor;
+    vPatternColor = aPatternColor;
+    vParams = aParams;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kMeshFragment = R"(
+uniform vec3 uCameraPosition;
+uniform vec3 uToLight;        // unit vector toward the light
+uniform vec3 uLightColor;     // colour times intensity
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform vec4 uCasters[8];     // shadow-casting spheres: centre, radius
+uniform int uCasterCount;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec3 uHaze;           // start, end, amount
+uniform float uViewportHeight;
+
+in vec3 vWorldPosition;
+in vec3 vWorldNormal;
+in vec3 vObjectPosition;
+in vec3 vObjectNormal;
+in vec3 vHalfSize;
+in vec4 vColor;
+in vec4 vPatternColor;
+flat in vec4 vParams;
+
+layout(location = 0) out vec4 oColor;
+
+float Band(float s)
+{
+    // 1 inside the half of each repeat around whole numbers, anti-aliased over a pixel.
+    float distance = abs(fract(s) - 0.5);
+    float aa = max(fwidth(s), 1e-4);
+    return smoothstep(0.25 - aa, 0.25 + aa, distance);
+}
+
+float PatternMask(int pattern, vec2 uv)
+{
+    if (pattern == 1)
+        return Band((uv.x + uv.y) * 0.70710678);
+    if (pattern == 2)
+    {
+        vec2 cell = fract(uv) - 0.5;
+        float aa = max(fwidth(uv.x), 1e-4) * 1.5;
+        return 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
+    }
+    if (pattern == 3)
+        return Band(uv.y + abs(fract(uv.x) - 0.5));
+    return 0.0;
+}
+
+void main()
+{
+    vec3 n = normalize(vWorldNormal);
+    if (!gl_FrontFacing)
+        n = -n;
+    vec3 p = vWorldPosition;
+    vec3 toEye = normalize(uCameraPosition - p);
+
+    // Pattern in the plane of the face (the dominant axis of the object-space normal), so it sticks to
+    // the object and keeps its size in world units.
+    vec3 an = abs(vObjectNormal);
+    vec2 uv = an.x > an.y && an.x > an.z ? vObjectPosition.zy : (an.y > an.z ? vObjectPosition.xz : vObjectPosition.xy);
+    int pattern = int(vParams.x + 0.5);
+    vec3 albedo = vColor.rgb;
+    if (pattern > 0)
+        albedo = mix(albedo, vPatternColor.rgb, PatternMask(pattern, uv * vParams.y) * vPatternColor.a);
+
+    // A darker line along a box's edges makes walls read as solid blocks.
+    if (vParams.w > 0.5)
+    {
+        vec3 q = vHalfSize - abs(vObjectPosition);
+        float edge = an.x > an.y && an.x > an.z ? min(q.y, q.z) : (an.y > an.z ? min(q.x, q.z) : min(q.x, q.y));
+        float width = min(0.045, 0.25 * min(min(vHalfSize.x, vHalfSize.y), vHalfSize.z));
+        albedo *= mix(0.78, 1.0, smoothstep(width * 0.35, width, edge));
+    }
+
+    // Soft shadows and contact shade of the spheres that cast them.
+    float shadow = 1.0;
+    float occlusion = 1.0;
+    for (int i = 0; i < 8; ++i)
+    {
+        if (i >= uCasterCount)
+            break;
+        vec3 toCentre = uCasters[i].xyz - p;
+        float radius = uCasters[i].w;
+        float along = dot(toCentre, uToLight);
+        if (along > 0.0)
+        {
+            float miss = length(toCentre - uToLight * along);
+            float soft = radius * 0.3 + along * 0.08;
+            shadow = min(shadow, smoothstep(radius - soft, radius + soft, miss));
+        }
+        float distance = max(length(toCentre), 1e-4);
+        float facing = clamp(dot(n, toCentre / distance), 0.0, 1.0);
+        occlusion *= 1.0 - 0.55 * clamp(facing * radius * radius / (distance * distance), 0.0, 1.0);
+    }
+    shadow = mix(1.0, shadow, uShadowStrength);
+
+    float wrapped = clamp((dot(n, uToLight) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = uAmbient * mix(0.6, 1.0, n.y * 0.5 + 0.5) * occlusion * mix(1.0, shadow, 0.4);
+    vec3 color = albedo * (ambient + uLightColor * wrapped * shadow);
+
+    float gloss = vParams.z;
+    vec3 halfway = normalize(uToLight + toEye);
+    float highlight = pow(max(dot(n, halfway), 0.0), mix(10.0, 80.0, gloss)) * gloss * 0.7;
+    color += uLightColor * highlight * shadow;
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+    color += uSkyTop * rim * 0.22;
+
+    if (uHaze.y > uHaze.x)
+    {
+        float haze = smoothstep(uHaze.x, uHaze.y, length(uCameraPosition - p)) * uHaze.z;
+        vec3 sky = mix(uSkyBottom, uSkyTop, clamp(gl_FragCoord.y / uViewportHeight, 0.0, 1.0));
+        color = mix(color, sky, haze);
+    }
+    oColor = vec4(clamp(color, 0.0, 1.0), 1.0);
+}
+)";
+
+// ---- Particles: camera-facing quads, premultiplied alpha ----
+
+const char* kParticlesVertex = R"(
+layout(location = 0) in vec4 aCenterSize; // world centre, size across
+layout(location = 1) in vec4 aColor;      // straight alpha
+layout(location = 2) in vec2 aRotationLook; // degrees, look (0 soft, 1 square)
+
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+
+out vec2 vCorner;
+out vec4 vColor;
+flat out float vLook;
+
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+    float angle = radians(aRotationLook.x);
+    vec2 turned = vec2(cos(angle) * corner.x - sin(angle) * corner.y, sin(angle) * corner.x + cos(angle) * corner.y);
+    vec3 world = aCenterSize.xyz + (uCameraRight * turned.x + uCameraUp * turned.y) * (aCenterSize.w * 0.5);
+    vCorner = corner;
+    vColor = aColor;
+    vLook = aRotationLook.y;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* kParticlesFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+flat in float vLook;
+layout(location = 0) out vec4 oColor;
+
+void main()
+{
+    float alpha;
+    vec3 color = vColor.rgb;
+    if (vLook < 0.5)
+    {
+        float distance = length(vCorner);
+        alpha = 1.0 - smoothstep(0.45, 1.0, distance);
+        color = mix(color, vec3(1.0), (1.0 - smoothstep(0.0, 0.5, distance)) * 0.25);
+    }
+    else
+    {
+        alpha = 1.0;
+        color *= 0.88 + 0.12 * (vCorner.y * 0.5 + 0.5);
+    }
+    alpha *= vColor.a;
+    if (alpha <= 0.002)
+        discard;
+    oColor = vec4(color * alpha, alpha);
+}
+)";
+
+// ---- Overlay: rounded rectangles and SDF glyphs in viewport pixels, premultiplied alpha ----
+
+const char* kOverlayVertex = R"(
+layout(location = 0) in vec4 aRect;        // bottom-left x, y, width, height (pixels)
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aEdgeColor;   // border (rect) or outline (glyph)
+layout(location = 3) in vec4 aShape;       // corner radius, fill amount, border/outline width, rotation
+layout(location = 4) in vec4 aMode;        // kind (0 rect, 1 glyph), fill method, from end, pixels per texel
+layout(location = 5) in vec4 aUv;          // glyph: left, top, right, bottom in the atlas
+
+uniform vec2 uViewportSize;
+
+out vec2 vLocal;     // pixels from the centre, unrotated
+out vec2 vUv;
+flat out vec2 vHalfSize;
+out vec4 vColor;
+out vec4 vEdgeColor;
+flat out vec4 vShape;
+flat out vec4 vMode;
+
+void main()
+{
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 halfSize = aRect.zw * 0.5;
+    // Rectangles get a pixel of margin for their anti-aliased edge.
+    float margin = aMode.x < 0.5 ? 1.0 : 0.0;
+    vec2 local = (corner * 2.0 - 1.0) * (halfSize + margin);
+    float angle = radians(aShape.w);
+    vec2 turned = vec2(cos(angle) * local.x - sin(angle) * local.y, sin(angle) * local.x + cos(angle) * local.y);
+    vec2 position = aRect.xy + halfSize + turned;
+    vLocal = local;
+    vUv = vec2(mix(aUv.x, aUv.z, corner.x), mix(aUv.w, aUv.y, corner.y));
+    vHalfSize = halfSize;
+    vColor = aColor;
+    vEdgeColor = aEdgeColor;
+    vShape = aShape;
+    vMode = aMode;
+    gl_Position = vec4(position / uViewportSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(
+uniform sampler2D uAtlas;
+uniform float uSdfOnEdge;   // atlas value on the glyph's outline, 0..1
+uniform float uSdfScale;    // atlas value change per texel of distance, 0..1
+
+in vec2 vLocal;
+in vec2 vUv;
+flat in vec2 vHalfSize;
+in vec4 vColor;
+in vec4 vEdgeColor;
+flat in vec4 vShape;
+flat in vec4 vMode;
+layout(location = 0) out vec4 oColor;
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius)
+{
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+float FillMask(vec2 p)
+{
+    float amount = vShape.y;
+    if (amount >= 1.0)
+        return 1.0;
+    int method = int(vMode.y + 0.5);
+    bool fromEnd = vMode.z > 0.5;
+    if (method == 2)
+    {
+        // Clockwise from the top.
+        float turn = atan(p.x, p.y) / 6.28318531;
+        turn = turn < 0.0 ? turn + 1.0 : turn;
+        if (fromEnd)
+            turn = 1.0 - turn;
+        return clamp((amount - turn) * 6.28318531 * max(length(p), 1.0) + 0.5, 0.0, 1.0);
+    }
+    float extent = method == 0 ? vHalfSize.x : vHalfSize.y;
+    float coordinate = method == 0 ? p.x : p.y;
+    if (fromEnd)
+        coordinate = -coordinate;
+    // Pixels from the fill's moving edge.
+    return clamp(-extent + amount * 2.0 * extent - coordinate + 0.5, 0.0, 1.0);
+}
+
+void main()
+{
+    if (vMode.x < 0.5)
+    {
+        float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
+        float distance = RoundedBox(vLocal, vHalfSize, radius);
+        float coverage = clamp(0.5 - distance, 0.0, 1.0) * FillMask(vLocal);
+        vec4 color = vColor;
+        if (vShape.z > 0.0)
+            color = mix(vEdgeColor, vColor, clamp(0.5 - (distance + vShape.z), 0.0, 1.0));
+        float alpha = color.a * coverage;
+        oColor = vec4(color.rgb * alpha, alpha);
+        return;
+    }
+    // Glyph: distance to the outline in screen pixels, positive inside.
+    float value = texture(uAtlas, vUv).r;
+    float distance = (value - uSdfOnEdge) / uSdfScale * vMode.w;
+    float fill = clamp(distance + 0.5, 0.0, 1.0) * vColor.a;
+    vec4 result = vec4(vColor.rgb * fill, fill);
+    if (vShape.z > 0.0)
+    {
+        float outline = clamp(distance + vShape.z + 0.5, 0.0, 1.0) * vEdgeColor.a;
+        result += vec4(vEdgeColor.rgb * outline, outline) * (1.0 - fill);
+    }
+    oColor = result;
+}
+)";
+
+std::string FirstLine(const std::string& log)
+{
+    const std::size_t end = log.find('\n');
+    return end == std::string::npos ? log : log.substr(0, end);
+}
+
+GLuint CompileStage(GLenum stage, const std::string& source, std::string& log)
+{
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        GLint length = 0;
+        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        log = FirstLine(log.c_str());
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+} // namespace
+
+const std::vector<ShaderText>& ShaderTexts()
+{
+    static const std::vector<ShaderText> texts = {
+        {"backdrop", kBackdropVertex, kBackdropFragment},
+        {"mesh", kMeshVertex, kMeshFragment},
+        {"particles", kParticlesVertex, kParticlesFragment},
+        {"overlay", kOverlayVertex, kOverlayFragment},
+    };
+    return texts;
+}
+
+const ShaderText& GetShaderText(ShaderId id) { return ShaderTexts()[static_cast<std::size_t>(id)]; }
+
+std::string ComposeShader(const char* body, bool es)
+{
+    return std::string(es ? "#version 300 es\n" : "#version 330 core\n") +
+           "precision highp float;\nprecision highp int;\n" + body;
+}
+
+GLuint BuildProgram(const ShaderText& text, bool es, std::string& error)
+{
+    std::string log;
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, ComposeShader(text.Vertex, es), log);
+    if (!vertex)
+    {
+        error = fmt::format("shader {} (vertex): {}", text.Name, log);
+        return 0;
+    }
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, ComposeShader(text.Fragment, es), log);
+    if (!fragment)
+    {
+        glDeleteShader(vertex);
+        error = fmt::format("shader {} (fragment): {}", text.Name, log);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        GLint length = 0;
+        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
+        glGetProgramInfoLog(program, length, nullptr, log.data());
+        error = fmt::format("shader {} (link): {}", text.Name, FirstLine(log.c_str()));
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+} // namespace tether

@@ -1,0 +1,37 @@
+#pragma once
+// The GLSL of the renderer and the helpers that build programs from it. Every shader body is written so
+// that it compiles both as "#version 330 core" (desktop) and as "#version 300 es" (a later web build):
+// precision qualifiers, explicit locations, no desktop-only built-ins.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace tether
+{
+struct ShaderText
+{
+    const char* Name;
+    const char* Vertex;   // body, without the #version line
+    const char* Fragment; // body, without the #version line
+};
+
+// Backdrop, Mesh, Particles and Overlay, in that order.
+const std::vector<ShaderText>& ShaderTexts();
+enum class ShaderId
+{
+    Backdrop,
+    Mesh,
+    Particles,
+    Overlay,
+};
+const ShaderText& GetShaderText(ShaderId id);
+
+// The full source of one stage: the version line (es: "#version 300 es"), the precision defaults, the body.
+std::string ComposeShader(const char* body, bool es);
+
+// Compiles and links a program; 0 with a one-line reason (program name, stage, the driver's first log
+// line) in error.
+GLuint BuildProgram(const ShaderText& text, bool es, std::string& error);
+} // namespace tether

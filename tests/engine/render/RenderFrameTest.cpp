@@ -1,0 +1,239 @@
+// Offscreen frames of a small fixed scene, checked the way a person would look at them: the picture has
+// the window's size, the balls are where the camera says, the rope runs between them, the label is drawn.
+// No golden images: only colours that any driver reproduces.
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Backdrop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Canvas2D.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RopeRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/WindowedRun.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tether
+{
+namespace
+{
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+
+    // A pixel by screen coordinates (origin bottom left, as the game's screen space).
+    glm::ivec3 AtScreen(int x, int y) const
+    {
+        const int row = height - 1 - y;
+        const unsigned char* p = &rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                        static_cast<std::size_t>(x)) *
+                                       4];
+        return glm::ivec3(p[0], p[1], p[2]);
+    }
+};
+
+Image LoadPng(const std::string& path)
+{
+    Image image;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
+    if (data)
+    {
+        image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        stbi_image_free(data);
+    }
+    return image;
+}
+
+bool IsRedBall(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool IsBlueBall(glm::ivec3 c) { return c.b > c.r + 60 && c.b > c.g + 20; }
+bool IsYellowRope(glm::ivec3 c) { return c.r > 150 && c.g > 120 && c.b < c.g - 60; }
+
+class QuitProbe final : public Component
+{
+    TETHER_COMPONENT(QuitProbe)
+
+public:
+    int quits = 0;
+    void OnApplicationQuit() override { ++quits; }
+};
+
+// Camera 10 units in front of the balls, a red ball up left, a blue ball down right, a yellow rope
+// between them, and a white label near the top.
+class RenderFrame : public ::testing::Test
+{
+protected:
+    World world{7};
+    Camera* camera = nullptr;
+    Transform* red = nullptr;
+    Transform* blue = nullptr;
+    QuitProbe* probe = nullptr;
+    const float ballDiameter = 1.2f;
+    const Rect2D label{{170.0f, 820.0f}, {200.0f, 80.0f}};
+    std::string path;
+
+    void SetUp() override
+    {
+        world.GetLog().SetQuiet(true);
+        path = (std::filesystem::temp_directory_path() /
+                ("tether_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 ".png"))
+                   .string();
+        std::filesystem::remove(path);
+
+        GameObject& cameraObject = world.CreateObject("Main Camera");
+        cameraObject.SetTag("MainCamera");
+        cameraObject.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+        camera = &cameraObject.AddComponent<Camera>();
+
+        Backdrop& backdrop = world.CreateObject("Sky").AddComponent<Backdrop>();
+        backdrop.TopColor = {0.30f, 0.55f, 0.30f, 1.0f}; // green: far from every checked colour
+        backdrop.BottomColor = {0.25f, 0.45f, 0.25f, 1.0f};
+        world.CreateObject("Sun").AddComponent<DirectionalLight>();
+
+        red = &AddBall("Red", {-2.0f, 1.5f, 0.0f}, {0.9f, 0.1f, 0.1f, 1.0f});
+        blue = &AddBall("Blue", {2.0f, -1.5f, 0.0f}, {0.1f, 0.2f, 0.95f, 1.0f});
+
+        RopeRenderer& rope = world.CreateObject("Rope").AddComponent<RopeRenderer>();
+        rope.Radius = 0.08f;
+        rope.SetMaterialColor({1.0f, 0.85f, 0.1f, 1.0f});
+        for (int i = 0; i <= 8; ++i)
+            rope.Points.push_back(glm::mix(red->Position(), blue->Position(), static_cast<float>(i) / 8.0f));
+
+        probe = &world.CreateObject("Probe").AddComponent<QuitProbe>();
+
+        // Added before the window exists: the windowed run must keep it.
+        world.GetSystem<Renderer>().AddOverlay(
+            [this](Canvas2D& canvas)
+            {
+                TextStyle style;
+                style.Size = 40.0f;
+                style.Weight = FontWeight::Bold;
+                style.Color = {1.0f, 1.0f, 1.0f, 1.0f};
+                canvas.DrawText("LEVEL 3", label, style);
+            });
+    }
+
+    void TearDown() override { std::filesystem::remove(path); }
+
+    Transform& AddBall(const std::string& name, glm::vec3 position, glm::vec4 color)
+    {
+        GameObject& ball = world.CreateObject(name);
+        ball.GetTransform().SetPosition(position);
+        ball.GetTransform().SetLocalScale(glm::vec3(ballDiameter));
+        MeshRenderer& renderer = ball.AddComponent<MeshRenderer>();
+        renderer.Mesh = MeshShape::Sphere;
+        renderer.SetMaterialColor(color);
+        return ball.GetTransform();
+    }
+
+    Image RenderOneFrame(int width, int height)
+    {
+        WindowOptions options;
+        options.Width = width;
+        options.Height = height;
+        options.Offscreen = true;
+        options.FixedStep = true;
+        options.MaxFrames = 1;
+        options.ScreenshotPath = path;
+        std::string error;
+        EXPECT_TRUE(RunWindowed(world, options, error)) << error;
+        return LoadPng(path);
+    }
+
+    // The ball's radius on screen, in pixels, from two projected points.
+    float ScreenRadius(const Transform& ball) const
+    {
+        const glm::vec3 centre = camera->WorldToScreenPoint(ball.Position());
+        const glm::vec3 edge = camera->WorldToScreenPoint(ball.Position() + glm::vec3(ballDiameter * 0.5f, 0, 0));
+        return edge.x - centre.x;
+    }
+};
+
+TEST_F(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
+{
+    const Image image = RenderOneFrame(540, 960);
+    ASSERT_EQ(image.width, 540);
+    ASSERT_EQ(image.height, 960);
+    EXPECT_EQ(world.GetSystem<Screen>().Width, 540);
+    EXPECT_EQ(world.GetSystem<Screen>().Height, 960);
+    EXPECT_EQ(probe->quits, 1) << "the windowed run quits the application before it returns";
+
+    const glm::vec3 redScreen = camera->WorldToScreenPoint(red->Position());
+    const glm::vec3 blueScreen = camera->WorldToScreenPoint(blue->Position());
+    const float radius = ScreenRadius(*red);
+    ASSERT_GT(radius, 20.0f);
+
+    // Inside each ball (a ring at 60% of its radius, all round) the ball's own colour; well outside it, not.
+    for (int step = 0; step < 8; ++step)
+    {
+        const float angle = static_cast<float>(step) * 0.785398f;
+        const glm::vec2 offset = glm::vec2(std::cos(angle), std::sin(angle)) * radius * 0.6f;
+        SCOPED_TRACE("angle step " + std::to_string(step));
+        EXPECT_TRUE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x + offset.x),
+                                              static_cast<int>(redScreen.y + offset.y))));
+        EXPECT_TRUE(IsBlueBall(image.AtScreen(static_cast<int>(blueScreen.x + offset.x),
+                                               static_cast<int>(blueScreen.y + offset.y))));
+    }
+    EXPECT_FALSE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x - 2.0f * radius), static_cast<int>(redScreen.y))));
+    EXPECT_FALSE(IsBlueBall(image.AtScreen(static_cast<int>(blueScreen.x + 2.0f * radius), static_cast<int>(blueScreen.y))));
+
+    // The rope: on the screen line between the balls, outside both of them.
+    for (float t = 0.3f; t <= 0.71f; t += 0.1f)
+    {
+        const glm::vec2 onLine = glm::mix(glm::vec2(redScreen), glm::vec2(blueScreen), t);
+        SCOPED_TRACE("rope at t=" + std::to_string(t));
+        EXPECT_TRUE(IsYellowRope(image.AtScreen(static_cast<int>(onLine.x), static_cast<int>(onLine.y))));
+    }
+    // ...and not off it: 60 px to the side of the rope's middle is sky.
+    const glm::vec2 middle = glm::mix(glm::vec2(redScreen), glm::vec2(blueScreen), 0.5f);
+    EXPECT_FALSE(IsYellowRope(image.AtScreen(static_cast<int>(middle.x + 60.0f), static_cast<int>(middle.y + 60.0f))));
+
+    // The label: white glyph pixels inside its rectangle, none in a same-sized rectangle below it.
+    auto whitePixels = [&](const Rect2D& box)
+    {
+        int count = 0;
+        for (int y = static_cast<int>(box.Position.y); y < static_cast<int>(box.Position.y + box.Size.y); ++y)
+            for (int x = static_cast<int>(box.Position.x); x < static_cast<int>(box.Position.x + box.Size.x); ++x)
+            {
+                const glm::ivec3 c = image.AtScreen(x, y);
+                count += c.r > 235 && c.g > 235 && c.b > 235;
+            }
+        return count;
+    };
+    EXPECT_GT(whitePixels(label), 300);
+    EXPECT_EQ(whitePixels(Rect2D{{label.Position.x, label.Position.y - 120.0f}, label.Size}), 0);
+}
+
+TEST_F(RenderFrame, WideWindowLetterboxesThePortraitViewport)
+{
+    // 800 x 960 points: the 9:16 viewport is 540 x 960, centred, with bars of 130 px each side.
+    const Image image = RenderOneFrame(800, 960);
+    ASSERT_EQ(image.width, 800);
+    ASSERT_EQ(image.height, 960);
+    EXPECT_EQ(world.GetSystem<Screen>().Width, 540);
+    EXPECT_EQ(world.GetSystem<Screen>().Height, 960);
+
+    // Screen coordinates are the viewport's, so the window pixel sits 130 px further right.
+    const glm::vec3 redScreen = camera->WorldToScreenPoint(red->Position());
+    EXPECT_TRUE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x) + 130, static_cast<int>(redScreen.y))));
+    const glm::ivec3 leftBar = image.AtScreen(10, 480);
+    const glm::ivec3 rightBar = image.AtScreen(790, 480);
+    const glm::ivec3 insideViewport = image.AtScreen(140, 480);
+    EXPECT_EQ(leftBar, rightBar);
+    EXPECT_NE(leftBar, insideViewport);
+}
+} // namespace
+} // namespace tether
