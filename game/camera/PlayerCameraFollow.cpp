@@ -1,0 +1,3 @@
+#include "game/camera/PlayerCameraFollow.h"
+
+// A marker: the type is registered so that rig templates can carry it.

@@ -1,0 +1,55 @@
+#include "game/ui/GuiMenuPanel.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/core/Message.h"
+
+#include <fmt/format.h>
+
+namespace tether
+{
+void GuiMenuPanel::Describe(Fields<GuiMenuPanel>& fields)
+{
+    fields.Add("TapToPlayPanel", &GuiMenuPanel::TapToPlayPanel);
+    fields.Add("LevelText", &GuiMenuPanel::LevelText);
+    fields.Method("StartCountdown", &GuiMenuPanel::StartCountdown);
+}
+
+void GuiMenuPanel::OnEnable()
+{
+    GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
+                                                        &GuiMenuPanel::OnGameStateChange);
+}
+
+void GuiMenuPanel::OnDisable()
+{
+    GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
+                                                           &GuiMenuPanel::OnGameStateChange);
+}
+
+void GuiMenuPanel::OnGameStateChange(GameState gameState, GameState /*previousGameState*/)
+{
+    if (gameState != GameState::Menu)
+    {
+        _firstOpen = false;
+        return;
+    }
+    if (GameObject* prompt = TapToPlayPanel.Get())
+        prompt->SetActive(_firstOpen);
+    if (tether::Text* label = LevelText.Get())
+        label->SetText(fmt::format(kLevelTextFormat, GameManager::Instance(GetWorld()).Progress.GUILevel()));
+}
+
+void GuiMenuPanel::Update()
+{
+    World& world = GetWorld();
+    GameManager& game = GameManager::Instance(world);
+    if (game.GetGameState() != GameState::Menu || !world.GetSystem<Input>().GetPointer())
+        return;
+    if (GameObject* prompt = TapToPlayPanel.Get())
+        prompt->SetActive(false);
+    game.StartFirstLevel();
+}
+} // namespace tether
