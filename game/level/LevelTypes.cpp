@@ -1,8 +1,10 @@
 #include "game/GameTypes.h"
 
 #include "engine/core/Reflection.h"
+#include "game/level/GameManagerRelay.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelSegment.h"
 
 namespace tether
 {
@@ -10,6 +12,8 @@ void RegisterGameLevelTypes()
 {
     // Each component of this folder: TypeRegistry::Instance().Add<T>();
     TypeRegistry::Instance().Add<LevelManager>();
+    TypeRegistry::Instance().Add<LevelSegment>();
     TypeRegistry::Instance().Add<LevelGenerator>();
+    TypeRegistry::Instance().Add<GameManagerRelay>();
 }
 } // namespace tether
