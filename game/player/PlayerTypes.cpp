@@ -2,6 +2,7 @@
 
 #include "engine/core/Reflection.h"
 #include "game/player/InputManager.h"
+#include "game/player/RopeManager.h"
 #include "game/player/SpecialArea.h"
 
 namespace tether
@@ -11,5 +12,6 @@ void RegisterGamePlayerTypes()
     // Each component of this folder: TypeRegistry::Instance().Add<T>();
     TypeRegistry::Instance().Add<SpecialArea>();
     TypeRegistry::Instance().Add<InputManager>();
+    TypeRegistry::Instance().Add<RopeManager>();
 }
 } // namespace tether

@@ -1,0 +1,134 @@
+#include "game/player/RopeManager.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RopeRenderer.h"
+#include "engine/rope/Rope.h"
+#include "game/core/GameplayConfiguration.h"
+#include "game/core/Message.h"
+#include "game/player/InputManager.h"
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+
+namespace tether
+{
+void RopeManager::Describe(Fields<RopeManager>& fields)
+{
+    fields.Add("LeftRopeBody", &RopeManager::LeftRopeBody);
+    fields.Add("RightRopeBody", &RopeManager::RightRopeBody);
+    fields.Add("Rope", &RopeManager::Rope);
+    fields.Add("RopeCursor", &RopeManager::RopeCursor);
+    fields.Add("RopeRenderer", &RopeManager::RopeRenderer);
+}
+
+float RopeManager::LengthFor(float defaultLength, float distanceNoZ, bool rigIdle)
+{
+    if (!rigIdle)
+        return defaultLength;
+    // d in [0, 2] maps linearly onto [6, 0]; farther apart adds nothing.
+    const float extra = kCloseExtraLength - kCloseExtraLength / kCloseFadeDistance * distanceNoZ;
+    return defaultLength + std::max(0.0f, extra);
+}
+
+float RopeManager::StretchFor(float distanceNoZ, float maxDistance)
+{
+    if (distanceNoZ <= kStretchColorStart * maxDistance)
+        return 0.0f;
+    const float span = (kStretchColorFull - kStretchColorStart) * maxDistance;
+    return std::clamp((distanceNoZ - kStretchColorStart * maxDistance) / span, 0.0f, 1.0f);
+}
+
+float RopeManager::MaxDistance() const
+{
+    const GameplayConfiguration* config = GameplayConfiguration::Instance();
+    TETHER_ASSERT(config, "the rope needs a GameplayConfiguration asset in assets/_Configuration");
+    return config->RigidbodiesMaxDistance;
+}
+
+// ---- Creation and listeners ----
+
+void RopeManager::Awake()
+{
+    if (const tether::Rope* rope = Rope.Get())
+        _defaultLength = rope->RestLength;
+    if (const Rigidbody* left = LeftRopeBody.Get())
+        _defaultPositionLeft = left->Position();
+    if (const Rigidbody* right = RightRopeBody.Get())
+        _defaultPositionRight = right->Position();
+    if (const tether::RopeRenderer* renderer = RopeRenderer.Get())
+        _defaultRopeColor = renderer->MaterialColor();
+}
+
+void RopeManager::OnEnable()
+{
+    GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
+                                                        &RopeManager::OnGameStateChange);
+}
+
+void RopeManager::OnDisable()
+{
+    GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
+                                                           &RopeManager::OnGameStateChange);
+}
+
+void RopeManager::OnGameStateChange(GameState gameState, GameState /*previousGameState*/)
+{
+    if (gameState == GameState::Menu)
+        StartRoutine(ResetRoutine());
+}
+
+Routine RopeManager::ResetRoutine()
+{
+    if (Rigidbody* left = LeftRopeBody.Get())
+        left->SetPosition(_defaultPositionLeft);
+    if (Rigidbody* right = RightRopeBody.Get())
+        right->SetPosition(_defaultPositionRight);
+    if (tether::Rope* rope = Rope.Get())
+        rope->ResetParticles();
+    co_await NextFrame();
+    if (tether::Rope* rope = Rope.Get())
+        rope->ResetParticles();
+}
+
+// ---- Per frame: length and colour ----
+
+void RopeManager::Update()
+{
+    const InputManager* rig = InputManager::instance.Get();
+    if (!rig)
+        return;
+    const float distance = rig->RigidbodiesDistanceNoZ();
+    if (tether::RopeCursor* cursor = RopeCursor.Get())
+        cursor->ChangeLength(LengthFor(_defaultLength, distance, rig->IsIdle()));
+    if (tether::RopeRenderer* renderer = RopeRenderer.Get())
+    {
+        const float t = StretchFor(rig->RigidbodiesDistanceNoZ(), MaxDistance());
+        renderer->SetMaterialColor(glm::mix(_defaultRopeColor, GameplayConfiguration::Instance()->RopeStretchColor, t));
+    }
+}
+
+// ---- Per physics step: the ends follow the balls, the shake ----
+
+void RopeManager::FixedUpdate()
+{
+    const InputManager* rig = InputManager::instance.Get();
+    if (!rig)
+        return;
+    if (const Rigidbody* ball = rig->RigidbodyLeft.Get())
+        if (Rigidbody* end = LeftRopeBody.Get())
+            end->MovePosition(ball->Position());
+    if (const Rigidbody* ball = rig->RigidbodyRight.Get())
+        if (Rigidbody* end = RightRopeBody.Get())
+            end->MovePosition(ball->Position());
+    if (!rig->IsIdle())
+        return;
+    // The timer is asked only once the rope is taut enough, so the first qualifying step shakes.
+    if (rig->RigidbodiesDistanceNoZ() >= kShakeThreshold * MaxDistance() &&
+        _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
+        if (tether::Rope* rope = Rope.Get())
+            rope->AddForce({kShakeForce, 0.0f, 0.0f});
+}
+} // namespace tether
