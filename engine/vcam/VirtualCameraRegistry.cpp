@@ -1,0 +1,45 @@
+#include "engine/vcam/VirtualCameraRegistry.h"
+
+#include "engine/vcam/VirtualCamera.h"
+
+#include <algorithm>
+
+namespace tether
+{
+void VirtualCameraRegistry::Add(VirtualCamera& camera)
+{
+    Remove(camera);
+    camera._activationOrder = ++_activations;
+    _cameras.push_back(Ref<VirtualCamera>(camera));
+}
+
+void VirtualCameraRegistry::Remove(const VirtualCamera& camera)
+{
+    const Handle handle = camera.GetHandle();
+    std::erase_if(_cameras, [handle](const Ref<VirtualCamera>& c) { return !c || c.GetHandle() == handle; });
+}
+
+VirtualCamera* VirtualCameraRegistry::Live() const
+{
+    VirtualCamera* best = nullptr;
+    for (const Ref<VirtualCamera>& ref : _cameras)
+    {
+        VirtualCamera* camera = ref.Get();
+        if (!camera || !camera->IsActiveAndEnabled())
+            continue;
+        if (!best || camera->Priority > best->Priority ||
+            (camera->Priority == best->Priority && camera->ActivationOrder() > best->ActivationOrder()))
+            best = camera;
+    }
+    return best;
+}
+
+std::vector<VirtualCamera*> VirtualCameraRegistry::Cameras() const
+{
+    std::vector<VirtualCamera*> cameras;
+    for (const Ref<VirtualCamera>& ref : _cameras)
+        if (VirtualCamera* camera = ref.Get(); camera && camera->IsActiveAndEnabled())
+            cameras.push_back(camera);
+    return cameras;
+}
+} // namespace tether
