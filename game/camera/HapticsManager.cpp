@@ -12,8 +12,20 @@ void HapticsManager::Describe(Fields<HapticsManager>& fields)
     fields.Method("PlayLoseVibration", &HapticsManager::PlayLoseVibration);
 }
 
-void HapticsManager::PlayImpactVibrations() { GetWorld().GetSystem<Haptics>().Play(HapticType::MediumImpact); }
-void HapticsManager::PlayActionVibration() { GetWorld().GetSystem<Haptics>().Play(HapticType::LightImpact); }
-void HapticsManager::PlayWinVibration() { GetWorld().GetSystem<Haptics>().Play(HapticType::Success); }
-void HapticsManager::PlayLoseVibration() { GetWorld().GetSystem<Haptics>().Play(HapticType::Failure); }
+void HapticsManager::PlayImpactVibrations()
+{
+    GetWorld().GetSystem<Haptics>().Play(HapticType::MediumImpact);
+}
+void HapticsManager::PlayActionVibration()
+{
+    GetWorld().GetSystem<Haptics>().Play(HapticType::LightImpact);
+}
+void HapticsManager::PlayWinVibration()
+{
+    GetWorld().GetSystem<Haptics>().Play(HapticType::Success);
+}
+void HapticsManager::PlayLoseVibration()
+{
+    GetWorld().GetSystem<Haptics>().Play(HapticType::Failure);
+}
 } // namespace tether

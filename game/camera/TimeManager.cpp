@@ -41,7 +41,8 @@ void TimeManager::SetTimeScale(float target, float time)
     const float defaultFixedDeltaTime = _defaultFixedDeltaTime;
     tweens
         .To([&clock] { return clock.TimeScale; },
-            [&clock, defaultFixedDeltaTime](float scale) { ApplyTimeScale(clock, defaultFixedDeltaTime, scale); },
+            [&clock, defaultFixedDeltaTime](float scale)
+            { ApplyTimeScale(clock, defaultFixedDeltaTime, scale); },
             target, time)
         .SetId(kTweenId)
         .SetUnscaled();

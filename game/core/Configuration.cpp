@@ -26,13 +26,16 @@ namespace tether
 namespace
 {
 using Clips = AudioConfiguration::Clips;
-constexpr Clips AudioConfiguration::* kSoundArrays[AudioConfiguration::kSoundArrayCount] = {
-    &AudioConfiguration::_clipsArray_0,  &AudioConfiguration::_clipsArray_1,  &AudioConfiguration::_clipsArray_2,
-    &AudioConfiguration::_clipsArray_3,  &AudioConfiguration::_clipsArray_4,  &AudioConfiguration::_clipsArray_5,
-    &AudioConfiguration::_clipsArray_6,  &AudioConfiguration::_clipsArray_7,  &AudioConfiguration::_clipsArray_8,
-    &AudioConfiguration::_clipsArray_9,  &AudioConfiguration::_clipsArray_10, &AudioConfiguration::_clipsArray_11,
-    &AudioConfiguration::_clipsArray_12, &AudioConfiguration::_clipsArray_13, &AudioConfiguration::_clipsArray_14,
-    &AudioConfiguration::_clipsArray_15, &AudioConfiguration::_clipsArray_16, &AudioConfiguration::_clipsArray_17,
+constexpr Clips AudioConfiguration::*kSoundArrays[AudioConfiguration::kSoundArrayCount] = {
+    &AudioConfiguration::_clipsArray_0,  &AudioConfiguration::_clipsArray_1,
+    &AudioConfiguration::_clipsArray_2,  &AudioConfiguration::_clipsArray_3,
+    &AudioConfiguration::_clipsArray_4,  &AudioConfiguration::_clipsArray_5,
+    &AudioConfiguration::_clipsArray_6,  &AudioConfiguration::_clipsArray_7,
+    &AudioConfiguration::_clipsArray_8,  &AudioConfiguration::_clipsArray_9,
+    &AudioConfiguration::_clipsArray_10, &AudioConfiguration::_clipsArray_11,
+    &AudioConfiguration::_clipsArray_12, &AudioConfiguration::_clipsArray_13,
+    &AudioConfiguration::_clipsArray_14, &AudioConfiguration::_clipsArray_15,
+    &AudioConfiguration::_clipsArray_16, &AudioConfiguration::_clipsArray_17,
     &AudioConfiguration::_clipsArray_18, &AudioConfiguration::_clipsArray_19};
 } // namespace
 
@@ -154,8 +157,9 @@ void GUIConfiguration::OnGuiVisibleValueChanged(World& world)
 float DifficultyConfiguration::GetDifficultyOnLevel(int level) const
 {
     // Levels past MaxDifficultyOnLevel read the curve beyond 1, where its authored end applies.
-    const float x = MaxDifficultyOnLevel == 0 ? 1.0f
-                                              : static_cast<float>(level) / static_cast<float>(MaxDifficultyOnLevel);
+    const float x = MaxDifficultyOnLevel == 0
+                        ? 1.0f
+                        : static_cast<float>(level) / static_cast<float>(MaxDifficultyOnLevel);
     return DifficultyCurve.Evaluate(x) * MaxDifficulty;
 }
 

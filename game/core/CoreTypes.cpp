@@ -1,7 +1,6 @@
-#include "game/GameTypes.h"
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 #include "game/core/AssetsConfiguration.h"
 #include "game/core/AudioConfiguration.h"
 #include "game/core/DifficultyConfiguration.h"

@@ -20,7 +20,10 @@ constexpr std::array<std::int8_t, 256> MakeDecodeTable()
 }
 constexpr std::array<std::int8_t, 256> kDecode = MakeDecodeTable();
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 } // namespace
 
 std::string Encryptor::EncryptBase64(std::string_view value)
@@ -31,7 +34,8 @@ std::string Encryptor::EncryptBase64(std::string_view value)
     for (; i + 3 <= value.size(); i += 3)
     {
         const std::uint32_t n = static_cast<unsigned char>(value[i]) << 16 |
-                                static_cast<unsigned char>(value[i + 1]) << 8 | static_cast<unsigned char>(value[i + 2]);
+                                static_cast<unsigned char>(value[i + 1]) << 8 |
+                                static_cast<unsigned char>(value[i + 2]);
         out += kAlphabet[n >> 18 & 63];
         out += kAlphabet[n >> 12 & 63];
         out += kAlphabet[n >> 6 & 63];
@@ -78,7 +82,8 @@ std::string Encryptor::DecryptBase64(std::string_view value)
                 n <<= 6;
                 continue;
             }
-            const std::int8_t digit = kDecode[static_cast<unsigned char>(symbols[i + static_cast<std::size_t>(k)])];
+            const std::int8_t digit =
+                kDecode[static_cast<unsigned char>(symbols[i + static_cast<std::size_t>(k)])];
             if (digit < 0)
                 return {};
             n = n << 6 | static_cast<std::uint32_t>(digit);

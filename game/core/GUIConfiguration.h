@@ -12,17 +12,17 @@ class GUIConfiguration final : public Configuration
 public:
     static constexpr std::string_view kTypeName = "GUIConfiguration";
 
-    float CoinAnimTime = 1.0f;             // seconds; read by nothing
-    float winPanelDelay = 1.5f;            // seconds; read by nothing
-    float losePanelDelay = 1.5f;           // seconds before the lose panel opens
-    bool GuiVisible = true;                // interface shown (alpha 1) or hidden (alpha 0)
-    bool DebugGuiVisible = false;          // read by nothing
+    float CoinAnimTime = 1.0f;    // seconds; read by nothing
+    float winPanelDelay = 1.5f;   // seconds; read by nothing
+    float losePanelDelay = 1.5f;  // seconds before the lose panel opens
+    bool GuiVisible = true;       // interface shown (alpha 1) or hidden (alpha 0)
+    bool DebugGuiVisible = false; // read by nothing
     std::string privacyPolicyURL = "https://tether.example/privacy";
-    bool physicalBackButtonEnable = true;  // the back key returns to the previous panel
-    float showScreenTime = 0.7f;           // seconds: full-screen fade-in, and the real-time delay to interactable
-    float hideScreenTime = 0.7f;           // seconds: full-screen fade-out
-    float showPopupTime = 0.7f;            // seconds: pop-up fade-in
-    float hidePopusTime = 0.7f;            // seconds: pop-up fade-out and visibility fades
+    bool physicalBackButtonEnable = true; // the back key returns to the previous panel
+    float showScreenTime = 0.7f; // seconds: full-screen fade-in, and the real-time delay to interactable
+    float hideScreenTime = 0.7f; // seconds: full-screen fade-out
+    float showPopupTime = 0.7f;  // seconds: pop-up fade-in
+    float hidePopusTime = 0.7f;  // seconds: pop-up fade-out and visibility fades
 
     static void Describe(Fields<GUIConfiguration>& fields);
 

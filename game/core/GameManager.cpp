@@ -84,7 +84,10 @@ void GameManager::SetGameState(GameState state)
                              EnumName(_gameState));
 }
 
-std::string GameManager::LevelLabel() const { return std::to_string(Progress.GUILevel()); }
+std::string GameManager::LevelLabel() const
+{
+    return std::to_string(Progress.GUILevel());
+}
 
 // ---- Levels ----
 
@@ -136,7 +139,10 @@ void GameManager::StartLevel()
     StartRoutine(StartLevelRoutine(true));
 }
 
-void GameManager::RestartLevel() { StartRoutine(RestartLevelRoutine()); }
+void GameManager::RestartLevel()
+{
+    StartRoutine(RestartLevelRoutine());
+}
 
 void GameManager::GoToMenu()
 {
@@ -205,7 +211,10 @@ void GameManager::OnLevelWin()
     UpdateProgress(); // so a crash before the next pause or quit keeps the win
 }
 
-void GameManager::OnPostGameplay() { SetGameState(GameState::PostGameplay); }
+void GameManager::OnPostGameplay()
+{
+    SetGameState(GameState::PostGameplay);
+}
 
 void GameManager::OnLevelLose()
 {
@@ -240,7 +249,10 @@ bool GameManager::SpendCoins(int coins)
 
 // ---- Saving ----
 
-void GameManager::UpdateProgress() { PlayerProgressHelper::SavePlayerProgress(GetWorld(), &Progress); }
+void GameManager::UpdateProgress()
+{
+    PlayerProgressHelper::SavePlayerProgress(GetWorld(), &Progress);
+}
 
 void GameManager::SaveOnLeaving()
 {
@@ -254,5 +266,8 @@ void GameManager::OnApplicationPause(bool paused)
         SaveOnLeaving(); // resuming does nothing
 }
 
-void GameManager::OnApplicationQuit() { SaveOnLeaving(); }
+void GameManager::OnApplicationQuit()
+{
+    SaveOnLeaving();
+}
 } // namespace tether

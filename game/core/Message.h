@@ -1,6 +1,6 @@
 #pragma once
-// Event names of the messenger. The two state events carry (GameState gameState, GameState previousGameState):
-// the new state first, then the one before it.
+// Event names of the messenger. The two state events carry (GameState gameState, GameState
+// previousGameState): the new state first, then the one before it.
 
 namespace tether
 {

@@ -18,8 +18,8 @@ public:
     bool Check(const Time& clock);
 
 private:
-    float _seconds;             // minimum interval between two passes
+    float _seconds;              // minimum interval between two passes
     float _lastTimeAsked = 0.0f; // clock at the last pass; 0: nothing has passed yet (a pass at 0 too)
-    bool _scaledTime;           // scaled game time, or real time
+    bool _scaledTime;            // scaled game time, or real time
 };
 } // namespace tether

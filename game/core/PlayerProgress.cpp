@@ -90,9 +90,9 @@ std::optional<PlayerProgress> PlayerProgress::FromJson(std::string_view text)
     const bool ok = ReadInt(json, "Level", record.Level) &&
                     ReadInt(json, "globalLevelDoneCount", record.globalLevelDoneCount) &&
                     ReadBool(json, "tutorialDone", record.tutorialDone) &&
-                    ReadInt(json, "startingUnits", record.startingUnits) && ReadInt(json, "coins", record.coins) &&
-                    ReadBool(json, "musicOn", record.musicOn) && ReadBool(json, "sfxOn", record.sfxOn) &&
-                    ReadBool(json, "hapticOn", record.hapticOn) &&
+                    ReadInt(json, "startingUnits", record.startingUnits) &&
+                    ReadInt(json, "coins", record.coins) && ReadBool(json, "musicOn", record.musicOn) &&
+                    ReadBool(json, "sfxOn", record.sfxOn) && ReadBool(json, "hapticOn", record.hapticOn) &&
                     ReadDouble(json, "appQuitTime", record.appQuitTime) &&
                     ReadInt(json, "finishedTutorials", record.finishedTutorials) &&
                     ReadBool(json, "antiResurection", record.antiResurection);
@@ -112,7 +112,8 @@ DateTime PlayerProgress::LocalNow()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto offset = std::chrono::seconds(local.tm_gmtoff); // local time minus UTC, daylight saving included
+    const auto offset =
+        std::chrono::seconds(local.tm_gmtoff); // local time minus UTC, daylight saving included
     const auto utc = std::chrono::floor<std::chrono::microseconds>(now.time_since_epoch());
     return DateTime(utc + offset);
 }

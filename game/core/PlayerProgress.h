@@ -28,12 +28,12 @@ public:
     bool musicOn = true;                   // stored only
     bool sfxOn = true;                     // stored only
     bool hapticOn = true;                  // stored only
-    double appQuitTime = 0.0;              // minutes since 0001-01-01 00:00, local time, of the last pause or quit
-    DateTime appQuitDateTime = kYearOne;   // appQuitTime as a date; not stored, rebuilt by FillData
-    std::int32_t finishedTutorials = 0;    // stored only
-    bool antiResurection = false;          // stored only
+    double appQuitTime = 0.0; // minutes since 0001-01-01 00:00, local time, of the last pause or quit
+    DateTime appQuitDateTime = kYearOne; // appQuitTime as a date; not stored, rebuilt by FillData
+    std::int32_t finishedTutorials = 0;  // stored only
+    bool antiResurection = false;        // stored only
 
-    int GUILevel() const { return Level + 1; }     // the number shown to the player and sent to analytics
+    int GUILevel() const { return Level + 1; } // the number shown to the player and sent to analytics
     int NextGUILevel() const { return Level + 2; }
 
     // Sets appQuitDateTime from appQuitTime.

@@ -31,8 +31,8 @@ bool PlayerProgressHelper::KeepDamagedFileAside(World& world)
     const std::string corrupt = storage.Resolve(kCorruptFileName).string();
     if (!storage.Move(kSaveFileName, kCorruptFileName))
     {
-        world.GetLog().Error("Save file {} could not be read nor kept aside as {}; it is left as it is", saved,
-                             corrupt);
+        world.GetLog().Error("Save file {} could not be read nor kept aside as {}; it is left as it is",
+                             saved, corrupt);
         return false;
     }
     world.GetLog().Warning("Save file {} could not be read; its bytes are kept in {}", saved, corrupt);

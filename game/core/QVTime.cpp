@@ -4,7 +4,10 @@
 
 namespace tether
 {
-bool QVTime::Passed(const Time& clock) const { return static_cast<float>(clock.ScaledTime) >= _time; }
+bool QVTime::Passed(const Time& clock) const
+{
+    return static_cast<float>(clock.ScaledTime) >= _time;
+}
 
 float QVTime::TimeFromNow(const Time& clock) const
 {

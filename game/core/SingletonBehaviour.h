@@ -4,9 +4,10 @@
 //     GameManager& game = GameManager::Instance(world);
 //
 // The lookup never fails. When the cached instance is gone (its object swept at the end of the frame in
-// which it was destroyed, or it belongs to another World), the scene is searched for an active T; when there is none, a fresh default-valued T is created on an
-// object named "<T>_EMERGENCY_SINGLETON". A second instance is not rejected here: a subclass that must be
-// unique compares itself with Instance() when it is created.
+// which it was destroyed, or it belongs to another World), the scene is searched for an active T; when there
+// is none, a fresh default-valued T is created on an object named "<T>_EMERGENCY_SINGLETON". A second
+// instance is not rejected here: a subclass that must be unique compares itself with Instance() when it is
+// created.
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

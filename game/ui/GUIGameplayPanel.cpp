@@ -4,5 +4,8 @@
 
 namespace tether
 {
-void GUIGameplayPanel::OnCoinsUpdated() { _displayedCoins = GameManager::Instance(GetWorld()).Progress.coins; }
+void GUIGameplayPanel::OnCoinsUpdated()
+{
+    _displayedCoins = GameManager::Instance(GetWorld()).Progress.coins;
+}
 } // namespace tether

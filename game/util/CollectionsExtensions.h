@@ -40,7 +40,8 @@ public:
     }
 
     // A random element among the first maxElement (1 <= maxElement <= size).
-    template <class T> static const T& RandomElementLimited(Random& random, const std::vector<T>& table, int maxElement)
+    template <class T>
+    static const T& RandomElementLimited(Random& random, const std::vector<T>& table, int maxElement)
     {
         return table[static_cast<std::size_t>(random.Range(0, maxElement))];
     }
@@ -48,7 +49,8 @@ public:
     // A random element at a position other than excludedIndex, which then holds the position drawn, so
     // consecutive draws never repeat a position. A single element is returned as it is, index untouched;
     // an index outside the vector (such as -1) excludes nothing.
-    template <class T> static const T& RandomOtherElement(Random& random, const std::vector<T>& table, int& excludedIndex)
+    template <class T>
+    static const T& RandomOtherElement(Random& random, const std::vector<T>& table, int& excludedIndex)
     {
         if (table.size() == 1)
             return table.front();

@@ -23,7 +23,10 @@ template <class V> float UnsignedAngle(const V& from, const V& to)
     return std::acos(cosine) * MathHelper::kRad2Deg;
 }
 
-glm::quat AboutZ(float degrees) { return EulerDegreesToQuat(glm::vec3(0.0f, 0.0f, degrees)); }
+glm::quat AboutZ(float degrees)
+{
+    return EulerDegreesToQuat(glm::vec3(0.0f, 0.0f, degrees));
+}
 } // namespace
 
 float MathHelper::AngleBetween(const glm::vec2& vec1, const glm::vec2& vec2)

@@ -11,7 +11,10 @@ namespace tether
 namespace
 {
 // Nearest integer, halves to even (the default rounding mode).
-int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(float value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 int RoundWithMinOffset(float value, int previous, float minOffset)
 {
@@ -24,21 +27,27 @@ int RoundWithMinOffset(float value, int previous, float minOffset)
 }
 } // namespace
 
-float Vector3Extensions::Random(tether::Random& random, const glm::vec2& v) { return random.Range(v.x, v.y); }
+float Vector3Extensions::Random(tether::Random& random, const glm::vec2& v)
+{
+    return random.Range(v.x, v.y);
+}
 
 glm::ivec3 Vector3Extensions::RoundVector3ToInt(const glm::vec3& v)
 {
     return glm::ivec3(RoundHalfEven(v.x), RoundHalfEven(v.y), RoundHalfEven(v.z));
 }
 
-glm::ivec3 Vector3Extensions::RoundVector3ToIntWithMinOffset(const glm::vec3& v, const glm::ivec3& prevTilePos,
-                                                             float minOffset)
+glm::ivec3 Vector3Extensions::RoundVector3ToIntWithMinOffset(const glm::vec3& v,
+                                                             const glm::ivec3& prevTilePos, float minOffset)
 {
     return glm::ivec3(RoundWithMinOffset(v.x, prevTilePos.x, minOffset), RoundHalfEven(v.y),
                       RoundWithMinOffset(v.z, prevTilePos.z, minOffset));
 }
 
-glm::vec3 Vector3Extensions::noY(const glm::vec3& vector) { return glm::vec3(vector.x, 0.0f, vector.z); }
+glm::vec3 Vector3Extensions::noY(const glm::vec3& vector)
+{
+    return glm::vec3(vector.x, 0.0f, vector.z);
+}
 
 glm::vec3 Vector3Extensions::noYnormalized(const glm::vec3& vector)
 {

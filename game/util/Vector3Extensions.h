@@ -16,7 +16,8 @@ public:
     static float Random(tether::Random& random, const glm::vec2& v);
     static glm::ivec3 RoundVector3ToInt(const glm::vec3& v);
     // x and z leave prevTilePos's cell only once minOffset past the half-way line; y rounds plainly.
-    static glm::ivec3 RoundVector3ToIntWithMinOffset(const glm::vec3& v, const glm::ivec3& prevTilePos, float minOffset);
+    static glm::ivec3 RoundVector3ToIntWithMinOffset(const glm::vec3& v, const glm::ivec3& prevTilePos,
+                                                     float minOffset);
     static glm::vec3 noY(const glm::vec3& vector);
     // (x, 0, z) normalised; the zero vector when its length is at most 1e-5.
     static glm::vec3 noYnormalized(const glm::vec3& vector);

@@ -47,8 +47,9 @@ protected:
     // A headless run of 30 frames on dir/data; returns the exit status and keeps standard output.
     int Run()
     {
-        const std::string command = "'" + std::string(TETHER_EXE) + "' --headless --frames 30 --seed 1 --data-dir '" +
-                                    Data().string() + "' >'" + (dir / "out.txt").string() + "' 2>&1 </dev/null";
+        const std::string command = "'" + std::string(TETHER_EXE) +
+                                    "' --headless --frames 30 --seed 1 --data-dir '" + Data().string() +
+                                    "' >'" + (dir / "out.txt").string() + "' 2>&1 </dev/null";
         const int raw = std::system(command.c_str());
         out = ReadFile(dir / "out.txt").value_or("");
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

@@ -1,7 +1,8 @@
 // HapticsManager: each operation is one request of its kind, unconditionally.
 
-#include "engine/platform/Haptics.h"
 #include "game/camera/HapticsManager.h"
+
+#include "engine/platform/Haptics.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@ TEST(HapticsManager, EachMomentIsOneRequestOfItsKind)
     haptics.PlayWinVibration();
     haptics.PlayLoseVibration();
     haptics.PlayActionVibration(); // no rate limit
-    const std::vector<HapticType> expected{HapticType::MediumImpact, HapticType::LightImpact, HapticType::Success,
-                                           HapticType::Failure, HapticType::LightImpact};
+    const std::vector<HapticType> expected{HapticType::MediumImpact, HapticType::LightImpact,
+                                           HapticType::Success, HapticType::Failure, HapticType::LightImpact};
     EXPECT_EQ(played, expected);
 
     // Scene bindings reach the two that no code calls.

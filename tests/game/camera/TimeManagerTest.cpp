@@ -1,8 +1,9 @@
 // TimeManager: immediate and tweened time-scale changes, the "TimeTweener" kill rule, and the fixed step
 // following the scale so that physics keeps its steps per real second.
 
-#include "engine/tween/Tweens.h"
 #include "game/camera/TimeManager.h"
+
+#include "engine/tween/Tweens.h"
 
 #include <gtest/gtest.h>
 

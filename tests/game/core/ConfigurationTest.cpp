@@ -1,13 +1,13 @@
 // Configuration assets: the repository's files load and their templates exist, the first asset of a
 // class wins, a missing asset is retried and stops the start with one line, and the operations.
 
-#include "engine/platform/Preferences.h"
 #include "game/core/Configuration.h"
+
+#include "GameTestWorld.h"
+#include "engine/platform/Preferences.h"
 #include "game/core/PlayerProgress.h"
 #include "game/core/PlayerProgressHelper.h"
 #include "game/level/LevelManager.h"
-
-#include "GameTestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,8 @@ TEST(Configuration, AsyncPathDropsTheWordConfiguration)
     EXPECT_EQ(Configuration::AsyncPath("GameplayConfiguration"), "_Configuration/Gameplay");
     EXPECT_EQ(Configuration::AsyncPath("GUIConfiguration"), "_Configuration/GUI");
     GameTestWorld game;
-    const std::shared_ptr<GameplayConfiguration> loaded = Configuration::LoadAsync<GameplayConfiguration>().get();
+    const std::shared_ptr<GameplayConfiguration> loaded =
+        Configuration::LoadAsync<GameplayConfiguration>().get();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->AssetPath(), "_Configuration/Gameplay.json");
 }
@@ -122,7 +123,8 @@ TEST(DifficultyConfiguration, ReadsTheCurveAtTheNormalisedLevel)
         float expected;
     };
     // Linear curve (0, 0) to (1, 1) clamped outside its keys, MaxDifficulty 8.
-    const Case cases[] = {{10, 20, 4.0f}, {0, 20, 0.0f}, {20, 20, 8.0f}, {30, 20, 8.0f}, {5, 0, 8.0f}, {0, 0, 8.0f}};
+    const Case cases[] = {{10, 20, 4.0f}, {0, 20, 0.0f}, {20, 20, 8.0f},
+                          {30, 20, 8.0f}, {5, 0, 8.0f},  {0, 0, 8.0f}};
     DifficultyConfiguration difficulty;
     difficulty.DifficultyCurve = Curve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     difficulty.MaxDifficulty = 8.0f;

@@ -2,12 +2,12 @@
 // frames), level loading, the loading guard, coins and saving.
 
 #include "game/core/GameManager.h"
+
+#include "GameTestWorld.h"
 #include "game/core/Message.h"
 #include "game/core/PlayerProgressHelper.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/GUIGameplayPanel.h"
-
-#include "GameTestWorld.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -156,7 +156,10 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return all;
 }
 
-std::vector<std::string> Report(int frame, const std::string& json) { return {fmt::format("+{} analytics {}", frame, json)}; }
+std::vector<std::string> Report(int frame, const std::string& json)
+{
+    return {fmt::format("+{} analytics {}", frame, json)};
+}
 
 const std::string kStarted1 = R"({"event":"level_started","level":"1"})";
 const std::string kStarted2 = R"({"event":"level_started","level":"2"})";
@@ -171,7 +174,10 @@ struct FlowCase
     std::vector<std::string> expected;
 };
 
-void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GameFlowTest : public ::testing::TestWithParam<FlowCase>
 {
@@ -201,10 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The first pair announced is (Menu, Menu), on the first frame.
         FlowCase{"ApplicationStart", std::nullopt, nullptr, Change(1, "Menu", "Menu")},
         FlowCase{"TapOnMenu", GameState::Menu, [](GameManager& m) { m.StartFirstLevel(); },
-                 Join({Report(0, kStarted1), Change(1, "PreGameplay", "Menu"), Change(2, "Gameplay", "PreGameplay")})},
+                 Join({Report(0, kStarted1), Change(1, "PreGameplay", "Menu"),
+                       Change(2, "Gameplay", "PreGameplay")})},
         FlowCase{"BallSticksOnFinish", GameState::Gameplay, [](GameManager& m) { m.OnYardstickStart(); },
                  Change(0, "Yardstick", "Gameplay")},
-        FlowCase{"YardstickOutsideGameplay", GameState::Yardstick, [](GameManager& m) { m.OnYardstickStart(); }, {}},
+        FlowCase{"YardstickOutsideGameplay",
+                 GameState::Yardstick,
+                 [](GameManager& m) { m.OnYardstickStart(); },
+                 {}},
         FlowCase{"LevelWon", GameState::Yardstick, [](GameManager& m) { m.OnLevelWin(); },
                  Join({Change(0, "GameOverWin", "Yardstick"), Report(0, kWon1)})},
         FlowCase{"WinOutsideYardstick", GameState::Gameplay, [](GameManager& m) { m.OnLevelWin(); }, {}},
@@ -239,7 +249,8 @@ TEST(GameManager, StateIsSplashScreenUntilTheFirstFrame)
 TEST(GameManager, AuthoredLevelsPlayInsideTheListAndGeneratedOnesAfterIt)
 {
     // The repository's list holds Level01 and Level02; the generator builds on the EmptyLevel shell.
-    const std::pair<int, const char*> cases[] = {{0, "Level01"}, {1, "Level02"}, {2, "EmptyLevel"}, {9, "EmptyLevel"}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "Level01"}, {1, "Level02"}, {2, "EmptyLevel"}, {9, "EmptyLevel"}};
     for (const auto& [level, name] : cases)
     {
         SCOPED_TRACE(level);

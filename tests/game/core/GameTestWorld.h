@@ -42,7 +42,8 @@ inline void ResetConfigurationCaches()
 inline fs::path FreshDirectory(const std::string& prefix)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
+    std::string name =
+        prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name();
     for (char& c : name)
         if (c == '/')
             c = '_';

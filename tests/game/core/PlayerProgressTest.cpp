@@ -1,11 +1,11 @@
 // The save file: exact bytes of a fresh record, a round trip of every stored field, what each kind of
 // unreadable file leaves on disk, and a crash between the temporary write and the rename.
 
-#include "game/core/Encryptor.h"
 #include "game/core/PlayerProgress.h"
-#include "game/core/PlayerProgressHelper.h"
 
 #include "GameTestWorld.h"
+#include "game/core/Encryptor.h"
+#include "game/core/PlayerProgressHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,13 @@ TEST(Encryptor, EncodesStandardBase64WithPadding)
         const char* text;
         const char* base64;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-                          {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe?>", "//4/Pg=="}};
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="},
+                          {"foobar", "Zm9vYmFy"},
+                          {"\xff\xfe?>", "//4/Pg=="}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.base64);
@@ -58,7 +63,8 @@ TEST(PlayerProgress, FreshRecordIsSavedAtOnceAsExactBase64)
 
     EXPECT_EQ(record, PlayerProgress{});
     EXPECT_EQ(record.ToJson(), kFreshJson);
-    EXPECT_EQ(ReadFileBytes(game.SavePath()), Encryptor::EncryptBase64(kFreshJson)); // one line, no line break
+    EXPECT_EQ(ReadFileBytes(game.SavePath()),
+              Encryptor::EncryptBase64(kFreshJson)); // one line, no line break
     EXPECT_EQ(PlayerProgressHelper::SaveFilePath(game.world), game.SavePath().string());
     EXPECT_FALSE(fs::exists(game.CorruptPath()));
 }
@@ -127,14 +133,17 @@ namespace
 struct SaveFileCase
 {
     const char* name;
-    std::optional<std::string> file;          // nullopt: no file
-    std::optional<std::string> olderCorrupt;  // a qvpp.corrupt from an earlier run
+    std::optional<std::string> file;         // nullopt: no file
+    std::optional<std::string> olderCorrupt; // a qvpp.corrupt from an earlier run
     int expectedLevel;
-    bool keptAside;                           // the file's bytes end up in qvpp.corrupt
-    bool fileUntouched;                       // qvpp still holds exactly what it held
+    bool keptAside;     // the file's bytes end up in qvpp.corrupt
+    bool fileUntouched; // qvpp still holds exactly what it held
 };
 
-void PrintTo(const SaveFileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaveFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SaveFileTest : public ::testing::TestWithParam<SaveFileCase>
 {
@@ -182,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFileCase{"NotBase64", std::string("abc"), std::nullopt, 0, true, false},
         SaveFileCase{"Base64OfNonJson", Encryptor::EncryptBase64("Level: 3"), std::nullopt, 0, true, false},
         SaveFileCase{"Base64OfJsonArray", Encryptor::EncryptBase64("[1,2,3]"), std::nullopt, 0, true, false},
-        SaveFileCase{"FieldOfWrongType", Encryptor::EncryptBase64(R"({"Level":"three"})"), std::nullopt, 0, true,
-                     false},
+        SaveFileCase{"FieldOfWrongType", Encryptor::EncryptBase64(R"({"Level":"three"})"), std::nullopt, 0,
+                     true, false},
         SaveFileCase{"ReplacesOlderCorruptCopy", std::string("abc"), std::string("older"), 0, true, false},
         SaveFileCase{"ObjectWithExtraKey", Encryptor::EncryptBase64(R"({"Level":4,"gems":9,"coins":2})"),
                      std::nullopt, 4, false, true}),

@@ -81,7 +81,8 @@ TEST(DelayedCall, RunsOnceAfterScaledSecondsAndEndsWithItsOwner)
     World world;
     Owner& owner = world.CreateObject("Owner").AddComponent<Owner>();
     int calls = 0;
-    DelayedCall::Invoke(owner, [&calls] { ++calls; }, 0.5f);
+    DelayedCall::Invoke(
+        owner, [&calls] { ++calls; }, 0.5f);
 
     world.GetTime().TimeScale = 0.0f; // held while game time stands still
     for (int i = 0; i < 60; ++i)
@@ -96,7 +97,8 @@ TEST(DelayedCall, RunsOnceAfterScaledSecondsAndEndsWithItsOwner)
         world.Frame(1.0f / 60.0f);
     EXPECT_EQ(calls, 1);
 
-    DelayedCall::Invoke(owner, [&calls] { ++calls; }, 0.1f);
+    DelayedCall::Invoke(
+        owner, [&calls] { ++calls; }, 0.1f);
     owner.GetGameObject().SetActive(false);
     owner.GetGameObject().SetActive(true);
     for (int i = 0; i < 30; ++i)

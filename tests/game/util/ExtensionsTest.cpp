@@ -72,7 +72,8 @@ TEST(CollectionsExtensions, RandomElementsStayInsideTheirLimits)
     for (int i = 0; i < 200; ++i)
     {
         EXPECT_LT(CollectionsExtensions::RandomElementLimited(random, table, 2), 30);
-        EXPECT_NE(CollectionsExtensions::RandomElementLimited(random, table, std::vector<int>{20, 30, 99}), 20);
+        EXPECT_NE(CollectionsExtensions::RandomElementLimited(random, table, std::vector<int>{20, 30, 99}),
+                  20);
         const int fromList = CollectionsExtensions::RandomElement(random, listed);
         EXPECT_TRUE(fromList >= 1 && fromList <= 3);
     }
@@ -151,7 +152,8 @@ TEST(TransformExtensions, FirstLevelChildrenAndDestroyingThem)
             result.push_back(t->GetName());
         return result;
     };
-    EXPECT_EQ(names(TransformExtensions::QV_GetFirstLevelChildren(root, false)), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(names(TransformExtensions::QV_GetFirstLevelChildren(root, false)),
+              (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(names(TransformExtensions::QV_GetFirstLevelChildren(root, true)),
               (std::vector<std::string>{"A", "B", "C"}));
 

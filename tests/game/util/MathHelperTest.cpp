@@ -1,9 +1,10 @@
 // MathHelper as tables of inputs and outputs.
 
+#include "game/util/MathHelper.h"
+
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/util/MathHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ TEST(MathHelper, AngleBetweenIsSignedByHeight)
         glm::vec2 from, to;
         float degrees;
     };
-    const Case cases[] = {{{0, 0}, {0, 0}, 0.0f},   {{0, 0}, {-1, 0}, 180.0f}, {{0, 0}, {0, -1}, -90.0f},
-                          {{0, 0}, {1, 1}, 45.0f},  {{0, 0}, {1, -1}, -45.0f}, {{3, 2}, {1, 2}, 180.0f},
+    const Case cases[] = {{{0, 0}, {0, 0}, 0.0f},  {{0, 0}, {-1, 0}, 180.0f}, {{0, 0}, {0, -1}, -90.0f},
+                          {{0, 0}, {1, 1}, 45.0f}, {{0, 0}, {1, -1}, -45.0f}, {{3, 2}, {1, 2}, 180.0f},
                           {{1, 1}, {1, 4}, 90.0f}};
     for (const Case& c : cases)
     {
@@ -56,7 +57,7 @@ TEST(MathHelper, AngleBetween3DMeasuresInXYAndTakesItsSignFromZ)
         glm::vec3 to;
         float degrees;
     };
-    const Case cases[] = {{{0, 0, 5}, 0.0f},    // only z differs
+    const Case cases[] = {{{0, 0, 5}, 0.0f},     // only z differs
                           {{1, -1, -1}, -45.0f}, // below and behind
                           {{1, -1, 1}, 45.0f},   // below and in front
                           {{-2, 0, 0}, 180.0f}};
@@ -70,8 +71,11 @@ TEST(MathHelper, RemapIsLinearAndUnclamped)
     {
         float value, from1, to1, from2, to2, expected;
     };
-    const Case cases[] = {{5, 0, 10, 0, 100, 50}, {15, 0, 10, 0, 100, 150}, {-5, 0, 10, 0, 100, -50},
-                          {1, 0, 2, 6, 0, 3},      {3, 2, 4, 10, 20, 15}};
+    const Case cases[] = {{5, 0, 10, 0, 100, 50},
+                          {15, 0, 10, 0, 100, 150},
+                          {-5, 0, 10, 0, 100, -50},
+                          {1, 0, 2, 6, 0, 3},
+                          {3, 2, 4, 10, 20, 15}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(MathHelper::Remap(c.value, c.from1, c.to1, c.from2, c.to2), c.expected);
 }
@@ -147,7 +151,8 @@ TEST(MathHelper, GetClosestTakesTheEarliestOfEqualsStrictlyInsideTheRange)
 
 TEST(MathHelper, NormalizeAndClampAngles)
 {
-    const std::pair<float, float> normalized[] = {{-90, 270}, {720, 0}, {-720, 0}, {360, 0}, {359.5f, 359.5f}, {45, 45}};
+    const std::pair<float, float> normalized[] = {{-90, 270}, {720, 0},         {-720, 0},
+                                                  {360, 0},   {359.5f, 359.5f}, {45, 45}};
     for (const auto& [angle, expected] : normalized)
         EXPECT_FLOAT_EQ(MathHelper::NormalizeAngle(angle), expected) << angle;
 
@@ -155,7 +160,7 @@ TEST(MathHelper, NormalizeAndClampAngles)
     {
         float angle, min, max, expected;
     };
-    const Case clamped[] = {{350, -30, 30, 350}, {200, -30, 30, 330}, {170, -30, 30, 30},
+    const Case clamped[] = {{350, -30, 30, 350}, {200, -30, 30, 330},   {170, -30, 30, 30},
                             {10, -30, 30, 10},   {-400, -30, 30, -390}, {90, 0, 180, 90}};
     for (const Case& c : clamped)
         EXPECT_FLOAT_EQ(MathHelper::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
@@ -170,5 +175,6 @@ TEST(MathHelper, RoundRotation2DRoundsZTiesUpAndDropsXY)
         const glm::quat rounded = MathHelper::RoundRotation2D(EulerDegreesToQuat({0, 0, z}), 90.0f);
         ExpectOrientation(rounded, EulerDegreesToQuat({0, 0, expected}));
     }
-    ExpectOrientation(MathHelper::RoundRotation2D(EulerDegreesToQuat({30, 0, 44}), 90.0f), glm::quat(1, 0, 0, 0));
+    ExpectOrientation(MathHelper::RoundRotation2D(EulerDegreesToQuat({30, 0, 44}), 90.0f),
+                      glm::quat(1, 0, 0, 0));
 }
