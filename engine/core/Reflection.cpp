@@ -90,24 +90,22 @@ TypeRegistry& TypeRegistry::Instance()
 const TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> info)
 {
     TETHER_ASSERT(Find(std::string_view(info->name)) == nullptr, "two component types registered under one name");
+    _byName.emplace(info->name, info.get());
+    _byType.emplace(info->type, info.get());
     _types.push_back(std::move(info));
     return *_types.back();
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const
 {
-    for (const auto& type : _types)
-        if (type->name == name)
-            return type.get();
-    return nullptr;
+    auto found = _byName.find(name);
+    return found == _byName.end() ? nullptr : found->second;
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const
 {
-    for (const auto& info : _types)
-        if (info->type == type)
-            return info.get();
-    return nullptr;
+    auto found = _byType.find(type);
+    return found == _byType.end() ? nullptr : found->second;
 }
 
 const TypeInfo& TypeRegistry::Of(const Component& component)

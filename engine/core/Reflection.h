@@ -24,6 +24,7 @@
 #include <concepts>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -336,7 +337,10 @@ public:
 
 private:
     const TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
-    std::vector<std::unique_ptr<TypeInfo>> _types;
+    std::vector<std::unique_ptr<TypeInfo>> _types; // in registration order
+    // Lookups (every copied component asks once or twice).
+    std::map<std::string, const TypeInfo*, std::less<>> _byName;
+    std::map<std::type_index, const TypeInfo*> _byType;
 };
 
 // Invokes a described method by name on a component; false when it has no such method.

@@ -62,7 +62,8 @@ World::~World()
         KillRoutine(_routines.begin()->first);
     // Every root with its tree; an index loop, since OnDestroy handlers may still create objects.
     for (std::size_t i = 0; i < _objects.size(); ++i)
-        if (GameObject* object = _objects[i].get(); object && !object->_destroying && !object->GetTransform().Parent())
+        if (GameObject* object = _objects[i].get();
+            object && !object->_destroying && !object->GetTransform().Parent())
             DestroyNow(*object);
     while (!_routines.empty())
         KillRoutine(_routines.begin()->first);
@@ -298,7 +299,8 @@ void World::SetComponentEnabled(Component& component, bool enabled)
     if (component._enabled == enabled)
         return;
     component._enabled = enabled;
-    if (component._destroying || !component._gameObject->ActiveInHierarchy() || component._gameObject->_destroying)
+    if (component._destroying || !component._gameObject->ActiveInHierarchy() ||
+        component._gameObject->_destroying)
         return;
     if (enabled && !component._onEnableCalled)
         EnableComponent(component); // a component of an active object has always been awoken
@@ -427,12 +429,13 @@ Component& World::InstantiateComponent(const Component& source, Transform* paren
 GameObject& World::InstantiateImpl(const GameObject& source, Transform* parent, const glm::vec3* position,
                                    const glm::quat* rotation, CloneMap& clones)
 {
-    TETHER_ASSERT(!source._destroying, "this object has been destroyed: instantiate a live object or a template");
+    TETHER_ASSERT(!source._destroying,
+                  "this object has been destroyed: instantiate a live object or a template");
     GameObject& copy = CloneTree(source, clones);
 
     // References that point into the source tree now point to the copy; everything else (outside
     // objects, stale handles, other Worlds) is left as it is.
-    const auto remap = [&](Handle& handle)
+    const std::function<void(Handle&)> remap = [&](Handle& handle)
     {
         Object* target = ResolveHandle(handle);
         if (!target)
@@ -778,7 +781,8 @@ void World::ApplicationQuit()
 bool Routine::await_suspend(Handle parent)
 {
     World* world = parent.promise().world;
-    TETHER_ASSERT(world != nullptr, "co_await of a Routine must happen inside a routine started by StartRoutine");
+    TETHER_ASSERT(world != nullptr,
+                  "co_await of a Routine must happen inside a routine started by StartRoutine");
     return world->AwaitChild(parent.promise().id, std::move(*this));
 }
 
@@ -815,7 +819,8 @@ RoutineId World::StartRoutine(Component& owner, Routine routine)
 void World::SuspendRoutine(RoutineId id, RoutineWait wait, double seconds)
 {
     auto found = _routines.find(id.value);
-    TETHER_ASSERT(found != _routines.end(), "routine awaits must happen inside a routine started by StartRoutine");
+    TETHER_ASSERT(found != _routines.end(),
+                  "routine awaits must happen inside a routine started by StartRoutine");
     RoutineEntry& entry = found->second;
     entry.wait = wait;
     entry.frame = _time.FrameCount;
@@ -893,8 +898,8 @@ void World::ResumeRoutine(std::uint64_t id)
         return;
     // A parent waiting on this child goes on right away, within the same step of the frame.
     auto waiting = _routines.find(parent);
-    if (waiting != _routines.end() && waiting->second.wait == RoutineWait::Child && waiting->second.child == id &&
-        !waiting->second.running)
+    if (waiting != _routines.end() && waiting->second.wait == RoutineWait::Child &&
+        waiting->second.child == id && !waiting->second.running)
         ResumeRoutine(parent);
 }
 
@@ -916,7 +921,10 @@ void World::KillRoutine(std::uint64_t id)
         KillRoutine(child); // a child is part of the routine that awaits it
 }
 
-void World::StopRoutine(RoutineId id) { KillRoutine(id.value); }
+void World::StopRoutine(RoutineId id)
+{
+    KillRoutine(id.value);
+}
 
 void World::StopAllRoutines(const Component& owner)
 {
@@ -988,7 +996,8 @@ void World::CancelInvoke(const Component& owner, std::string_view method)
 
 bool World::IsInvoking(const Component& owner, std::string_view method) const
 {
-    return std::any_of(_invokes.begin(), _invokes.end(), [&](const InvokeEntry& e)
+    return std::any_of(_invokes.begin(), _invokes.end(),
+                       [&](const InvokeEntry& e)
                        { return e.owner == owner.GetHandle() && (method.empty() || e.method == method); });
 }
 

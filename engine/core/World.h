@@ -192,8 +192,8 @@ private:
         Routine::Handle handle;
         Handle owner;
         RoutineWait wait = RoutineWait::Running;
-        std::int64_t frame = 0; // frame in which it last suspended
-        double due = 0.0;       // for the seconds waits
+        std::int64_t frame = 0;    // frame in which it last suspended
+        double due = 0.0;          // for the seconds waits
         std::uint64_t child = 0;   // the routine this one awaits
         std::uint64_t parent = 0;  // the routine awaiting this one
         std::uint64_t resumes = 0; // how many times it has been resumed

@@ -20,7 +20,7 @@ std::string SignatureName(const std::type_info& signature)
     const std::size_t open = text.find('<');
     const std::size_t close = text.rfind('>');
     if (open != std::string::npos && close != std::string::npos && close > open)
-        text = "(" + text.substr(open + 1, close - open - 1) + ")";
+        text = fmt::format("({})", std::string_view(text).substr(open + 1, close - open - 1));
     return text;
 }
 } // namespace
@@ -40,7 +40,8 @@ Messenger::Channel& Messenger::ChannelFor(const std::string& name, const std::ty
     return _channels.emplace(name, std::move(channel)).first->second;
 }
 
-void Messenger::CheckSignature(const std::string& name, const Channel& channel, const std::type_info& signature) const
+void Messenger::CheckSignature(const std::string& name, const Channel& channel,
+                               const std::type_info& signature) const
 {
     if (channel.signature != std::type_index(signature))
         throw MessengerError(fmt::format("Messenger: event \"{}\" has listeners taking {}, not {}", name,
@@ -54,7 +55,8 @@ void Messenger::RemoveKey(const std::string& name, const std::type_info& signatu
         return;
     CheckSignature(name, found->second, signature);
     auto& listeners = *found->second.listeners;
-    auto it = std::find_if(listeners.rbegin(), listeners.rend(), [&](const Listener& l) { return l.key == key; });
+    auto it =
+        std::find_if(listeners.rbegin(), listeners.rend(), [&](const Listener& l) { return l.key == key; });
     if (it != listeners.rend())
         listeners.erase(std::next(it).base());
     if (listeners.empty())

@@ -43,17 +43,20 @@ struct ListenerKey
 class Messenger
 {
 public:
-    template <class... Args> void Add(const std::string& name, ListenerKey key, std::function<void(Args...)> fn)
+    template <class... Args>
+    void Add(const std::string& name, ListenerKey key, std::function<void(Args...)> fn)
     {
         static_assert(sizeof...(Args) <= 3, "messenger events carry at most three arguments");
         Channel& channel = ChannelFor(name, typeid(Signature<Args...>));
-        channel.listeners->push_back(Listener{key, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
+        channel.listeners->push_back(
+            Listener{key, std::make_shared<std::function<void(Args...)>>(std::move(fn))});
     }
 
     template <class... Args, class C, class M> void Add(const std::string& name, C* owner, M method)
     {
-        Add<Args...>(name, KeyOf(owner, method), std::function<void(Args...)>(
-                                                     [owner, method](Args... args) { (owner->*method)(args...); }));
+        Add<Args...>(
+            name, KeyOf(owner, method),
+            std::function<void(Args...)>([owner, method](Args... args) { (owner->*method)(args...); }));
     }
 
     // Removes one registration with this key (the latest, when it was added more than once); nothing when
@@ -113,7 +116,8 @@ private:
     };
 
     Channel& ChannelFor(const std::string& name, const std::type_info& signature);
-    void CheckSignature(const std::string& name, const Channel& channel, const std::type_info& signature) const;
+    void CheckSignature(const std::string& name, const Channel& channel,
+                        const std::type_info& signature) const;
     void RemoveKey(const std::string& name, const std::type_info& signature, const ListenerKey& key);
 
     std::map<std::string, Channel, std::less<>> _channels;

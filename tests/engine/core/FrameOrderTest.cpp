@@ -72,8 +72,8 @@ Lines Concat(std::initializer_list<Lines> parts)
 TEST(FrameOrder, CreationAwakensAndEnablesAtOnceThenFirstFrameStartsInEnableOrder)
 {
     Tree tree;
-    EXPECT_EQ(Journal::Lines(), (Lines{"Root.Awake", "Root.OnEnable", "Root#2.Awake", "Root#2.OnEnable", "Child.Awake",
-                                       "Child.OnEnable", "Other.Awake", "Other.OnEnable"}));
+    EXPECT_EQ(Journal::Lines(), (Lines{"Root.Awake", "Root.OnEnable", "Root#2.Awake", "Root#2.OnEnable",
+                                       "Child.Awake", "Child.OnEnable", "Other.Awake", "Other.OnEnable"}));
     Journal::Lines().clear();
     tree.Frame();
     EXPECT_EQ(Journal::Lines(),
@@ -100,7 +100,8 @@ TEST_P(FrameOrderTable, JournalMatches)
 }
 
 const FrameCase kFrameCases[] = {
-    {"PlainFrameUpdatesThenLateUpdatesInCreationOrder", [](Tree& t) { t.Frame(); }, Concat({{"|"}, kAllUpdates})},
+    {"PlainFrameUpdatesThenLateUpdatesInCreationOrder", [](Tree& t) { t.Frame(); },
+     Concat({{"|"}, kAllUpdates})},
 
     {"ComponentAddedDuringUpdateAwakensAtOnceAndStartsNextFrame",
      [](Tree& t)
@@ -109,10 +110,11 @@ const FrameCase kFrameCases[] = {
          t.Frame();
          t.Frame();
      },
-     Concat({{"|", "Root.Update", "Child#2.Awake", "Child#2.OnEnable", "Root#2.Update", "Child.Update", "Other.Update",
-              "Root.LateUpdate", "Root#2.LateUpdate", "Child.LateUpdate", "Other.LateUpdate"},
-             {"|", "Child#2.Start", "Root.Update", "Root#2.Update", "Child.Update", "Other.Update", "Child#2.Update",
-              "Root.LateUpdate", "Root#2.LateUpdate", "Child.LateUpdate", "Other.LateUpdate", "Child#2.LateUpdate"}})},
+     Concat({{"|", "Root.Update", "Child#2.Awake", "Child#2.OnEnable", "Root#2.Update", "Child.Update",
+              "Other.Update", "Root.LateUpdate", "Root#2.LateUpdate", "Child.LateUpdate", "Other.LateUpdate"},
+             {"|", "Child#2.Start", "Root.Update", "Root#2.Update", "Child.Update", "Other.Update",
+              "Child#2.Update", "Root.LateUpdate", "Root#2.LateUpdate", "Child.LateUpdate",
+              "Other.LateUpdate", "Child#2.LateUpdate"}})},
 
     {"StartedComponentReenabledDuringUpdateRunsLaterInTheSamePass",
      [](Tree& t)
@@ -121,7 +123,8 @@ const FrameCase kFrameCases[] = {
          Journal::On("Root.Update", [&t] { t.root2->SetEnabled(true); });
          t.Frame();
      },
-     Concat({{"Root#2.OnDisable", "|", "Root.Update", "Root#2.OnEnable"}, Lines(kAllUpdates.begin() + 1, kAllUpdates.end())})},
+     Concat({{"Root#2.OnDisable", "|", "Root.Update", "Root#2.OnEnable"},
+             Lines(kAllUpdates.begin() + 1, kAllUpdates.end())})},
 
     {"NeverStartedComponentEnabledMidFrameStartsNextFrame",
      [](Tree& t)
@@ -150,8 +153,8 @@ const FrameCase kFrameCases[] = {
          Journal::On("Root.Update", [&t] { t.childProbe->SetEnabled(false); });
          t.Frame();
      },
-     {"|", "Root.Update", "Child.OnDisable", "Root#2.Update", "Other.Update", "Root.LateUpdate", "Root#2.LateUpdate",
-      "Other.LateUpdate"}},
+     {"|", "Root.Update", "Child.OnDisable", "Root#2.Update", "Other.Update", "Root.LateUpdate",
+      "Root#2.LateUpdate", "Other.LateUpdate"}},
 
     {"DestroyMidFrameStillRunsThenSweepsChildrenFirstAtEndOfFrame",
      [](Tree& t)
@@ -185,8 +188,8 @@ const FrameCase kFrameCases[] = {
          Journal::On("Root.Update", [&t] { t.world.DestroyImmediate(*t.child); });
          t.Frame();
      },
-     {"|", "Root.Update", "Child.OnDisable", "Child.OnDestroy", "Root#2.Update", "Other.Update", "Root.LateUpdate",
-      "Root#2.LateUpdate", "Other.LateUpdate"}},
+     {"|", "Root.Update", "Child.OnDisable", "Child.OnDestroy", "Root#2.Update", "Other.Update",
+      "Root.LateUpdate", "Root#2.LateUpdate", "Other.LateUpdate"}},
 
     {"DestroyImmediateOfItsOwnObjectFromUpdateIsSafe",
      [](Tree& t)
@@ -195,9 +198,9 @@ const FrameCase kFrameCases[] = {
          t.Frame();
          t.Frame();
      },
-     {"|", "Root.Update", "Root#2.Update", "Child.OnDisable", "Child.OnDestroy", "Root.OnDisable", "Root#2.OnDisable",
-      "Root.OnDestroy", "Root#2.OnDestroy", "Other.Update", "Other.LateUpdate", "|", "Other.Update",
-      "Other.LateUpdate"}},
+     {"|", "Root.Update", "Root#2.Update", "Child.OnDisable", "Child.OnDestroy", "Root.OnDisable",
+      "Root#2.OnDisable", "Root.OnDestroy", "Root#2.OnDestroy", "Other.Update", "Other.LateUpdate", "|",
+      "Other.Update", "Other.LateUpdate"}},
 
     {"DestroyRequestedFromOnDestroyGoesInTheSameSweep",
      [](Tree& t)
@@ -206,9 +209,8 @@ const FrameCase kFrameCases[] = {
          t.world.Destroy(*t.child);
          t.Frame();
      },
-     Concat({{"|"},
-             kAllUpdates,
-             {"Child.OnDisable", "Child.OnDestroy", "Other.OnDisable", "Other.OnDestroy"}})},
+     Concat(
+         {{"|"}, kAllUpdates, {"Child.OnDisable", "Child.OnDestroy", "Other.OnDisable", "Other.OnDestroy"}})},
 
     {"DeactivationMidFrameDisablesTheSubtreeAndReactivationDoesNotStartAgain",
      [](Tree& t)
@@ -264,7 +266,8 @@ TEST(FrameOrder, ApplicationQuitReachesEveryEnabledComponentOnActiveObjects)
     fresh.AddComponent<Probe>();
     Journal::Lines().clear();
     tree.world.ApplicationQuit();
-    EXPECT_EQ(Journal::Lines(), (Lines{"Root.OnApplicationQuit", "Child.OnApplicationQuit", "Fresh.OnApplicationQuit"}));
+    EXPECT_EQ(Journal::Lines(),
+              (Lines{"Root.OnApplicationQuit", "Child.OnApplicationQuit", "Fresh.OnApplicationQuit"}));
 }
 
 TEST(FrameOrder, WorldTeardownDisablesAndDestroysEveryObjectOnceChildrenFirst)
@@ -273,8 +276,9 @@ TEST(FrameOrder, WorldTeardownDisablesAndDestroysEveryObjectOnceChildrenFirst)
         Tree tree;
         tree.Settle();
         tree.world.Destroy(*tree.child); // still pending when the World goes
-    } // ~Tree clears the journal before its World (a member) is torn down
-    EXPECT_EQ(Journal::Lines(), (Lines{"Child.OnDisable", "Child.OnDestroy", "Root.OnDisable", "Root#2.OnDisable",
-                                       "Root.OnDestroy", "Root#2.OnDestroy", "Other.OnDisable", "Other.OnDestroy"}));
+    }                                    // ~Tree clears the journal before its World (a member) is torn down
+    EXPECT_EQ(Journal::Lines(),
+              (Lines{"Child.OnDisable", "Child.OnDestroy", "Root.OnDisable", "Root#2.OnDisable",
+                     "Root.OnDestroy", "Root#2.OnDestroy", "Other.OnDisable", "Other.OnDestroy"}));
     Journal::Reset();
 }

@@ -25,7 +25,10 @@ struct Journal
         static std::map<std::string, std::function<void()>> actions;
         return actions;
     }
-    static void On(const std::string& line, std::function<void()> action) { Actions()[line] = std::move(action); }
+    static void On(const std::string& line, std::function<void()> action)
+    {
+        Actions()[line] = std::move(action);
+    }
     static void Reset()
     {
         Lines().clear();
@@ -37,7 +40,11 @@ class ProbeBase : public Component
 {
 public:
     int Pings = 0;
-    void Ping() { Note("Ping"); ++Pings; }
+    void Ping()
+    {
+        Note("Ping");
+        ++Pings;
+    }
     void Pong() { Note("Pong"); }
 
     void Awake() override { Note("Awake"); }

@@ -13,7 +13,10 @@ namespace
 {
 constexpr float kDt = 1.0f / 60.0f;
 
-void Write(const char* line) { Journal::Lines().push_back(line); }
+void Write(const char* line)
+{
+    Journal::Lines().push_back(line);
+}
 
 // The routines' own lines ("R..." and "C..."), without the probes' entry points.
 Lines RoutineLines()
@@ -146,8 +149,8 @@ TEST_F(Routines, NextFrameResumesAfterTheNextFramesUpdatesBeforeLateUpdate)
     Frame();
     Frame();
     Frame();
-    EXPECT_EQ(Journal::Lines(), (Lines{"|", "Owner.Update", "R0", "Owner.LateUpdate",   //
-                                       "|", "Owner.Update", "R1", "Owner.LateUpdate",   //
+    EXPECT_EQ(Journal::Lines(), (Lines{"|", "Owner.Update", "R0", "Owner.LateUpdate", //
+                                       "|", "Owner.Update", "R1", "Owner.LateUpdate", //
                                        "|", "Owner.Update", "R2", "Owner.LateUpdate"}));
 }
 
@@ -180,7 +183,7 @@ TEST_F(Routines, ParentResumesInTheSameStepItsChildFinishes)
     probe->StartRoutine(Parent(&ChildWaitingAFrame));
     Frame();
     Frame();
-    EXPECT_EQ(Journal::Lines(), (Lines{"R0", "C0",                                                //
+    EXPECT_EQ(Journal::Lines(), (Lines{"R0", "C0",                                          //
                                        "|", "Owner.Update", "C1", "R1", "Owner.LateUpdate", //
                                        "|", "Owner.Update", "R2", "Owner.LateUpdate"}));
 }
@@ -229,28 +232,31 @@ const Lines kRanToItsEnd = {"R0", "C0", "C1", "R1", "R2"};
 
 INSTANTIATE_TEST_SUITE_P(
     Routines, RoutineEnd,
-    ::testing::Values(
-        EndCase{"OwnerDeactivated", [](World&, GameObject& o, Probe&) { o.SetActive(false); }, kNeverResumed},
-        EndCase{"OwnerDeactivatedAndReactivated",
-                [](World&, GameObject& o, Probe&)
-                {
-                    o.SetActive(false);
-                    o.SetActive(true);
-                },
-                kNeverResumed},
-        EndCase{"ParentDeactivated",
-                [](World& w, GameObject& o, Probe&)
-                {
-                    GameObject& parent = w.CreateObject("Parent");
-                    o.GetTransform().SetParent(&parent.GetTransform());
-                    parent.SetActive(false);
-                },
-                kNeverResumed},
-        EndCase{"OwnerDestroyed", [](World& w, GameObject& o, Probe&) { w.Destroy(o); }, kResumedInFirstFrame},
-        EndCase{"OwnerDestroyedImmediately", [](World& w, GameObject& o, Probe&) { w.DestroyImmediate(o); },
-                kNeverResumed},
-        EndCase{"OwnerComponentDestroyed", [](World& w, GameObject&, Probe& p) { w.Destroy(p); }, kResumedInFirstFrame},
-        EndCase{"OwnerComponentDisabledOnly", [](World&, GameObject&, Probe& p) { p.SetEnabled(false); }, kRanToItsEnd}),
+    ::testing::Values(EndCase{"OwnerDeactivated", [](World&, GameObject& o, Probe&) { o.SetActive(false); },
+                              kNeverResumed},
+                      EndCase{"OwnerDeactivatedAndReactivated",
+                              [](World&, GameObject& o, Probe&)
+                              {
+                                  o.SetActive(false);
+                                  o.SetActive(true);
+                              },
+                              kNeverResumed},
+                      EndCase{"ParentDeactivated",
+                              [](World& w, GameObject& o, Probe&)
+                              {
+                                  GameObject& parent = w.CreateObject("Parent");
+                                  o.GetTransform().SetParent(&parent.GetTransform());
+                                  parent.SetActive(false);
+                              },
+                              kNeverResumed},
+                      EndCase{"OwnerDestroyed", [](World& w, GameObject& o, Probe&) { w.Destroy(o); },
+                              kResumedInFirstFrame},
+                      EndCase{"OwnerDestroyedImmediately",
+                              [](World& w, GameObject& o, Probe&) { w.DestroyImmediate(o); }, kNeverResumed},
+                      EndCase{"OwnerComponentDestroyed",
+                              [](World& w, GameObject&, Probe& p) { w.Destroy(p); }, kResumedInFirstFrame},
+                      EndCase{"OwnerComponentDisabledOnly",
+                              [](World&, GameObject&, Probe& p) { p.SetEnabled(false); }, kRanToItsEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Routines, EndOfFrameRoutineOfAnObjectDestroyedThisFrameNeverResumes)
@@ -258,7 +264,8 @@ TEST_F(Routines, EndOfFrameRoutineOfAnObjectDestroyedThisFrameNeverResumes)
     probe->StartRoutine(AwaitEndOfFrame());
     world.Destroy(*owner);
     world.Frame(kDt);
-    EXPECT_EQ(Journal::Lines(), (Lines{"R0", "Owner.Update", "Owner.LateUpdate", "Owner.OnDisable", "Owner.OnDestroy"}));
+    EXPECT_EQ(Journal::Lines(),
+              (Lines{"R0", "Owner.Update", "Owner.LateUpdate", "Owner.OnDisable", "Owner.OnDestroy"}));
 }
 
 TEST_F(Routines, RoutineThatDestroysOrDeactivatesItsOwnerFinishesItsStepAndNeverResumes)
@@ -358,5 +365,6 @@ TEST_F(Routines, InvokeOfAnUndescribedMethodLogsAWarning)
     probe->Invoke("NoSuchMethod", 0.0f);
     world.Frame(kDt);
     ASSERT_FALSE(world.GetLog().Lines().empty());
-    EXPECT_EQ(world.GetLog().Lines().back(), "[warning] Invoke: Probe has no described method \"NoSuchMethod\"");
+    EXPECT_EQ(world.GetLog().Lines().back(),
+              "[warning] Invoke: Probe has no described method \"NoSuchMethod\"");
 }

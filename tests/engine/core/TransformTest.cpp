@@ -16,17 +16,23 @@ bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-4f)
     return glm::all(glm::epsilonEqual(a, b, tolerance));
 }
 
-std::string Str(const glm::vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+std::string Str(const glm::vec3& v)
+{
+    return fmt::format("({}, {}, {})", v.x, v.y, v.z);
+}
 
 // Same rotation (q and -q are one rotation).
-bool SameRotation(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f; }
+bool SameRotation(const glm::quat& a, const glm::quat& b)
+{
+    return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
+}
 
 struct EulerCase
 {
     const char* name;
-    glm::vec3 degrees;   // given
-    glm::vec3 readBack;  // reported, each in [0, 360)
-    glm::vec3 forward;   // where (0, 0, 1) ends up
+    glm::vec3 degrees;  // given
+    glm::vec3 readBack; // reported, each in [0, 360)
+    glm::vec3 forward;  // where (0, 0, 1) ends up
 };
 
 class EulerTable : public ::testing::TestWithParam<EulerCase>

@@ -168,8 +168,8 @@ TEST_F(Worlds, UnloadSceneSweepsAllButTheObjectsMarkedToSurvive)
     GameObject& templ = world.CreateInertObject("Template");
     world.DontDestroyOnLoad(manager);
     world.DontDestroyOnLoad(deep); // marks its root
-    Ref<GameObject> managerRef = &manager, partRef = &managerChild, levelRef = &level, keptRef = &keptViaChild,
-                    templRef = &templ;
+    Ref<GameObject> managerRef = &manager, partRef = &managerChild, levelRef = &level,
+                    keptRef = &keptViaChild, templRef = &templ;
     world.UnloadScene();
     EXPECT_TRUE(levelRef); // at the end of the frame
     world.Frame(kDt);

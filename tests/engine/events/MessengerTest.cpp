@@ -29,7 +29,8 @@ struct Listener
     std::string name;
     void OnState(State next, State previous)
     {
-        calls->push_back(name + ":" + std::to_string(static_cast<int>(next)) + std::to_string(static_cast<int>(previous)));
+        calls->push_back(name + ":" + std::to_string(static_cast<int>(next)) +
+                         std::to_string(static_cast<int>(previous)));
     }
     void OnPing() { calls->push_back(name); }
 };
@@ -81,10 +82,13 @@ TEST_F(Messages, ListenersChangedDuringABroadcastTakeEffectFromTheNextOne)
 
 TEST_F(Messages, ListenerRemovingItselfMidBroadcastStillLetsTheRestRun)
 {
-    messenger.Add<>("Ping", ListenerKey{&a, {}}, std::function<void()>([&] {
-                        calls.push_back("a");
-                        messenger.Remove<>("Ping", ListenerKey{&a, {}});
-                    }));
+    messenger.Add<>("Ping", ListenerKey{&a, {}},
+                    std::function<void()>(
+                        [&]
+                        {
+                            calls.push_back("a");
+                            messenger.Remove<>("Ping", ListenerKey{&a, {}});
+                        }));
     messenger.Add<>("Ping", &b, &Listener::OnPing);
     messenger.Broadcast("Ping");
     messenger.Broadcast("Ping");
@@ -93,13 +97,17 @@ TEST_F(Messages, ListenerRemovingItselfMidBroadcastStillLetsTheRestRun)
 
 TEST_F(Messages, NestedBroadcastRunsCompletelyBeforeTheOuterOneContinues)
 {
-    messenger.Add<int>("Outer", ListenerKey{&a, {}}, std::function<void(int)>([&](int depth) {
-                           calls.push_back("outer" + std::to_string(depth));
-                           if (depth == 0)
-                               messenger.Broadcast<int>("Outer", 1);
-                       }));
-    messenger.Add<int>("Outer", ListenerKey{&b, {}},
-                       std::function<void(int)>([&](int depth) { calls.push_back("second" + std::to_string(depth)); }));
+    messenger.Add<int>("Outer", ListenerKey{&a, {}},
+                       std::function<void(int)>(
+                           [&](int depth)
+                           {
+                               calls.push_back("outer" + std::to_string(depth));
+                               if (depth == 0)
+                                   messenger.Broadcast<int>("Outer", 1);
+                           }));
+    messenger.Add<int>(
+        "Outer", ListenerKey{&b, {}},
+        std::function<void(int)>([&](int depth) { calls.push_back("second" + std::to_string(depth)); }));
     messenger.Broadcast<int>("Outer", 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"outer0", "outer1", "second1", "second0"}));
 }
@@ -161,7 +169,8 @@ TEST_P(MessengerMismatch, ThrowsNamingTheEventAndBothSignatures)
     {
         const std::string what = error.what();
         EXPECT_NE(what.find("\"PostGameStateChange\""), std::string::npos) << what;
-        EXPECT_NE(what.find("listeners taking (lobby::State, lobby::State), not ("), std::string::npos) << what;
+        EXPECT_NE(what.find("listeners taking (lobby::State, lobby::State), not ("), std::string::npos)
+            << what;
     }
     // The channel is unharmed.
     messenger.Broadcast<State, State>("PostGameStateChange", State::Menu, State::Gameplay);
@@ -170,16 +179,19 @@ TEST_P(MessengerMismatch, ThrowsNamingTheEventAndBothSignatures)
 
 INSTANTIATE_TEST_SUITE_P(
     Messenger, MessengerMismatch,
-    ::testing::Values(
-        MismatchCase{"AddWithOtherArguments",
-                     [](Messenger& m, Listener& l) { m.Add<>("PostGameStateChange", &l, &Listener::OnPing); }},
-        MismatchCase{"AddWithOneArgumentLess",
-                     [](Messenger& m, Listener&)
-                     { m.Add<State>("PostGameStateChange", ListenerKey{}, std::function<void(State)>([](State) {})); }},
-        MismatchCase{"RemoveWithOtherArguments",
-                     [](Messenger& m, Listener& l) { m.Remove<int>("PostGameStateChange", &l, &Listener::OnState); }},
-        MismatchCase{"BroadcastWithOtherArguments",
-                     [](Messenger& m, Listener&) { m.Broadcast<int, int>("PostGameStateChange", 1, 2); }},
-        MismatchCase{"BroadcastWithDeducedIntegers", [](Messenger& m, Listener&) { m.Broadcast("PostGameStateChange", 1, 0); }},
-        MismatchCase{"BroadcastWithNoArguments", [](Messenger& m, Listener&) { m.Broadcast("PostGameStateChange"); }}),
+    ::testing::Values(MismatchCase{"AddWithOtherArguments", [](Messenger& m, Listener& l)
+                                   { m.Add<>("PostGameStateChange", &l, &Listener::OnPing); }},
+                      MismatchCase{"AddWithOneArgumentLess",
+                                   [](Messenger& m, Listener&) {
+                                       m.Add<State>("PostGameStateChange", ListenerKey{},
+                                                    std::function<void(State)>([](State) {}));
+                                   }},
+                      MismatchCase{"RemoveWithOtherArguments", [](Messenger& m, Listener& l)
+                                   { m.Remove<int>("PostGameStateChange", &l, &Listener::OnState); }},
+                      MismatchCase{"BroadcastWithOtherArguments", [](Messenger& m, Listener&)
+                                   { m.Broadcast<int, int>("PostGameStateChange", 1, 2); }},
+                      MismatchCase{"BroadcastWithDeducedIntegers",
+                                   [](Messenger& m, Listener&) { m.Broadcast("PostGameStateChange", 1, 0); }},
+                      MismatchCase{"BroadcastWithNoArguments",
+                                   [](Messenger& m, Listener&) { m.Broadcast("PostGameStateChange"); }}),
     [](const auto& info) { return std::string(info.param.name); });
