@@ -7,7 +7,6 @@
 #include "engine/rope/RopeSimulation.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 
 using namespace tether;

@@ -12,7 +12,10 @@ struct Ray
     glm::vec3 Direction{0.0f, 0.0f, 1.0f}; // unit length
 
     Ray() = default;
-    Ray(const glm::vec3& origin, const glm::vec3& direction) : Origin(origin), Direction(glm::normalize(direction)) {}
+    Ray(const glm::vec3& origin, const glm::vec3& direction)
+        : Origin(origin), Direction(glm::normalize(direction))
+    {
+    }
 
     glm::vec3 GetPoint(float distance) const { return Origin + Direction * distance; }
 };

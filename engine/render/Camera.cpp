@@ -61,7 +61,8 @@ glm::mat4 Camera::ProjectionMatrix() const
 
 glm::vec2 Camera::HalfExtentsAt(float depth) const
 {
-    const float halfHeight = Orthographic ? OrthographicSize : depth * std::tan(glm::radians(FieldOfView) * 0.5f);
+    const float halfHeight =
+        Orthographic ? OrthographicSize : depth * std::tan(glm::radians(FieldOfView) * 0.5f);
     return glm::vec2(halfHeight * Aspect(), halfHeight);
 }
 

@@ -26,11 +26,11 @@ class Camera final : public Component
     TETHER_COMPONENT(Camera)
 
 public:
-    float FieldOfView = 60.0f;      // degrees, vertical (perspective only)
+    float FieldOfView = 60.0f; // degrees, vertical (perspective only)
     bool Orthographic = false;
-    float OrthographicSize = 5.0f;  // world units, half the visible height (orthographic only)
-    float NearClipPlane = 0.3f;     // world units in front of the camera
-    float FarClipPlane = 1000.0f;   // world units in front of the camera
+    float OrthographicSize = 5.0f; // world units, half the visible height (orthographic only)
+    float NearClipPlane = 0.3f;    // world units in front of the camera
+    float FarClipPlane = 1000.0f;  // world units in front of the camera
     glm::vec4 BackgroundColor{0.19f, 0.30f, 0.47f, 1.0f}; // RGBA, cleared before drawing
 
     static void Describe(Fields<Camera>& fields);

@@ -53,10 +53,19 @@ void Rope::EnsureConfigured()
     settings.LengthChangeSpeed = LengthChangeSpeed;
 }
 
-void Rope::OnEnable() { GetWorld().GetSystem<RopeSystem>().Add(*this); }
-void Rope::OnDisable() { GetWorld().GetSystem<RopeSystem>().Remove(*this); }
+void Rope::OnEnable()
+{
+    GetWorld().GetSystem<RopeSystem>().Add(*this);
+}
+void Rope::OnDisable()
+{
+    GetWorld().GetSystem<RopeSystem>().Remove(*this);
+}
 
-float Rope::Length() const { return _configured ? _simulation.Length() : RestLength; }
+float Rope::Length() const
+{
+    return _configured ? _simulation.Length() : RestLength;
+}
 
 void Rope::SetLengthCursor(float length)
 {
@@ -64,9 +73,15 @@ void Rope::SetLengthCursor(float length)
     _simulation.SetLengthCursor(length);
 }
 
-float Rope::LengthCursor() const { return _configured ? _simulation.LengthCursor() : RestLength; }
+float Rope::LengthCursor() const
+{
+    return _configured ? _simulation.LengthCursor() : RestLength;
+}
 
-float Rope::ActualLength() const { return _simulation.ActualLength(); }
+float Rope::ActualLength() const
+{
+    return _simulation.ActualLength();
+}
 
 void Rope::AddForce(const glm::vec3& force)
 {

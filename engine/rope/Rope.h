@@ -22,24 +22,24 @@ class Rope final : public Component
     TETHER_COMPONENT(Rope)
 
 public:
-    Ref<Transform> StartEnd;                // the first particle sits here; none: that end hangs free
-    Ref<Transform> EndEnd;                  // the last particle sits here
-    int ParticleCount = 20;                 // including both ends
-    float RestLength = 3.0f;                // world units, the authored length
-    float Mass = 1.0f;                      // kilograms, of each particle
-    float Damping = 1.0f;                   // per second
-    glm::vec3 Gravity{0.0f, -9.81f, 0.0f};  // world units per second squared
-    int Iterations = 3;                     // constraint solves per substep
-    int Substeps = 2;                       // per physics step
-    float LengthChangeSpeed = 20.0f;        // world units per second toward the length cursor; 0: at once
+    Ref<Transform> StartEnd;               // the first particle sits here; none: that end hangs free
+    Ref<Transform> EndEnd;                 // the last particle sits here
+    int ParticleCount = 20;                // including both ends
+    float RestLength = 3.0f;               // world units, the authored length
+    float Mass = 1.0f;                     // kilograms, of each particle
+    float Damping = 1.0f;                  // per second
+    glm::vec3 Gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
+    int Iterations = 3;                    // constraint solves per substep
+    int Substeps = 2;                      // per physics step
+    float LengthChangeSpeed = 20.0f;       // world units per second toward the length cursor; 0: at once
 
     static void Describe(Fields<Rope>& fields);
 
     // ---- Length ----
-    float Length() const;              // the length now (RestLength until the cursor changes it)
+    float Length() const;               // the length now (RestLength until the cursor changes it)
     void SetLengthCursor(float length); // grow or shrink toward this length, by LengthChangeSpeed
     float LengthCursor() const;
-    float ActualLength() const;         // along the particles as they are now
+    float ActualLength() const; // along the particles as they are now
 
     // ---- Forces and shape ----
     // Acts on every particle during the next physics step (a plain force: mass matters).

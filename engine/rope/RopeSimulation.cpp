@@ -45,9 +45,15 @@ void RopeSimulation::SetLength(float length)
     _targetLength = _length;
 }
 
-void RopeSimulation::SetLengthCursor(float target) { _targetLength = std::max(target, kTiny); }
+void RopeSimulation::SetLengthCursor(float target)
+{
+    _targetLength = std::max(target, kTiny);
+}
 
-float RopeSimulation::ActualLength() const { return PolylineLength(_positions); }
+float RopeSimulation::ActualLength() const
+{
+    return PolylineLength(_positions);
+}
 
 // ---- Rest shape ----
 
@@ -125,7 +131,8 @@ void RopeSimulation::Reset(const std::optional<glm::vec3>& start, const std::opt
     {
         points.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
-            points[static_cast<std::size_t>(i)] = a + chord * (static_cast<float>(i) / static_cast<float>(count - 1));
+            points[static_cast<std::size_t>(i)] =
+                a + chord * (static_cast<float>(i) / static_cast<float>(count - 1));
     }
     else
     {
@@ -165,7 +172,8 @@ void RopeSimulation::PlaceEnds(const std::optional<glm::vec3>& start, const std:
         _positions.back() = *end;
 }
 
-void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end)
+void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
+                          const std::optional<glm::vec3>& end)
 {
     if (!IsInitialised() || Count() != std::max(2, _settings.ParticleCount))
         Reset(start, end);
@@ -222,7 +230,8 @@ void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start, const
             for (int i = 1; i < count - 1; ++i)
             {
                 const float along = static_cast<float>(i) / static_cast<float>(count - 1);
-                _previous[static_cast<std::size_t>(i)] = _positions[static_cast<std::size_t>(i)] = a + (b - a) * along;
+                _previous[static_cast<std::size_t>(i)] = _positions[static_cast<std::size_t>(i)] =
+                    a + (b - a) * along;
             }
             continue;
         }

@@ -25,14 +25,14 @@ namespace tether
 {
 struct RopeSettings
 {
-    int ParticleCount = 20;                   // including the two ends, at least 2
-    float Mass = 1.0f;                        // kilograms, of each particle
-    float Damping = 1.0f;                     // per second: the share of velocity lost each second
-    glm::vec3 Gravity{0.0f, -9.81f, 0.0f};    // world units per second squared
-    int Iterations = 3;                       // constraint solves per substep
-    int Substeps = 2;                         // per step
-    float LengthChangeSpeed = 20.0f;          // world units per second the length moves toward the cursor;
-                                              // 0 changes it at once
+    int ParticleCount = 20;                // including the two ends, at least 2
+    float Mass = 1.0f;                     // kilograms, of each particle
+    float Damping = 1.0f;                  // per second: the share of velocity lost each second
+    glm::vec3 Gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
+    int Iterations = 3;                    // constraint solves per substep
+    int Substeps = 2;                      // per step
+    float LengthChangeSpeed = 20.0f;       // world units per second the length moves toward the cursor;
+                                           // 0 changes it at once
 };
 
 class RopeSimulation

@@ -9,7 +9,7 @@ namespace tether
 namespace
 {
 constexpr float kPi = glm::pi<float>();
-constexpr float kBack = 1.70158f;          // overshoot of the Back eases (about 10 %)
+constexpr float kBack = 1.70158f; // overshoot of the Back eases (about 10 %)
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2.0f * kPi / 3.0f; // one oscillation per 0.3 of the time
 constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
@@ -22,8 +22,14 @@ float Power(float t, int n)
     return result;
 }
 
-float InPower(float t, int n) { return Power(t, n); }
-float OutPower(float t, int n) { return 1.0f - Power(1.0f - t, n); }
+float InPower(float t, int n)
+{
+    return Power(t, n);
+}
+float OutPower(float t, int n)
+{
+    return 1.0f - Power(1.0f - t, n);
+}
 float InOutPower(float t, int n)
 {
     // Each half is the in/out curve squeezed into half the time and half the height.
@@ -113,18 +119,21 @@ float EvaluateEase(Ease ease, float t)
             return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
         }
         case Ease::InOutBack:
-            return t < 0.5f ? (Power(2.0f * t, 2) * ((kBackInOut + 1.0f) * 2.0f * t - kBackInOut)) * 0.5f
-                            : (Power(2.0f * t - 2.0f, 2) * ((kBackInOut + 1.0f) * (t * 2.0f - 2.0f) + kBackInOut) +
-                               2.0f) *
-                                  0.5f;
+            return t < 0.5f
+                       ? (Power(2.0f * t, 2) * ((kBackInOut + 1.0f) * 2.0f * t - kBackInOut)) * 0.5f
+                       : (Power(2.0f * t - 2.0f, 2) * ((kBackInOut + 1.0f) * (t * 2.0f - 2.0f) + kBackInOut) +
+                          2.0f) *
+                             0.5f;
         case Ease::InElastic:
             return -std::pow(2.0f, 10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * kElastic);
         case Ease::OutElastic:
             return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * kElastic) + 1.0f;
         case Ease::InOutElastic:
-            return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * kElasticInOut)) *
+            return t < 0.5f ? -(std::pow(2.0f, 20.0f * t - 10.0f) *
+                                std::sin((20.0f * t - 11.125f) * kElasticInOut)) *
                                   0.5f
-                            : (std::pow(2.0f, -20.0f * t + 10.0f) * std::sin((20.0f * t - 11.125f) * kElasticInOut)) *
+                            : (std::pow(2.0f, -20.0f * t + 10.0f) *
+                               std::sin((20.0f * t - 11.125f) * kElasticInOut)) *
                                       0.5f +
                                   1.0f;
         case Ease::InBounce:
@@ -132,7 +141,8 @@ float EvaluateEase(Ease ease, float t)
         case Ease::OutBounce:
             return OutBounce(t);
         case Ease::InOutBounce:
-            return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
+            return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) * 0.5f
+                            : (1.0f + OutBounce(2.0f * t - 1.0f)) * 0.5f;
     }
     return t;
 }

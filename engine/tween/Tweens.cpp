@@ -166,7 +166,10 @@ void TweenHandle::Kill(bool complete)
     }
 }
 
-bool TweenHandle::IsPlaying() const { return Resolve() != nullptr; }
+bool TweenHandle::IsPlaying() const
+{
+    return Resolve() != nullptr;
+}
 
 // ---- Creation ----
 
@@ -183,7 +186,8 @@ TweenHandle Tweens::Add(std::unique_ptr<Tween> tween)
 }
 
 template <class V>
-TweenHandle Tweens::Add(std::function<V()> getter, std::function<void(const V&)> setter, const V& end, float duration)
+TweenHandle Tweens::Add(std::function<V()> getter, std::function<void(const V&)> setter, const V& end,
+                        float duration)
 {
     TETHER_ASSERT(getter && setter, "a value tween needs both a getter and a setter");
     auto track = std::make_unique<ValueTrack<V>>();
@@ -196,10 +200,12 @@ TweenHandle Tweens::Add(std::function<V()> getter, std::function<void(const V&)>
     return Add(std::move(tween));
 }
 
-TweenHandle Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration)
+TweenHandle Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                       float duration)
 {
     TETHER_ASSERT(setter, "a value tween needs both a getter and a setter");
-    return Add<float>(std::move(getter), [setter = std::move(setter)](const float& v) { setter(v); }, end, duration);
+    return Add<float>(
+        std::move(getter), [setter = std::move(setter)](const float& v) { setter(v); }, end, duration);
 }
 
 TweenHandle Tweens::To(std::function<glm::vec2()> getter, std::function<void(const glm::vec2&)> setter,
@@ -263,8 +269,9 @@ TweenHandle Tweens::DelayedCall(float seconds, std::function<void()> fn, bool un
 
 Tween* Tweens::Find(std::uint64_t serial) const
 {
-    auto it = std::lower_bound(_tweens.begin(), _tweens.end(), serial,
-                               [](const std::unique_ptr<Tween>& t, std::uint64_t s) { return t->serial < s; });
+    auto it =
+        std::lower_bound(_tweens.begin(), _tweens.end(), serial,
+                         [](const std::unique_ptr<Tween>& t, std::uint64_t s) { return t->serial < s; });
     if (it == _tweens.end() || (*it)->serial != serial || (*it)->dead)
         return nullptr;
     return it->get();
@@ -313,12 +320,14 @@ int Tweens::KillAll(bool complete)
 
 bool Tweens::IsPlaying(std::string_view id) const
 {
-    return std::any_of(_tweens.begin(), _tweens.end(), [id](const auto& t) { return !t->dead && t->id == id; });
+    return std::any_of(_tweens.begin(), _tweens.end(),
+                       [id](const auto& t) { return !t->dead && t->id == id; });
 }
 
 int Tweens::PlayingCount() const
 {
-    return static_cast<int>(std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->dead; }));
+    return static_cast<int>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->dead; }));
 }
 
 // Ends a tween. With callCallbacks it first jumps to its final value (as its last loop ends) and then

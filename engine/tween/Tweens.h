@@ -91,7 +91,8 @@ public:
     Ease DefaultEase = Ease::OutQuad; // the ease of tweens that set none
 
     // ---- Values through a getter and a setter (from the getter's value at the start to `end`) ----
-    TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    TweenHandle To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                   float duration);
     TweenHandle To(std::function<glm::vec2()> getter, std::function<void(const glm::vec2&)> setter,
                    const glm::vec2& end, float duration);
     TweenHandle To(std::function<glm::vec3()> getter, std::function<void(const glm::vec3&)> setter,
@@ -123,7 +124,8 @@ public:
 private:
     friend class TweenHandle;
     template <class V>
-    TweenHandle Add(std::function<V()> getter, std::function<void(const V&)> setter, const V& end, float duration);
+    TweenHandle Add(std::function<V()> getter, std::function<void(const V&)> setter, const V& end,
+                    float duration);
     TweenHandle Add(std::unique_ptr<Tween> tween);
     Tween* Find(std::uint64_t serial) const;
     void Advance(Tween& tween, double dt);

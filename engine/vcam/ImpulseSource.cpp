@@ -19,8 +19,14 @@ void ImpulseSource::Describe(Fields<ImpulseSource>& fields)
     fields.Method("GenerateImpulseWithForce", &ImpulseSource::GenerateImpulseWithForce);
 }
 
-void ImpulseSource::GenerateImpulse() { GenerateImpulse(DefaultVelocity); }
-void ImpulseSource::GenerateImpulse(float force) { GenerateImpulse(DefaultVelocity * force); }
+void ImpulseSource::GenerateImpulse()
+{
+    GenerateImpulse(DefaultVelocity);
+}
+void ImpulseSource::GenerateImpulse(float force)
+{
+    GenerateImpulse(DefaultVelocity * force);
+}
 
 void ImpulseSource::GenerateImpulse(const glm::vec3& velocity)
 {
@@ -42,7 +48,8 @@ void ImpulseRegistry::Add(const glm::vec3& velocity, float duration, float frequ
     _impulses.push_back(Impulse{velocity, duration, frequency, unscaled, Now(unscaled)});
 }
 
-glm::vec3 ImpulseRegistry::Displacement(const glm::vec3& velocity, float duration, float frequency, double age)
+glm::vec3 ImpulseRegistry::Displacement(const glm::vec3& velocity, float duration, float frequency,
+                                        double age)
 {
     if (age <= 0.0 || age >= duration)
         return glm::vec3(0.0f);
@@ -62,12 +69,14 @@ glm::vec3 ImpulseRegistry::CurrentOffset() const
 
 int ImpulseRegistry::ActiveCount() const
 {
-    return static_cast<int>(std::count_if(_impulses.begin(), _impulses.end(), [this](const Impulse& i)
+    return static_cast<int>(std::count_if(_impulses.begin(), _impulses.end(),
+                                          [this](const Impulse& i)
                                           { return Now(i.Unscaled) - i.StartTime < i.Duration; }));
 }
 
 void ImpulseRegistry::OnEndOfFrame()
 {
-    std::erase_if(_impulses, [this](const Impulse& i) { return Now(i.Unscaled) - i.StartTime >= i.Duration; });
+    std::erase_if(_impulses,
+                  [this](const Impulse& i) { return Now(i.Unscaled) - i.StartTime >= i.Duration; });
 }
 } // namespace tether

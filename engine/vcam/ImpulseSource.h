@@ -28,9 +28,9 @@ public:
 
     static void Describe(Fields<ImpulseSource>& fields);
 
-    void GenerateImpulse();                               // with DefaultVelocity
-    void GenerateImpulse(float force);                    // DefaultVelocity * force
-    void GenerateImpulse(const glm::vec3& velocity);      // any direction and strength
+    void GenerateImpulse();                                                // with DefaultVelocity
+    void GenerateImpulse(float force);                                     // DefaultVelocity * force
+    void GenerateImpulse(const glm::vec3& velocity);                       // any direction and strength
     void GenerateImpulseWithForce(float force) { GenerateImpulse(force); } // for scene bindings
 };
 

@@ -45,8 +45,14 @@ void VirtualCamera::Describe(Fields<VirtualCamera>& fields)
     fields.Add("OrthographicSize", &VirtualCamera::OrthographicSize);
 }
 
-void VirtualCamera::OnEnable() { GetWorld().GetSystem<VirtualCameraRegistry>().Add(*this); }
-void VirtualCamera::OnDisable() { GetWorld().GetSystem<VirtualCameraRegistry>().Remove(*this); }
+void VirtualCamera::OnEnable()
+{
+    GetWorld().GetSystem<VirtualCameraRegistry>().Add(*this);
+}
+void VirtualCamera::OnDisable()
+{
+    GetWorld().GetSystem<VirtualCameraRegistry>().Remove(*this);
+}
 
 CameraPose VirtualCamera::State() const
 {
@@ -72,7 +78,8 @@ void VirtualCamera::UpdateCameraState(float dt)
     {
         const glm::vec3 target = follow->Position() + FollowOffset;
         const glm::vec3 current = transform.Position();
-        transform.SetPosition(glm::vec3(Damp(current.x, target.x, Damping.x, dt), Damp(current.y, target.y, Damping.y, dt),
+        transform.SetPosition(glm::vec3(Damp(current.x, target.x, Damping.x, dt),
+                                        Damp(current.y, target.y, Damping.y, dt),
                                         Damp(current.z, target.z, Damping.z, dt)));
     }
     if (const Transform* lookAt = LookAt.Get())

@@ -33,13 +33,14 @@ class VirtualCamera final : public Component
     TETHER_COMPONENT(VirtualCamera)
 
 public:
-    int Priority = 10;                 // the highest live priority drives the real camera
-    Ref<Transform> Follow;             // none: the camera stays where its Transform is
-    glm::vec3 FollowOffset{0.0f, 0.0f, -10.0f}; // world units, world axes: from the Follow target to the camera
-    glm::vec3 Damping{0.0f};           // seconds, per world axis, to close 99 % of a gap; 0: rigid
-    Ref<Transform> LookAt;             // none: the camera keeps its Transform's rotation
-    float FieldOfView = 60.0f;         // degrees, vertical (perspective cameras)
-    float OrthographicSize = 5.0f;     // world units, half height (orthographic cameras)
+    int Priority = 10;     // the highest live priority drives the real camera
+    Ref<Transform> Follow; // none: the camera stays where its Transform is
+    glm::vec3 FollowOffset{0.0f, 0.0f,
+                           -10.0f}; // world units, world axes: from the Follow target to the camera
+    glm::vec3 Damping{0.0f};        // seconds, per world axis, to close 99 % of a gap; 0: rigid
+    Ref<Transform> LookAt;          // none: the camera keeps its Transform's rotation
+    float FieldOfView = 60.0f;      // degrees, vertical (perspective cameras)
+    float OrthographicSize = 5.0f;  // world units, half height (orthographic cameras)
 
     static void Describe(Fields<VirtualCamera>& fields);
 

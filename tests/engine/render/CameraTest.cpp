@@ -1,6 +1,7 @@
+#include "engine/render/Camera.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -54,7 +55,8 @@ TEST_P(CameraRoundTrip, ScreenToWorldToScreenReturnsThePoint)
     camera->Orthographic = GetParam().orthographic;
     camera->GetTransform().SetEulerAngles(GetParam().euler);
     camera->GetTransform().SetPosition({1.5f, -2.0f, -10.0f});
-    const glm::vec3 screenPoints[] = {{0, 0, 1}, {540, 960, 5}, {270, 480, 10}, {100, 700, 37.5f}, {13, 2, 0.5f}};
+    const glm::vec3 screenPoints[] = {
+        {0, 0, 1}, {540, 960, 5}, {270, 480, 10}, {100, 700, 37.5f}, {13, 2, 0.5f}};
     for (const glm::vec3& screen : screenPoints)
     {
         SCOPED_TRACE(testing::Message() << screen.x << "," << screen.y << "," << screen.z);
@@ -95,7 +97,8 @@ TEST_P(CameraRoundTrip, RayThroughAPointsScreenPositionPassesThroughIt)
     EXPECT_NEAR(glm::length(ray.Direction), 1.0f, 1e-5f);
     // The ray starts on the near plane.
     const Transform& transform = camera->GetTransform();
-    EXPECT_NEAR(glm::dot(ray.Origin - transform.Position(), transform.Forward()), camera->NearClipPlane, 1e-4f);
+    EXPECT_NEAR(glm::dot(ray.Origin - transform.Position(), transform.Forward()), camera->NearClipPlane,
+                1e-4f);
     const float along = glm::dot(target - ray.Origin, ray.Direction);
     ExpectNear(ray.GetPoint(along), target, 1e-3f);
 }

@@ -1,6 +1,7 @@
+#include "engine/rope/Rope.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/rope/Rope.h"
 #include "engine/rope/RopeSimulation.h"
 
 #include <glm/gtc/constants.hpp>
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         FastEndsCase{"EndsSnapApartAndTogether", [](double) { return glm::vec3(0.0f); },
                      [](double t)
                      {
-                         const float s = static_cast<float>(0.5 - 0.5 * std::cos(t * 6.0 * glm::pi<double>()));
+                         const float s =
+                             static_cast<float>(0.5 - 0.5 * std::cos(t * 6.0 * glm::pi<double>()));
                          return glm::vec3(0.2f + 2.7f * s, 0.0f, 0.0f);
                      }},
         // The two ends whirl round each other 2.5 times a second, 2.8 units apart.
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](double t)
                      {
                          const float wobble = static_cast<float>(std::sin(t * 16.0 * glm::pi<double>()));
-                         return glm::vec3(12.0f * static_cast<float>(t) + 1.5f + 0.8f * wobble, 0.5f * wobble, 0.0f);
+                         return glm::vec3(12.0f * static_cast<float>(t) + 1.5f + 0.8f * wobble, 0.5f * wobble,
+                                          0.0f);
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -214,7 +217,8 @@ TEST(Rope, ForceActsOnEveryParticleForTheNextStepOnly)
     for (std::size_t i = 0; i < atRest.size(); ++i)
     {
         SCOPED_TRACE(i);
-        // After one step the rope moves at (F / m) dt = 0.1 units/s, all particles alike, and keeps that speed.
+        // After one step the rope moves at (F / m) dt = 0.1 units/s, all particles alike, and keeps that
+        // speed.
         EXPECT_NEAR((coasting[i].y - pushed[i].y) / kStep, 6.0f * kStep, 1e-3f);
         EXPECT_NEAR((rope.Particles()[i].y - coasting[i].y) / kStep, 6.0f * kStep, 1e-3f);
         EXPECT_NEAR(rope.Particles()[i].x, atRest[i].x, 1e-5f);

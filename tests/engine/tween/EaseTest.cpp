@@ -24,9 +24,10 @@ TEST_P(EaseTable, MatchesClosedFormValue)
 INSTANTIATE_TEST_SUITE_P(
     Ease, EaseTable,
     ::testing::Values(EaseCase{"LinearQuarter", Ease::Linear, 0.25f, 0.25f},
-                      EaseCase{"InSineHalfway", Ease::InSine, 0.5f, 0.29289322f},  // 1 - cos(pi/4)
+                      EaseCase{"InSineHalfway", Ease::InSine, 0.5f, 0.29289322f},   // 1 - cos(pi/4)
                       EaseCase{"OutSineHalfway", Ease::OutSine, 0.5f, 0.70710678f}, // sin(pi/4)
-                      EaseCase{"InOutSineQuarter", Ease::InOutSine, 0.25f, 0.14644661f}, // (1 - cos(pi/4)) / 2
+                      EaseCase{"InOutSineQuarter", Ease::InOutSine, 0.25f,
+                               0.14644661f}, // (1 - cos(pi/4)) / 2
                       EaseCase{"InQuadHalfway", Ease::InQuad, 0.5f, 0.25f},
                       EaseCase{"OutQuadHalfway", Ease::OutQuad, 0.5f, 0.75f},
                       EaseCase{"InOutQuadQuarter", Ease::InOutQuad, 0.25f, 0.125f},
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{"OutQuintHalfway", Ease::OutQuint, 0.5f, 0.96875f},
                       EaseCase{"InExpoHalfway", Ease::InExpo, 0.5f, 0.03125f}, // 2^-5
                       EaseCase{"OutExpoHalfway", Ease::OutExpo, 0.5f, 0.96875f},
-                      EaseCase{"OutCircHalfway", Ease::OutCirc, 0.5f, 0.86602540f}, // sqrt(3/4)
+                      EaseCase{"OutCircHalfway", Ease::OutCirc, 0.5f, 0.86602540f},     // sqrt(3/4)
                       EaseCase{"InOutCircQuarter", Ease::InOutCirc, 0.25f, 0.0669873f}, // (1 - sqrt(3/4)) / 2
                       EaseCase{"InBackHalfway", Ease::InBack, 0.5f, -0.0876975f},  // dips below the start
                       EaseCase{"OutBackHalfway", Ease::OutBack, 0.5f, 1.0876975f}, // overshoots the end

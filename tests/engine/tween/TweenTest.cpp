@@ -133,7 +133,8 @@ TEST_F(TweenFixture, NewTweenStartsWhereTheKilledOneLeftTheValue)
     auto timeTween = [&](float target, float seconds)
     {
         tweens.Kill("TimeTweener");
-        return tweens.To([&] { return time.TimeScale; }, [&](float v) { time.TimeScale = v; }, target, seconds)
+        return tweens
+            .To([&] { return time.TimeScale; }, [&](float v) { time.TimeScale = v; }, target, seconds)
             .SetId("TimeTweener")
             .SetUnscaled()
             .SetEase(Ease::Linear);
@@ -154,7 +155,8 @@ TEST_F(TweenFixture, UnscaledTweensAndCallsRunWhileTimeScaleIsZero)
     TweenValue(1.0f, 0.5f).SetUnscaled();
     float scaled = 0.0f;
     tweens.To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.5f);
-    tweens.DelayedCall(0.2f, [&] { ++unscaledCalls; }, true);
+    tweens.DelayedCall(
+        0.2f, [&] { ++unscaledCalls; }, true);
     tweens.DelayedCall(0.2f, [&] { ++scaledCalls; });
     Frames(30);
     EXPECT_EQ(value, 1.0f);
@@ -172,7 +174,8 @@ TEST_F(TweenFixture, UnscaledTweensAndCallsRunWhileTimeScaleIsZero)
 TEST_F(TweenFixture, TimeScaleTweenLastsItsRealDurationWhileLoweringTheScale)
 {
     Time& time = world.GetTime();
-    tweens.To([&] { return time.TimeScale; }, [&](float v) { time.TimeScale = v; }, 0.05f, 0.3f).SetUnscaled();
+    tweens.To([&] { return time.TimeScale; }, [&](float v) { time.TimeScale = v; }, 0.05f, 0.3f)
+        .SetUnscaled();
     Frames(17);
     EXPECT_GT(time.TimeScale, 0.05f);
     Frames(1); // 18 frames of 1/60 s = 0.3 s of real time
@@ -200,14 +203,15 @@ TEST_F(TweenFixture, DestroyedTargetStopsTheTweenQuietly)
 TEST_F(TweenFixture, CallbacksMayStartAndKillTweens)
 {
     std::vector<std::string> order;
-    TweenValue(1.0f, 0.1f).OnComplete(
-        [&]
-        {
-            order.push_back("first done");
-            // Chained: the next tween starts from the first one's end and runs in later frames.
-            TweenValue(2.0f, 0.1f).SetId("second").OnComplete([&] { order.push_back("second done"); });
-            tweens.DelayedCall(0.05f, [&] { tweens.Kill("second"); }).SetId("killer");
-        });
+    TweenValue(1.0f, 0.1f)
+        .OnComplete(
+            [&]
+            {
+                order.push_back("first done");
+                // Chained: the next tween starts from the first one's end and runs in later frames.
+                TweenValue(2.0f, 0.1f).SetId("second").OnComplete([&] { order.push_back("second done"); });
+                tweens.DelayedCall(0.05f, [&] { tweens.Kill("second"); }).SetId("killer");
+            });
     Frames(6);
     EXPECT_EQ(value, 1.0f);
     EXPECT_TRUE(tweens.IsPlaying("second"));
@@ -232,7 +236,8 @@ TEST_F(TweenFixture, LoopsRestartOrYoyoAndInfiniteLoopsRunUntilKilled)
     EXPECT_EQ(completed, 1);
 
     float spin = 0.0f;
-    TweenHandle forever = tweens.To([&] { return spin; }, [&](float v) { spin = v; }, 1.0f, 0.1f).SetLoops(-1);
+    TweenHandle forever =
+        tweens.To([&] { return spin; }, [&](float v) { spin = v; }, 1.0f, 0.1f).SetLoops(-1);
     Frames(600);
     EXPECT_TRUE(forever.IsPlaying());
     forever.Kill();

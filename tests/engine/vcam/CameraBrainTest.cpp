@@ -1,7 +1,8 @@
+#include "engine/vcam/CameraBrain.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "engine/vcam/CameraBrain.h"
 #include "engine/vcam/ImpulseSource.h"
 #include "engine/vcam/VirtualCamera.h"
 
@@ -223,7 +224,8 @@ TEST(Impulse, DisplacementStartsWithItsVelocityAndIsGoneAfterItsDuration)
     EXPECT_EQ(ImpulseRegistry::Displacement(velocity, 0.5f, 8.0f, 0.0), glm::vec3(0.0f));
     // Over the first instant the camera moves at the impulse's velocity.
     const double h = 1e-4;
-    ExpectNear(ImpulseRegistry::Displacement(velocity, 0.5f, 8.0f, h) / static_cast<float>(h), velocity, 2e-3f);
+    ExpectNear(ImpulseRegistry::Displacement(velocity, 0.5f, 8.0f, h) / static_cast<float>(h), velocity,
+               2e-3f);
     EXPECT_EQ(ImpulseRegistry::Displacement(velocity, 0.5f, 8.0f, 0.5), glm::vec3(0.0f));
     EXPECT_EQ(ImpulseRegistry::Displacement(velocity, 0.5f, 8.0f, 3.0), glm::vec3(0.0f));
     // It fades: the peaks shrink.
@@ -259,8 +261,9 @@ TEST_F(RigFixture, ImpulsesSumIntoTheCameraPositionAndDecayToZero)
     {
         Frames(1);
         const double age = world.GetTime().ScaledTime - start;
-        const glm::vec3 expected = ImpulseRegistry::Displacement(shake.DefaultVelocity, 0.5f, 8.0f, age) +
-                                   ImpulseRegistry::Displacement(big.DefaultVelocity * 3.0f, 0.25f, 5.0f, age);
+        const glm::vec3 expected =
+            ImpulseRegistry::Displacement(shake.DefaultVelocity, 0.5f, 8.0f, age) +
+            ImpulseRegistry::Displacement(big.DefaultVelocity * 3.0f, 0.25f, 5.0f, age);
         ExpectNear(CameraPosition(), glm::vec3(0, 0, -10) + expected, 1e-5f);
         if (frame == 6)
         {
