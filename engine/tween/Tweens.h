@@ -67,6 +67,7 @@ public:
     TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
     // Stops the tween quietly once this object is destroyed.
     TweenHandle& SetTarget(Ref<Object> target);
+    TweenHandle& SetTarget(Object& target) { return SetTarget(Ref<Object>(&target)); }
     TweenHandle& OnComplete(std::function<void()> callback);
 
     void Kill(bool complete = false);

@@ -186,7 +186,7 @@ TEST_F(TweenFixture, DestroyedTargetStopsTheTweenQuietly)
 {
     GameObject& panel = world.CreateObject("Panel");
     int completed = 0;
-    TweenValue(1.0f, 1.0f).SetTarget(Ref<Object>(&panel)).OnComplete([&] { ++completed; });
+    TweenValue(1.0f, 1.0f).SetTarget(panel).OnComplete([&] { ++completed; });
     GameObject& coin = world.CreateObject("Coin");
     tweens.Move(coin.GetTransform(), {5, 5, 5}, 1.0f);
     Frames(10);
