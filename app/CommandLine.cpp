@@ -97,7 +97,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                               ->type_name("S")
                               ->check(AtLeast(0, "a number of seconds, 0 or more"));
     auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (default: a fresh one, logged)")
-                           ->type_name("N");
+                           ->type_name("N")
+                           ->check(AtLeast(0, "a whole number, 0 or more"));
     app.add_option("--data-dir", o.DataDirectory, "Folder of the save file, prefs.json and analytics.jsonl")
         ->type_name("DIR");
     app.add_option("--assets", o.AssetsDirectory, "The assets folder")

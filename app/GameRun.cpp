@@ -6,7 +6,6 @@
 #include "app/GameRun.h"
 
 #include "app/Autoplay.h"
-#include "app/ClearData.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/QuitSignals.h"
@@ -19,6 +18,7 @@
 #include "engine/platform/Storage.h"
 #include "engine/render/gl/WindowedRun.h"
 #include "game/GameTypes.h"
+#include "game/core/GameplayConfiguration.h"
 
 #include <fmt/format.h>
 
@@ -73,7 +73,8 @@ int RunGame(const RunOptions& options)
 
     if (options.ClearData)
     {
-        ClearAllDataAction()(world);
+        // The game's clear-all action: the save file and every preference, then "All data cleared!".
+        GameplayConfiguration::ClearAllGameFiles(world);
         return 0;
     }
 

@@ -19,7 +19,7 @@ void InstallQuitSignalHandlers()
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND; // the second signal takes the default action
+    action.sa_flags = 0; // a repeated signal is the same request (timeout(1) sends two)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // SIGINT and SIGTERM ask the run to stop: the loop sees the flag between frames and quits as an
-// application quits (progress is saved). A second signal ends the process at once.
+// application quits (progress is saved).
 
 namespace tether
 {
