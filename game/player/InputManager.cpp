@@ -300,7 +300,7 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
         return;
     const glm::vec3 position = selected->Position();
     const float surface = SurfaceDepthBehind(position);
-    if (position.z < surface - 1.0f)
+    if (position.z < surface - 1.0f - kSurfaceTolerance)
     {
         selected->SetConstraints(_constraintsNoZ);
         selected->SetPosition(MoveTowards(position, glm::vec3(position.x, position.y, surface),

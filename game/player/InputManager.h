@@ -46,6 +46,9 @@ public:
     static constexpr float kSurfaceRayBack = 3.0f;      // the surface probe starts this far in front
     static constexpr float kSurfaceRayLength = 10.0f;   // world units, probe for the surface behind
     static constexpr float kFlightDriftSpeed = 5.0f;    // world units per second of game time
+    // World units: the precision of a cast's hit point. A ball held one unit in front of a surface reads
+    // a hair nearer than that in flight; it is not "in front" until it is farther than this.
+    static constexpr float kSurfaceTolerance = 1e-3f;
     static constexpr float kSlowMoTimeScale = 0.2f;
     static constexpr float kSlowMoDuration = 0.1f;      // seconds of scaled time
     static constexpr float kSlowMoReturnTime = 0.3f;    // real seconds back to normal speed
