@@ -90,28 +90,31 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
 
     CLI::App app{"tether: a portrait, one-finger 3D physics game", "tether"};
     app.add_flag("--headless", o.Headless, "No window and no GL; frames are exactly 1/60 s");
-    auto* framesOption = app.add_option("--frames", frames, "Stop after N frames (quitting as the application quits)")
-                             ->type_name("N")
-                             ->check(AtLeast(0, "a whole number of frames, 0 or more"));
+    auto* framesOption =
+        app.add_option("--frames", frames, "Stop after N frames (quitting as the application quits)")
+            ->type_name("N")
+            ->check(AtLeast(0, "a whole number of frames, 0 or more"));
     auto* secondsOption = app.add_option("--seconds", seconds, "Stop after S seconds of game time")
                               ->type_name("S")
                               ->check(AtLeast(0, "a number of seconds, 0 or more"));
-    auto* seedOption = app.add_option("--seed", seed, "Seed of the random source (default: a fresh one, logged)")
-                           ->type_name("N")
-                           ->check(AtLeast(0, "a whole number, 0 or more"));
+    auto* seedOption =
+        app.add_option("--seed", seed, "Seed of the random source (default: a fresh one, logged)")
+            ->type_name("N")
+            ->check(AtLeast(0, "a whole number, 0 or more"));
     app.add_option("--data-dir", o.DataDirectory, "Folder of the save file, prefs.json and analytics.jsonl")
         ->type_name("DIR");
     app.add_option("--assets", o.AssetsDirectory, "The assets folder")
         ->type_name("DIR")
         ->check(CLI::ExistingDirectory);
-    app.add_option("--log", o.LogFile, "Write log lines to FILE instead of standard output")->type_name("FILE");
+    app.add_option("--log", o.LogFile, "Write log lines to FILE instead of standard output")
+        ->type_name("FILE");
     app.add_option("--input", o.InputFile, "Replay pointer input from FILE")
         ->type_name("FILE")
         ->check(CLI::ExistingFile);
     app.add_option("--record", o.RecordFile, "Record pointer input to FILE")->type_name("FILE");
-    auto* screenshotOption =
-        app.add_option("--screenshot", o.ScreenshotFile, "PNG of the last frame (offscreen without a display)")
-            ->type_name("FILE");
+    auto* screenshotOption = app.add_option("--screenshot", o.ScreenshotFile,
+                                            "PNG of the last frame (offscreen without a display)")
+                                 ->type_name("FILE");
     auto* autoplayOption = app.add_flag("--autoplay", o.Autoplay, "A bot plays through the pointer input");
     auto* levelsOption = app.add_option("--levels", levels, "Stop after N won levels")
                              ->type_name("N")

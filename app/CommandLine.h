@@ -8,7 +8,7 @@
 
 namespace tether
 {
-inline constexpr int kExitUsage = 2; // a wrong flag or value
+inline constexpr int kExitUsage = 2;   // a wrong flag or value
 inline constexpr int kExitFailure = 1; // a missing or malformed file, no window
 
 struct ParsedCommandLine

@@ -125,7 +125,8 @@ int RunGame(const RunOptions& options)
 
     WindowOptions window;
     window.ScreenshotPath = options.ScreenshotFile;
-    // A screenshot needs no display: it renders into an offscreen context, a frame of exactly 1/60 s at a time.
+    // A screenshot needs no display: it renders into an offscreen context, a frame of exactly 1/60 s at a
+    // time.
     window.Offscreen = !options.ScreenshotFile.empty() && !HasDisplay();
     window.FixedStep = window.Offscreen;
     if (window.FixedStep)

@@ -26,9 +26,9 @@ class World;
 // What the pointer and back key did during one frame.
 struct PointerFrame
 {
-    bool Down = false;          // the pointer is held at the end of the frame
-    glm::vec2 Position{0.0f};   // screen pixels, bottom-left origin
-    bool BackPressed = false;   // the back key went down this frame
+    bool Down = false;        // the pointer is held at the end of the frame
+    glm::vec2 Position{0.0f}; // screen pixels, bottom-left origin
+    bool BackPressed = false; // the back key went down this frame
 
     bool operator==(const PointerFrame&) const = default;
 };
@@ -70,7 +70,10 @@ public:
     void SetSource(std::unique_ptr<InputSource> source) { _source = std::move(source); }
     InputSource* Source() const { return _source.get(); }
     // Called with each frame's latched state (the recorder writes it to a file).
-    void SetObserver(std::function<void(std::int64_t, const PointerFrame&)> observer) { _observer = std::move(observer); }
+    void SetObserver(std::function<void(std::int64_t, const PointerFrame&)> observer)
+    {
+        _observer = std::move(observer);
+    }
 
     void OnInput() override;
 

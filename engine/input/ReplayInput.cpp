@@ -60,7 +60,8 @@ std::unique_ptr<ReplayInput> ReplayInput::Load(const std::filesystem::path& file
     return Parse(text.str(), file.string(), error);
 }
 
-std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std::string& name, std::string& error)
+std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std::string& name,
+                                                std::string& error)
 {
     const std::string header = fmt::format("{} {}", kReplayMagic, kReplayFormatVersion);
     std::vector<Entry> entries;
@@ -94,7 +95,8 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         if (fields.empty() || fields[0].front() == '#')
             continue;
         if (fields.size() != 5)
-            return fail(fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"{}\"", line));
+            return fail(
+                fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"{}\"", line));
 
         Entry entry;
         if (!ParseNumber(fields[0], entry.Frame) || entry.Frame < 1)
@@ -106,7 +108,8 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
             return fail(fmt::format("down: expected 0 or 1, got \"{}\"", fields[1]));
         const char* axis[2] = {"x", "y"};
         for (int i = 0; i < 2; ++i)
-            if (!ParseNumber(fields[2 + i], entry.State.Position[i]) || !std::isfinite(entry.State.Position[i]))
+            if (!ParseNumber(fields[2 + i], entry.State.Position[i]) ||
+                !std::isfinite(entry.State.Position[i]))
                 return fail(fmt::format("{}: expected a number, got \"{}\"", axis[i], fields[2 + i]));
         if (!ParseFlag(fields[4], entry.State.BackPressed))
             return fail(fmt::format("back: expected 0 or 1, got \"{}\"", fields[4]));

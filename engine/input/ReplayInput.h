@@ -48,7 +48,8 @@ public:
     // naming the file and the line ("input.txt:3: expected ...").
     static std::unique_ptr<ReplayInput> Load(const std::filesystem::path& file, std::string& error);
     // The same from text; `name` stands for the file in messages.
-    static std::unique_ptr<ReplayInput> Parse(std::string_view text, const std::string& name, std::string& error);
+    static std::unique_ptr<ReplayInput> Parse(std::string_view text, const std::string& name,
+                                              std::string& error);
 
     PointerFrame Next(std::int64_t frame) override;
 

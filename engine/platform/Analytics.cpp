@@ -28,7 +28,10 @@ std::string ScoreText(float score)
     return result;
 }
 
-std::string Quoted(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string Quoted(const std::string& text)
+{
+    return nlohmann::json(text).dump();
+}
 } // namespace
 
 Analytics::Analytics(World& world) : _world(world) {}
@@ -41,8 +44,8 @@ void Analytics::LevelStarted(const std::string& level)
 
 void Analytics::LevelFinished(bool won, float score, const std::string& level)
 {
-    _world.GetSystem<Storage>().AppendText(kFileName, std::string("{\"event\":\"level_finished\",\"won\":") +
-                                                          (won ? "true" : "false") + ",\"score\":" +
-                                                          ScoreText(score) + ",\"level\":" + Quoted(level) + "}\n");
+    _world.GetSystem<Storage>().AppendText(
+        kFileName, std::string("{\"event\":\"level_finished\",\"won\":") + (won ? "true" : "false") +
+                       ",\"score\":" + ScoreText(score) + ",\"level\":" + Quoted(level) + "}\n");
 }
 } // namespace tether

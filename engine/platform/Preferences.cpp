@@ -64,7 +64,8 @@ void Preferences::EnsureLoaded()
         // Player data is never dropped silently: the damaged bytes stay beside the fresh store.
         storage.Move(kFileName, kDamagedFileName);
         _world.GetLog().Warning("Preferences {} could not be read; kept aside as {}",
-                                storage.Resolve(kFileName).string(), storage.Resolve(kDamagedFileName).string());
+                                storage.Resolve(kFileName).string(),
+                                storage.Resolve(kDamagedFileName).string());
         return;
     }
     _values = std::move(values);

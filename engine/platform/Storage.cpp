@@ -78,7 +78,8 @@ const fs::path& Storage::DataDirectory()
         else
         {
             _directory = fs::current_path() / "tether-data";
-            _world.GetLog().Warning("No per-user data folder ({}); using {}", SDL_GetError(), _directory.string());
+            _world.GetLog().Warning("No per-user data folder ({}); using {}", SDL_GetError(),
+                                    _directory.string());
         }
     }
     if (!_directoryReady)
@@ -144,8 +145,8 @@ bool Storage::WriteTextAtomic(const std::string& path, const std::string& text)
 
     auto fail = [&](const char* step, int error)
     {
-        _world.GetLog().Error("Could not save {} ({} {}: {}); the previous file is kept", target.string(), step,
-                              temporary.filename().string(), std::strerror(error));
+        _world.GetLog().Error("Could not save {} ({} {}: {}); the previous file is kept", target.string(),
+                              step, temporary.filename().string(), std::strerror(error));
         ::unlink(temporary.c_str());
         return false;
     };
@@ -177,7 +178,8 @@ bool Storage::WriteTextAtomic(const std::string& path, const std::string& text)
         return fail("renaming", errno);
     // Without this, a power cut can undo the rename (or, on some file systems, leave an empty file).
     if (int error = SyncDirectory(directory); error != 0)
-        _world.GetLog().Warning("Saved {} but could not sync its folder: {}", target.string(), std::strerror(error));
+        _world.GetLog().Warning("Saved {} but could not sync its folder: {}", target.string(),
+                                std::strerror(error));
     return true;
 }
 

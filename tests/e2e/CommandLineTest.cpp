@@ -124,9 +124,9 @@ TEST_F(CommandLineTest, HelpListsTheFlagsAndExitsZero)
 {
     RunResult result = Run("--help");
     EXPECT_EQ(result.status, 0);
-    for (const char* flag : {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--assets", "--log",
-                             "--input", "--record", "--screenshot", "--autoplay", "--levels", "--clear-data",
-                             "--verbose"})
+    for (const char* flag :
+         {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--assets", "--log", "--input",
+          "--record", "--screenshot", "--autoplay", "--levels", "--clear-data", "--verbose"})
         EXPECT_NE(result.out.find(flag), std::string::npos) << flag;
 }
 
@@ -148,11 +148,8 @@ TEST_F(CommandLineTest, HeadlessRunStopsAtFramesOrSecondsAndLogsTheSeed)
         std::size_t frames;
     };
     const Case cases[] = {
-        {"--frames 120", 120},
-        {"--seconds 0.5", 30},
-        {"--seconds 0.1", 6},
-        {"--frames 10 --seconds 1", 10},
-        {"--frames 0", 0},
+        {"--frames 120", 120},           {"--seconds 0.5", 30}, {"--seconds 0.1", 6},
+        {"--frames 10 --seconds 1", 10}, {"--frames 0", 0},
     };
     for (const Case& c : cases)
     {
@@ -195,8 +192,8 @@ TEST_F(CommandLineTest, TerminationSignalQuitsCleanly)
 
 TEST_F(CommandLineTest, LogFileTakesTheLogLines)
 {
-    RunResult result =
-        Run("--headless --frames 1 --seed 5 --log " + Path("run.log") + " " + FixtureAssets() + " " + DataDir());
+    RunResult result = Run("--headless --frames 1 --seed 5 --log " + Path("run.log") + " " + FixtureAssets() +
+                           " " + DataDir());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Lines(ReadFile(dir / "run.log")).at(0), "Seed: 5");
@@ -209,8 +206,8 @@ TEST_F(CommandLineTest, ReplayedInputIsRecordedBackFrameForFrame)
     std::ofstream(dir / "in.txt") << "tether-input 1\n"
                                      "2 1 100.5 200.25 0\n"
                                      "4 0 0.1 959.99994 1\n";
-    RunResult result = Run("--headless --frames 6 --input " + Path("in.txt") + " --record " + Path("out.txt") +
-                           " " + FixtureAssets() + " " + DataDir());
+    RunResult result = Run("--headless --frames 6 --input " + Path("in.txt") + " --record " +
+                           Path("out.txt") + " " + FixtureAssets() + " " + DataDir());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFile(dir / "out.txt"), "tether-input 1\n"
                                          "# frame down x y back\n"

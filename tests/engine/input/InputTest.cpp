@@ -1,7 +1,8 @@
 // Input: the per-frame pointer flags latched from a source, and pointer capture by the UI.
 
-#include "engine/core/World.h"
 #include "engine/input/Input.h"
+
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,18 @@ namespace tether
 {
 namespace
 {
-PointerFrame Up(float x = 0, float y = 0) { return {false, {x, y}, false}; }
-PointerFrame Held(float x, float y) { return {true, {x, y}, false}; }
-PointerFrame Back(float x, float y) { return {false, {x, y}, true}; }
+PointerFrame Up(float x = 0, float y = 0)
+{
+    return {false, {x, y}, false};
+}
+PointerFrame Held(float x, float y)
+{
+    return {true, {x, y}, false};
+}
+PointerFrame Back(float x, float y)
+{
+    return {false, {x, y}, true};
+}
 
 struct Flags
 {
@@ -40,13 +50,12 @@ TEST(Input, FlagsFollowThePointerFrameByFrame)
     input.SetSource(std::make_unique<ScriptedInput>(std::vector<PointerFrame>{
         Up(), Held(10, 20), Held(11, 22), Up(11, 22), Held(5, 5), Up(5, 5), Back(5, 5)}));
     const Flags expected[] = {
-        {false, false, false, false}, // up
-        {true, true, false, false},   // pressed this frame
-        {false, true, false, false},  // still held
-        {false, false, true, false},  // released this frame
-        {true, true, false, false},   // a new press
-        {false, false, true, false},
-        {false, false, false, true},  // back key
+        {false, false, false, false},                              // up
+        {true, true, false, false},                                // pressed this frame
+        {false, true, false, false},                               // still held
+        {false, false, true, false},                               // released this frame
+        {true, true, false, false},                                // a new press
+        {false, false, true, false},  {false, false, false, true}, // back key
         {false, false, false, false}, // past the script: up, and the back press is not repeated
     };
     for (std::size_t i = 0; i < std::size(expected); ++i)
@@ -98,11 +107,12 @@ TEST(Input, WithoutASourceThePointerStaysUp)
     World world{1};
     Input& input = world.GetSystem<Input>();
     std::vector<std::int64_t> observed;
-    input.SetObserver([&](std::int64_t frame, const PointerFrame& state)
-                      {
-                          observed.push_back(frame);
-                          EXPECT_EQ(state, PointerFrame{});
-                      });
+    input.SetObserver(
+        [&](std::int64_t frame, const PointerFrame& state)
+        {
+            observed.push_back(frame);
+            EXPECT_EQ(state, PointerFrame{});
+        });
     for (int i = 0; i < 3; ++i)
     {
         world.Frame(1.0f / 60.0f);

@@ -1,8 +1,9 @@
 // Replay files: a recording reproduces its source exactly; hand-written gaps carry; bad lines are named.
 
+#include "engine/input/ReplayInput.h"
+
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
-#include "engine/input/ReplayInput.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ std::vector<PointerFrame> AwkwardScript()
     {
         float t = static_cast<float>(i);
         bool down = (i / 7) % 2 == 1;
-        frames.push_back({down, {0.1f * t + 1.0f / 3.0f, 959.99994f - std::sqrt(t) * 123.456789f}, i % 11 == 5});
+        frames.push_back(
+            {down, {0.1f * t + 1.0f / 3.0f, 959.99994f - std::sqrt(t) * 123.456789f}, i % 11 == 5});
     }
     frames.push_back({true, {1e-7f, -0.0f}, false});
     frames.push_back({true, {16777216.0f, 3.4028235e38f}, true});
@@ -39,7 +41,8 @@ struct Observed
     bool operator==(const Observed&) const = default;
 };
 
-std::vector<Observed> RunFrames(std::unique_ptr<InputSource> source, int frames, InputRecorder* recorder = nullptr)
+std::vector<Observed> RunFrames(std::unique_ptr<InputSource> source, int frames,
+                                InputRecorder* recorder = nullptr)
 {
     World world{7};
     Input& input = world.GetSystem<Input>();
@@ -50,7 +53,8 @@ std::vector<Observed> RunFrames(std::unique_ptr<InputSource> source, int frames,
     for (int i = 0; i < frames; ++i)
     {
         world.Frame(1.0f / 60.0f);
-        seen.push_back({input.LatchedFrame(), input.GetPointerDown(), input.GetPointer(), input.GetPointerUp()});
+        seen.push_back(
+            {input.LatchedFrame(), input.GetPointerDown(), input.GetPointer(), input.GetPointerUp()});
     }
     return seen;
 }
@@ -66,7 +70,8 @@ std::unique_ptr<ReplayInput> ParseOk(const std::string& text)
 
 TEST(ReplayInput, RecordingReproducesTheScriptedFramesExactly)
 {
-    const fs::path file = fs::temp_directory_path() / ("tether-replay-" + std::to_string(::getpid()) + ".txt");
+    const fs::path file =
+        fs::temp_directory_path() / ("tether-replay-" + std::to_string(::getpid()) + ".txt");
     const std::vector<PointerFrame> script = AwkwardScript();
     const int frames = static_cast<int>(script.size()) + 3; // a few frames past the script's end
     std::vector<Observed> original;
@@ -139,8 +144,10 @@ TEST(ReplayInput, MalformedFilesNameTheFileAndLine)
         {"tether-input 2\n", "test.replay:1: format version 2 is not supported (this build reads 1)"},
         {"tether-input 1\n1 0 0 0\n",
          "test.replay:2: expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"1 0 0 0\""},
-        {"tether-input 1\n# c\n0 0 0 0 0\n", "test.replay:3: frame: expected a whole number from 1, got \"0\""},
-        {"tether-input 1\n1.5 0 0 0 0\n", "test.replay:2: frame: expected a whole number from 1, got \"1.5\""},
+        {"tether-input 1\n# c\n0 0 0 0 0\n",
+         "test.replay:3: frame: expected a whole number from 1, got \"0\""},
+        {"tether-input 1\n1.5 0 0 0 0\n",
+         "test.replay:2: frame: expected a whole number from 1, got \"1.5\""},
         {"tether-input 1\n2 0 0 0 0\n2 0 0 0 0\n",
          "test.replay:3: frame 2 does not follow frame 2 (frames must increase)"},
         {"tether-input 1\n1 2 0 0 0\n", "test.replay:2: down: expected 0 or 1, got \"2\""},

@@ -1,9 +1,10 @@
 // Analytics: the exact JSON lines appended to analytics.jsonl.
 
-#include "engine/core/World.h"
 #include "engine/platform/Analytics.h"
-#include "engine/platform/Storage.h"
+
 #include "PlatformTestDir.h"
+#include "engine/core/World.h"
+#include "engine/platform/Storage.h"
 
 #include <gtest/gtest.h>
 

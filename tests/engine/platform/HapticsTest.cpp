@@ -1,7 +1,8 @@
 // Haptics: requests reach the log backend, or the backend that replaces it, and are recorded.
 
-#include "engine/core/World.h"
 #include "engine/platform/Haptics.h"
+
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 

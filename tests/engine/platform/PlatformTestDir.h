@@ -13,8 +13,8 @@ namespace tether
 inline std::filesystem::path FreshTestDirectory(const std::string& prefix)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() /
-               (prefix + "-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+    auto dir = std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(::getpid()) + "-" +
+                                                         info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir);
     return dir;
 }

@@ -1,9 +1,10 @@
 // Preferences: typed values kept in prefs.json across runs, cleared by DeleteAll, damage kept aside.
 
-#include "engine/core/World.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/Storage.h"
+
 #include "PlatformTestDir.h"
+#include "engine/core/World.h"
+#include "engine/platform/Storage.h"
 
 #include <gtest/gtest.h>
 

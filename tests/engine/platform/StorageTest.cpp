@@ -1,8 +1,9 @@
 // Storage: the data directory, whole-file access and the atomic replace that keeps player data whole.
 
-#include "engine/core/World.h"
 #include "engine/platform/Storage.h"
+
 #include "PlatformTestDir.h"
+#include "engine/core/World.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ TEST_F(StorageTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
     EXPECT_EQ(storage.ReadText("qvpp"), std::string("second\0with nul", 15));
     EXPECT_EQ(ReadWholeFile(root / "data" / "qvpp"), std::string("second\0with nul", 15));
     EXPECT_FALSE(fs::exists(storage.TemporaryPathFor("qvpp")));
-    EXPECT_EQ(storage.TemporaryPathFor("qvpp").parent_path(), root / "data"); // same directory: rename is atomic
+    EXPECT_EQ(storage.TemporaryPathFor("qvpp").parent_path(),
+              root / "data"); // same directory: rename is atomic
 }
 
 TEST_F(StorageTest, CrashBeforeRenameLeavesOldFileIntact)
