@@ -28,12 +28,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameplayConfiguration.h"
 #include "game/core/NameTables.h"
-#include "game/util/MathHelper.h"
-
-#if __has_include("game/ui/GuiMenuPanel.h")
 #include "game/ui/GuiMenuPanel.h"
-#define TETHER_HAS_MENU_PANEL 1
-#endif
+#include "game/util/MathHelper.h"
 
 #include <glm/geometric.hpp>
 
@@ -148,14 +144,7 @@ float InputManager::LaunchForce(float distance, float maxDistance, float maxForc
 
 // ---- Per frame ----
 
-bool InputManager::MenuBlocksInput() const
-{
-#ifdef TETHER_HAS_MENU_PANEL
-    return GuiMenuPanel::Instance(GetWorld()).BlockInput();
-#else
-    return false; // no menu panel in this build: nothing blocks the rig in the menu
-#endif
-}
+bool InputManager::MenuBlocksInput() const { return GuiMenuPanel::Instance(GetWorld()).BlockInput(); }
 
 void InputManager::Update()
 {
