@@ -54,6 +54,8 @@ public:
     World& operator=(const World&) = delete;
 
     std::uint32_t Id() const { return _id; }
+    // True while the destructor takes the objects down (their OnDisable/OnDestroy still run).
+    bool IsTearingDown() const { return _tearingDown; }
 
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
