@@ -4,6 +4,7 @@
 #include "game/core/GameManager.h"
 
 #include "GameTestWorld.h"
+#include "game/core/LevelsConfiguration.h"
 #include "game/core/Message.h"
 #include "game/core/PlayerProgressHelper.h"
 #include "game/level/LevelManager.h"
@@ -138,6 +139,11 @@ struct Flow
         return level ? level->GetGameObject().GetName() : "none";
     }
     std::string Analytics() { return ReadFileBytes(game.dir / "analytics.jsonl").value_or(""); }
+    // The name of the authored level template for a progress level.
+    static std::string Authored(int level)
+    {
+        return LevelsConfiguration::Instance()->AllLevels.at(static_cast<std::size_t>(level)).Name;
+    }
 };
 
 // The three announcements of one change, as the timeline writes them.
@@ -248,13 +254,16 @@ TEST(GameManager, StateIsSplashScreenUntilTheFirstFrame)
 
 TEST(GameManager, AuthoredLevelsPlayInsideTheListAndGeneratedOnesAfterIt)
 {
-    // The repository's list holds Level01 and Level02; the generator builds on the EmptyLevel shell.
+    // A list of three authored levels; the generator builds on the EmptyLevel shell.
+    auto levels = std::make_shared<LevelsConfiguration>(*LevelsConfiguration::Instance());
+    levels->AllLevels = {{"Level03"}, {"Level01"}, {"Level02"}};
     const std::pair<int, const char*> cases[] = {
-        {0, "Level01"}, {1, "Level02"}, {2, "EmptyLevel"}, {9, "EmptyLevel"}};
+        {0, "Level03"}, {1, "Level01"}, {2, "Level02"}, {3, "EmptyLevel"}, {9, "EmptyLevel"}};
     for (const auto& [level, name] : cases)
     {
         SCOPED_TRACE(level);
         Flow flow;
+        LevelsConfiguration::SetInstance(levels);
         flow.SaveLevel(level);
         flow.Reach(GameState::Menu);
         EXPECT_EQ(flow.CurrentLevelName(), name);
@@ -286,14 +295,14 @@ TEST(GameManager, LabelsFollowTheLevelWonAndTheNextLevelReplacesTheOld)
 TEST(GameManager, GoToMenuDestroysTheLevelThenLoadsTheNextOneFrameAfterMenu)
 {
     Flow flow;
-    flow.Reach(GameState::GameOverWin); // Level 0 won: Level02 comes next
+    flow.Reach(GameState::GameOverWin); // level 0 won: authored level 1 comes next
     flow.Manager().GoToMenu();
-    EXPECT_EQ(flow.CurrentLevelName(), "Level01"); // destruction waits for the end of the frame
+    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0)); // destruction waits for the end of the frame
     flow.game.Frames(1);
     EXPECT_EQ(flow.CurrentLevelName(), "none");
     EXPECT_EQ(flow.Manager().GetGameState(), GameState::Menu);
     flow.game.Frames(1);
-    EXPECT_EQ(flow.CurrentLevelName(), "Level02");
+    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(1));
 }
 
 TEST(GameManager, HeldPointerStartsTheLevelOnce)
@@ -310,7 +319,7 @@ TEST(GameManager, HeldPointerStartsTheLevelOnce)
     EXPECT_EQ(flow.Analytics(), kStarted1 + "\n");
     EXPECT_EQ(flow.Manager().Progress.globalLevelDoneCount, 1);
     EXPECT_FALSE(flow.Manager().IsLevelLoading());
-    EXPECT_EQ(flow.CurrentLevelName(), "Level01"); // StartFirstLevel plays the level already there
+    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0)); // StartFirstLevel plays the level already there
 }
 
 TEST(GameManager, DebugLevelPlaysTheLevelPlacedByHandOnce)
@@ -327,7 +336,7 @@ TEST(GameManager, DebugLevelPlaysTheLevelPlacedByHandOnce)
 
     flow.Manager().RestartLevel(); // tears the hand-placed level down: the progress level follows
     flow.game.Frames(1);
-    EXPECT_EQ(flow.CurrentLevelName(), "Level01");
+    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0));
 }
 
 TEST(GameManager, SecondControllerDestroysItselfAndNeverSaves)
