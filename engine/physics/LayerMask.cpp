@@ -1,0 +1,27 @@
+#include "engine/physics/LayerMask.h"
+
+#include "engine/assets/Layers.h"
+
+namespace tether
+{
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names)
+{
+    std::uint32_t mask = 0;
+    for (std::string_view name : names)
+        if (const int layer = Layers::NameToLayer(name); layer >= 0)
+            mask |= 1u << layer;
+    return LayerMask(mask);
+}
+
+int LayerMask::NameToLayer(std::string_view name)
+{
+    return Layers::NameToLayer(name);
+}
+
+std::string LayerMask::LayerToName(int layer)
+{
+    if (layer < 0 || layer >= Layers::kCount)
+        return {};
+    return Layers::LayerToName(layer);
+}
+} // namespace tether

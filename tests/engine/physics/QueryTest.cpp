@@ -1,0 +1,200 @@
+// Ray casts, sphere casts and overlaps filtered by layer masks built from names, triggers hit or not,
+// and the hit records they return.
+
+#include "PhysicsFixture.h"
+#include "engine/physics/LayerMask.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace tether;
+using namespace tether::physicstest;
+
+namespace
+{
+// Along +z from the origin, unit boxes unless said:
+//   z = 1    "Glass"   Default, a trigger, 0.2 thick (front face 0.9)
+//   z = 2    "Near"    Default (front face 1.5)
+//   z = 5    "Wall"    Wall (front face 4.5)
+//   z = 7    "Touch"   Input (front face 6.5)
+//   z = 9    "Player"  Player, a kinematic ball of radius 0.5 (front 8.5)
+//   z = 11   "Hidden"  Ignore Raycast (front 10.5)
+class QueryTest : public PhysicsTest
+{
+protected:
+    QueryTest()
+    {
+        StaticBox("Glass", {0, 0, 1}, {1, 1, 0.2f}).GetComponent<BoxCollider>()->IsTrigger = true;
+        StaticBox("Near", {0, 0, 2}, {1, 1, 1});
+        StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, LayerMask::NameToLayer("Wall"));
+        StaticBox("Touch", {0, 0, 7}, {1, 1, 1}, LayerMask::NameToLayer("Input"));
+        GameObject& player = Ball("Player", {0, 0, 9});
+        player.SetLayer(LayerMask::NameToLayer("Player"));
+        player.GetComponent<Rigidbody>()->IsKinematic = true;
+        StaticBox("Hidden", {0, 0, 11}, {1, 1, 1}, LayerMask::NameToLayer("Ignore Raycast"));
+    }
+
+    static std::string NameOf(const std::optional<RaycastHit>& hit)
+    {
+        return hit && hit->Collider ? hit->Collider->GetName() : "";
+    }
+};
+
+TEST_F(QueryTest, LayerNamesMakeMasks)
+{
+    EXPECT_EQ(LayerMask::GetMask("Default").Value, 1u << 0);
+    EXPECT_EQ(LayerMask::GetMask("Wall", "Default").Value, (1u << 3) | 1u);
+    EXPECT_EQ(LayerMask::GetMask("PlayerInput", "NoSuchLayer").Value, 1u << 9);
+    EXPECT_EQ(LayerMask::NameToLayer("CrushBlock"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+}
+
+TEST_F(QueryTest, CastsHitTheFirstColliderTheMaskAllows)
+{
+    enum class Kind
+    {
+        Ray,
+        Sphere
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        float x; // sideways offset of the origin
+        std::uint32_t mask;
+        QueryTriggers triggers;
+        float maxDistance;
+        const char* expected; // "" for no hit
+        float distance;
+    };
+    const std::uint32_t everything = LayerMask::kEverything;
+    const Case cases[] = {
+        {"RayDefaultHitsTheTrigger", Kind::Ray, 0, LayerMask::GetMask("Default"), QueryTriggers::UseGlobal,
+         100, "Glass", 0.9f},
+        {"RayDefaultIgnoringTriggers", Kind::Ray, 0, LayerMask::GetMask("Default"), QueryTriggers::Ignore,
+         100, "Near", 1.5f},
+        {"RayWall", Kind::Ray, 0, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 100, "Wall", 4.5f},
+        {"RayWallOrDefault", Kind::Ray, 0, LayerMask::GetMask("Wall", "Default"), QueryTriggers::Ignore, 100,
+         "Near", 1.5f},
+        {"RayInput", Kind::Ray, 0, LayerMask::GetMask("Input"), QueryTriggers::UseGlobal, 100, "Touch", 6.5f},
+        {"RayPlayer", Kind::Ray, 0, LayerMask::GetMask("Player"), QueryTriggers::UseGlobal, 100, "Player",
+         8.5f},
+        {"RayEmptyLayer", Kind::Ray, 0, LayerMask::GetMask("PlayerInput"), QueryTriggers::UseGlobal, 100, "",
+         0},
+        {"RayTooShort", Kind::Ray, 0, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 4.0f, "", 0},
+        {"RayEverythingReachesIgnoreRaycast", Kind::Ray, 0, LayerMask::GetMask("Ignore Raycast"),
+         QueryTriggers::UseGlobal, 100, "Hidden", 10.5f},
+        {"RayOffsetMissesEverything", Kind::Ray, 0.8f, everything, QueryTriggers::Collide, 100, "", 0},
+        // A sphere of radius 0.5 beside the boxes grazes their front edges: 0.3 across, so 0.4 before the
+        // face.
+        {"SphereDefaultGrazesNear", Kind::Sphere, 0.8f, LayerMask::GetMask("Default"), QueryTriggers::Ignore,
+         100, "Near", 1.1f},
+        {"SphereDefaultGrazesTheTrigger", Kind::Sphere, 0.8f, LayerMask::GetMask("Default"),
+         QueryTriggers::Collide, 100, "Glass", 0.5f},
+        {"SphereWall", Kind::Sphere, 0.8f, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 100, "Wall",
+         4.1f},
+        {"SpherePlayerBall", Kind::Sphere, 0.8f, LayerMask::GetMask("Player"), QueryTriggers::UseGlobal, 100,
+         "Player", 9.0f - 0.6f},
+        {"SphereEmptyLayer", Kind::Sphere, 0.8f, LayerMask::GetMask("CrushBlock"), QueryTriggers::UseGlobal,
+         100, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 origin(c.x, 0, 0);
+        const std::optional<RaycastHit> hit =
+            c.kind == Kind::Ray
+                ? Physics().Raycast(origin, {0, 0, 1}, c.maxDistance, c.mask, c.triggers)
+                : Physics().SphereCast(origin, 0.5f, {0, 0, 1}, c.maxDistance, c.mask, c.triggers);
+        EXPECT_EQ(NameOf(hit), c.expected);
+        // Bullet's sweep rounds a box's edges by part of its collision margin (0.04): a grazing sphere
+        // meets them up to 2 cm late.
+        const float tolerance = c.kind == Kind::Ray ? 2e-3f : 0.025f;
+        if (hit && *c.expected)
+        {
+            EXPECT_NEAR(hit->Distance, c.distance, tolerance);
+        }
+    }
+}
+
+TEST_F(QueryTest, HitRecordsCarryPointNormalColliderAndBody)
+{
+    const auto wall = Physics().Raycast({0.2f, 0.1f, 0}, {0, 0, 2}, 100, LayerMask::GetMask("Wall"));
+    ASSERT_TRUE(wall);
+    EXPECT_NEAR(wall->Point.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(wall->Point.y, 0.1f, 1e-5f);
+    EXPECT_NEAR(wall->Point.z, 4.5f, 1e-4f);
+    EXPECT_NEAR(wall->Normal.z, -1.0f, 1e-5f);
+    EXPECT_EQ(wall->Collider.Get(), world.Find("Wall")->GetComponent<BoxCollider>());
+    EXPECT_FALSE(wall->Rigidbody); // static
+
+    const auto player = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Player"));
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Rigidbody.Get(), world.Find("Player")->GetComponent<Rigidbody>());
+
+    // The empty record reads as "nothing hit".
+    const RaycastHit none = Physics().Raycast({0, 5, 0}, {0, 0, 1}).value_or(RaycastHit{});
+    EXPECT_FALSE(none.Collider);
+    EXPECT_FALSE(none.Rigidbody);
+    EXPECT_EQ(none.Point, glm::vec3(0.0f));
+}
+
+TEST_F(QueryTest, RaycastAllListsEveryHitNearestFirst)
+{
+    // The default mask leaves out "Ignore Raycast".
+    std::vector<std::string> names;
+    for (const RaycastHit& hit : Physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 100))
+        names.push_back(hit.Collider->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"Glass", "Near", "Wall", "Touch", "Player"}));
+}
+
+TEST_F(QueryTest, OverlapSphereFindsWhatItTouches)
+{
+    const auto names = [&](float radius, QueryTriggers triggers)
+    {
+        std::vector<std::string> found;
+        for (const Ref<Collider>& collider :
+             Physics().OverlapSphere({0, 0, 2}, radius, LayerMask::kEverything, triggers))
+            found.push_back(collider->GetName());
+        return found;
+    };
+    EXPECT_EQ(names(0.6f, QueryTriggers::Collide), (std::vector<std::string>{"Near"}));
+    EXPECT_EQ(names(1.0f, QueryTriggers::Collide), (std::vector<std::string>{"Glass", "Near"}));
+    EXPECT_EQ(names(1.0f, QueryTriggers::Ignore), (std::vector<std::string>{"Near"}));
+    EXPECT_TRUE(names(0.2f, QueryTriggers::Collide).size() == 1); // inside Near
+}
+
+TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
+{
+    world.Find("Wall")->GetTransform().SetPosition({0, 0, 20});
+    Steps(1);
+    const auto hit = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Wall"));
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->Distance, 19.5f, 1e-3f);
+    // A collider switched off is not found at all.
+    world.Find("Wall")->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Wall")));
+}
+
+TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
+{
+    // A ball on Player with a larger touch sphere on PlayerInput as a child: one body, two layers.
+    GameObject& ball = Ball("Ball", {0, 5, 15});
+    ball.SetLayer(LayerMask::NameToLayer("Player"));
+    ball.GetComponent<Rigidbody>()->IsKinematic = true;
+    GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
+    touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
+    touch.AddComponent<SphereCollider>().Radius = 1.0f;
+
+    const auto cast = [&](float y, const char* layer) {
+        return NameOf(Physics().Raycast({0, y, 0}, {0, 0, 1}, 100, LayerMask::GetMask(layer)));
+    };
+    EXPECT_EQ(cast(5.8f, "PlayerInput"), "TouchSphere");
+    EXPECT_EQ(cast(5.8f, "Player"), "");     // only the touch sphere is that wide
+    EXPECT_EQ(cast(5.0f, "Player"), "Ball"); // through the touch sphere to the ball
+    const auto hit = Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask("PlayerInput"));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
+}
+} // namespace

@@ -1,0 +1,249 @@
+// Trigger events: enter, stay and exit on both sides in a stable order; exits when a side is destroyed,
+// deactivated or switched off; callbacks that destroy objects; which kinds of pair report at all; and
+// the TriggerEvents hook.
+
+#include "PhysicsFixture.h"
+#include "engine/physics/TriggerEvents.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace tether;
+using namespace tether::physicstest;
+
+namespace
+{
+// Writes "<object> <Phase> <other object>" for each trigger callback, and may run a test hook.
+class TriggerLog final : public Component
+{
+    TETHER_COMPONENT(TriggerLog)
+public:
+    std::vector<std::string>* log = nullptr;
+    std::function<void(const char* phase, Collider& other)> hook;
+
+    void OnTriggerEnter(Collider& other) override { Record("Enter", other); }
+    void OnTriggerStay(Collider& other) override { Record("Stay", other); }
+    void OnTriggerExit(Collider& other) override { Record("Exit", other); }
+
+private:
+    void Record(const char* phase, Collider& other)
+    {
+        log->push_back(GetName() + " " + phase + " " + other.GetName());
+        if (hook)
+            hook(phase, other);
+    }
+};
+
+class TriggerTest : public PhysicsTest
+{
+protected:
+    // A static trigger box of side 2 at the origin.
+    GameObject& Zone()
+    {
+        GameObject& zone = StaticBox("Zone", {0, 0, 0}, {2, 2, 2});
+        zone.GetComponent<BoxCollider>()->IsTrigger = true;
+        Listen(zone);
+        return zone;
+    }
+    // A ball without gravity, resting at `position`.
+    GameObject& Floater(const std::string& name, const glm::vec3& position)
+    {
+        GameObject& ball = Ball(name, position);
+        ball.GetComponent<Rigidbody>()->UseGravity = false;
+        Listen(ball);
+        return ball;
+    }
+    TriggerLog& Listen(GameObject& object)
+    {
+        TriggerLog& listener = object.AddComponent<TriggerLog>();
+        listener.log = &log;
+        return listener;
+    }
+    std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TriggerTest, EnterStayExitReachBothSidesInOrder)
+{
+    Zone();
+    GameObject& ball = Floater("Ball", {0, 3, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, -6, 0});
+    Steps(90); // through the zone and out below it
+
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(Lines(log.begin(), log.begin() + 2), (Lines{"Zone Enter Ball", "Ball Enter Zone"}));
+    EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"Zone Exit Ball", "Ball Exit Zone"}));
+    // In between only stays, the zone's (created first) before the ball's in each step.
+    for (std::size_t i = 2; i + 2 < log.size(); i += 2)
+        EXPECT_EQ(Lines(log.begin() + i, log.begin() + i + 2), (Lines{"Zone Stay Ball", "Ball Stay Zone"}));
+    // About 3 m (zone + ball) at 6 m/s and more: half a second inside, less the speed gravity adds.
+    EXPECT_NEAR(static_cast<double>(log.size() - 4) / 2.0, 27.0, 3.0);
+}
+
+TEST_F(TriggerTest, DestroyingASideMidContactEndsItsCallbacksWithAnExit)
+{
+    GameObject& zone = Zone();
+    GameObject& ball = Floater("Ball", {0, 0, 0});
+    Ref<GameObject> ballRef(ball);
+    int stays = 0;
+    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    {
+        if (std::string(phase) == "Stay" && ++stays == 2)
+            world.Destroy(ballRef.Get());
+    };
+    Steps(10);
+    EXPECT_FALSE(ballRef);
+    // The ball still ran until the end of that frame, then its leaving reached the zone.
+    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Ball Enter Zone", "Zone Stay Ball", "Ball Stay Zone",
+                          "Zone Stay Ball", "Ball Stay Zone", "Zone Exit Ball"}));
+}
+
+TEST_F(TriggerTest, DestroyingImmediatelyInsideACallbackIsSafe)
+{
+    GameObject& zone = Zone();
+    Floater("Ball", {0, 0, 0});
+    GameObject& other = Floater("Other", {0.2f, 0, 0});
+    Ref<GameObject> otherRef(other);
+    // The zone removes both balls at once on its first enter; it removes itself on its next callback.
+    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider& collider)
+    {
+        if (std::string(phase) == "Enter" && collider.GetName() == "Ball")
+        {
+            world.DestroyImmediate(collider.GetGameObject());
+            if (otherRef)
+                world.DestroyImmediate(*otherRef);
+        }
+    };
+    Steps(5);
+    // Other never heard its enter, so it gets no exit either.
+    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Zone Exit Ball"}));
+    EXPECT_EQ(Physics().CollisionObjectCount(), 1);
+}
+
+TEST_F(TriggerTest, ATriggerDestroyingItselfTellsTheOtherSide)
+{
+    GameObject& zone = Zone();
+    Floater("Ball", {0, 0, 0});
+    Ref<GameObject> zoneRef(zone);
+    zone.GetComponent<TriggerLog>()->hook = [&](const char*, Collider&) { world.Destroy(zoneRef.Get()); };
+    Steps(5);
+    EXPECT_FALSE(zoneRef);
+    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Ball Enter Zone", "Ball Exit Zone"}));
+}
+
+TEST_F(TriggerTest, DeactivatingOrSwitchingOffEndsTheContact)
+{
+    GameObject& zone = Zone();
+    GameObject& ball = Floater("Ball", {0, 0, 0});
+    Steps(2);
+    log.clear();
+
+    ball.SetActive(false); // the inactive side hears nothing
+    EXPECT_EQ(log, (Lines{"Zone Exit Ball"}));
+    Steps(2);
+    EXPECT_EQ(log.size(), 1u);
+
+    log.clear();
+    ball.SetActive(true);
+    Steps(1);
+    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Ball Enter Zone"}));
+
+    // A collider switched off on an active object: both sides hear it leave.
+    log.clear();
+    zone.GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(log, (Lines{"Zone Exit Ball", "Ball Exit Zone"}));
+    Steps(2);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(TriggerTest, ChildCollidersReportToTheirBodysObjectToo)
+{
+    Zone();
+    GameObject& body = world.CreateObject("Body");
+    Rigidbody& rb = body.AddComponent<Rigidbody>();
+    rb.UseGravity = false;
+    Listen(body);
+    GameObject& part = world.CreateObject("Part", &body.GetTransform());
+    part.GetTransform().SetLocalPosition({0, 5, 0});
+    part.AddComponent<SphereCollider>();
+    Listen(part);
+    Steps(2);
+    EXPECT_TRUE(log.empty()); // the part is 5 m up
+    rb.SetPosition({0, -5, 0});
+    Steps(1);
+    EXPECT_EQ(log, (Lines{"Zone Enter Part", "Part Enter Zone", "Body Enter Zone"}));
+}
+
+TEST_F(TriggerTest, OnlyPairsWithABodyReport)
+{
+    struct Case
+    {
+        const char* name;
+        bool body;
+        bool kinematic;
+        bool trigger;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"DynamicBody", true, false, false, true},        {"KinematicBody", true, true, false, true},
+        {"KinematicTriggerBody", true, true, true, true}, {"StaticCollider", false, false, false, false},
+        {"StaticTrigger", false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& zone = Zone();
+        GameObject& visitor = world.CreateObject("Visitor");
+        visitor.AddComponent<SphereCollider>().IsTrigger = c.trigger;
+        if (c.body)
+        {
+            Rigidbody& rb = visitor.AddComponent<Rigidbody>();
+            rb.UseGravity = false;
+            rb.IsKinematic = c.kinematic;
+        }
+        Listen(visitor);
+        Steps(2);
+        EXPECT_EQ(!log.empty(), c.reports);
+        world.DestroyImmediate(zone);
+        world.DestroyImmediate(visitor);
+    }
+}
+
+TEST_F(TriggerTest, TriggerEventsFiresForItsTagOnlyAndOnceWhenAsked)
+{
+    struct Case
+    {
+        const char* name;
+        const char* visitorTag;
+        bool once;
+        int expected; // hook calls over two visits
+    };
+    const Case cases[] = {
+        {"MatchingTag", "Player", false, 2},
+        {"OnlyOnce", "Player", true, 1},
+        {"OtherTag", "Finish", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = Zone();
+        TriggerEvents& events = zone.AddComponent<TriggerEvents>();
+        events.Once = c.once;
+        int calls = 0;
+        events.OnEnter.AddListener([&] { ++calls; });
+        GameObject& visitor = Floater("Visitor", {0, 0, 0});
+        visitor.SetTag(c.visitorTag);
+        Steps(2);
+        visitor.SetActive(false);
+        Steps(1);
+        visitor.SetActive(true);
+        Steps(2);
+        EXPECT_EQ(calls, c.expected);
+        world.DestroyImmediate(zone);
+        world.DestroyImmediate(visitor);
+    }
+}
+} // namespace
