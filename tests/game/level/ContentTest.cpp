@@ -1,0 +1,160 @@
+// The authored content as shipped: every level in LevelsConfiguration.AllLevels has its LevelManager, ends
+// on a finish area and has a kill zone bound to the loss; together the levels use every kind of special
+// area; the rig template is wired as the rig expects; and in the real main scene a rig that falls off the
+// first level ends the level lost.
+
+#include "engine/assets/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/physics/TriggerEvents.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameTestWorld.h"
+#include "game/core/LevelsConfiguration.h"
+#include "game/core/NameTables.h"
+#include "game/level/GameManagerRelay.h"
+#include "game/level/LevelManager.h"
+#include "game/player/InputManager.h"
+#include "game/player/SpecialArea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace tether;
+using namespace tether::test;
+
+namespace
+{
+bool IsLossBinding(const EventHookEntry& entry)
+{
+    return dynamic_cast<GameManagerRelay*>(entry.Target.Get()) && entry.Method == "OnLevelLose";
+}
+
+// World-space top edge of a box collider's object (boxes of the levels are unrotated).
+float TopOf(const BoxCollider& box)
+{
+    const Transform& transform = box.GetTransform();
+    return transform.Position().y + (box.Center.y + box.Size.y * 0.5f) * transform.LossyScale().y;
+}
+} // namespace
+
+TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
+{
+    GameTestWorld game;
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance();
+    ASSERT_GE(levels.AllLevels.size(), 5u);
+    const int wall = LayerMask::NameToLayer(game::Layers::WALL);
+    std::set<SpecialAreaType> kinds;
+
+    for (const TemplateRef& ref : levels.AllLevels)
+    {
+        SCOPED_TRACE(ref.Name);
+        GameObject& root = Resources::LoadTemplate(game.world, ref);
+        const LevelManager* level = root.GetComponent<LevelManager>();
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->InvisibleWalls);
+        EXPECT_TRUE(level->FinishObject);
+
+        float finishTop = -1e9f;
+        float wallTop = -1e9f;
+        for (const BoxCollider* box : root.GetComponentsInChildren<BoxCollider>(true))
+        {
+            const GameObject& object = box->GetGameObject();
+            if (object.GetLayer() != wall)
+                continue;
+            const SpecialArea* area = object.GetComponent<SpecialArea>();
+            // The rig reads an area only through the tag, and reads the tag only on walls.
+            EXPECT_EQ(area != nullptr, object.CompareTag(game::Tags::SPECIAL_AREA)) << object.GetName();
+            const SpecialAreaType kind = area ? area->Type : SpecialAreaType::None;
+            kinds.insert(kind);
+            float& top = kind == SpecialAreaType::Finish ? finishTop : wallTop;
+            top = std::max(top, TopOf(*box));
+        }
+        EXPECT_GT(finishTop, wallTop) << "the finish area is the level's last wall";
+
+        bool killZone = false;
+        for (const TriggerEvents* events : root.GetComponentsInChildren<TriggerEvents>(true))
+        {
+            const auto colliders = events->GetGameObject().GetComponents<Collider>();
+            const bool trigger = std::any_of(colliders.begin(), colliders.end(),
+                                             [](const Collider* c) { return c->IsTrigger; });
+            const auto& entries = events->OnEnter.Entries;
+            if (trigger && events->Tag == game::Tags::PLAYER &&
+                std::any_of(entries.begin(), entries.end(), IsLossBinding))
+                killZone = true;
+        }
+        EXPECT_TRUE(killZone) << "a trigger for the balls' tag bound to GameManagerRelay.OnLevelLose";
+    }
+
+    for (SpecialAreaType kind : {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
+                                 SpecialAreaType::Booster, SpecialAreaType::NonSticky, SpecialAreaType::Finish})
+        EXPECT_TRUE(kinds.contains(kind)) << EnumName(kind) << " is used by no level";
+}
+
+TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
+{
+    GameTestWorld game;
+    GameObject& root = Resources::LoadTemplate(game.world, AssetsConfiguration::Instance()->PlayerTemplate);
+    const InputManager* rig = root.GetComponent<InputManager>();
+    ASSERT_NE(rig, nullptr);
+    ASSERT_TRUE(rig->RigidbodyLeft && rig->RigidbodyRight);
+    EXPECT_TRUE(rig->CameraFollow);
+    EXPECT_TRUE(rig->LeftSplashParticle && rig->RightSplashParticle);
+    EXPECT_FALSE(rig->DefaultTrialParticles.empty());
+    EXPECT_EQ(rig->DefaultTrialParticles.size(), rig->BoostTrialParticles.size());
+
+    for (const Rigidbody* ball : {rig->RigidbodyLeft.Get(), rig->RigidbodyRight.Get()})
+    {
+        SCOPED_TRACE(ball->GetName());
+        EXPECT_TRUE(ball->IsKinematic) << "both balls start stuck";
+        EXPECT_EQ(ball->GetGameObject().GetLayer(), LayerMask::NameToLayer(game::Layers::PLAYER));
+        bool body = false;
+        bool touch = false;
+        for (const Collider* collider : ball->GetGameObject().GetComponentsInChildren<Collider>(true))
+        {
+            EXPECT_TRUE(collider->CompareTag(game::Tags::PLAYER)) << collider->GetName();
+            body = body || (!collider->IsTrigger && &collider->GetGameObject() == &ball->GetGameObject());
+            touch = touch || (collider->IsTrigger && collider->GetGameObject().GetLayer() ==
+                                                         LayerMask::NameToLayer(game::Layers::PLAYER_INPUT));
+        }
+        EXPECT_TRUE(body) << "a solid collider on the ball";
+        EXPECT_TRUE(touch) << "a touch trigger on PlayerInput";
+    }
+    const auto joints = root.GetComponentsInChildren<SpringJoint>(true);
+    ASSERT_EQ(joints.size(), 1u);
+    const Rigidbody* own = joints[0]->GetComponent<Rigidbody>();
+    const Rigidbody* connected = joints[0]->ConnectedBody.Get();
+    EXPECT_TRUE((own == rig->RigidbodyLeft.Get() && connected == rig->RigidbodyRight.Get()) ||
+                (own == rig->RigidbodyRight.Get() && connected == rig->RigidbodyLeft.Get()));
+}
+
+TEST(Content, RigFallingOffTheFirstLevelEndsItLost)
+{
+    GameTestWorld game;
+    Resources::LoadScene(game.world, "main");
+    game.Frames(2);
+    GameManager& manager = GameManager::Instance(game.world);
+    ASSERT_EQ(manager.GetGameState(), GameState::Menu);
+    manager.StartFirstLevel();
+    game.Frames(2);
+    ASSERT_EQ(manager.GetGameState(), GameState::Gameplay);
+
+    InputManager* rig = InputManager::instance.Get();
+    ASSERT_NE(rig, nullptr);
+    rig->UnstickBothBalls(); // as the watchdog does: both fall, and nobody presses
+    for (int i = 0; i < 600 && manager.GetGameState() == GameState::Gameplay; ++i)
+        game.Frames(1);
+    EXPECT_EQ(manager.GetGameState(), GameState::GameOverLose);
+    const std::string analytics = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
+    EXPECT_NE(analytics.find(R"({"event":"level_finished","won":false,"score":0.0,"level":"1"})"), std::string::npos)
+        << analytics;
+    // Nothing reports the loss a second time as the second ball falls through.
+    game.Frames(120);
+    const std::string later = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
+    EXPECT_EQ(later, analytics);
+}
