@@ -29,7 +29,7 @@ namespace tether
 {
 namespace
 {
-constexpr int kMaxCasters = 8;
+constexpr int kMaxCasters = 4; // the mesh shader's fixed count
 
 glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
 
@@ -62,7 +62,7 @@ GLint GlRenderer::Program::Uniform(const char* name)
 }
 
 GlRenderer::GlRenderer(World& world, int msaaSamples)
-    : Renderer(world), _msaa(std::max(0, msaaSamples)),
+    : Renderer(world), _msaa(msaaSamples),
       _canvas(glm::vec2(0.0f), [this](std::string_view text, const TextStyle& style, float wrapWidth)
               { return _font.Measure(text, style, wrapWidth); })
 {
@@ -87,21 +87,38 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(1, &_overlayVao);
     glDeleteBuffers(1, &_overlayVbo);
     glDeleteTextures(1, &_atlasTexture);
-    for (Program* program : {&_backdrop, &_mesh, &_particles, &_overlay})
+    for (Program* program : {&_backdrop, &_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_particles, &_overlay})
         if (program->id)
             glDeleteProgram(program->id);
 }
 
 bool GlRenderer::Init(std::string& error)
 {
+    if (_msaa < 0)
+    {
+        const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool software = name.find("llvmpipe") != std::string::npos ||
+                              name.find("softpipe") != std::string::npos || name.find("Software") != std::string::npos;
+        _msaa = software ? 0 : 4;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    _msaa = std::min(_msaa, static_cast<int>(maxSamples));
+
     const std::pair<Program*, ShaderId> programs[] = {{&_backdrop, ShaderId::Backdrop},
-                                                      {&_mesh, ShaderId::Mesh},
                                                       {&_particles, ShaderId::Particles},
                                                       {&_overlay, ShaderId::Overlay}};
     for (const auto& [program, id] : programs)
     {
         program->id = BuildProgram(GetShaderText(id), false, error);
         if (!program->id)
+            return false;
+    }
+    for (int variant = 0; variant < 4; ++variant)
+    {
+        const std::string defines = std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
+        _mesh[variant].id = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
+        if (!_mesh[variant].id)
             return false;
     }
     if (!_font.Load(Resources::Root() / "fonts", error))
@@ -195,21 +212,24 @@ void GlRenderer::SetTarget(glm::ivec2 drawableSize, glm::ivec2 viewportOrigin, g
 
 void GlRenderer::ReleaseTargets()
 {
+    glDeleteFramebuffers(1, &_resolveFbo);
+    glDeleteRenderbuffers(1, &_resolveColor);
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
     glDeleteRenderbuffers(1, &_sceneDepth);
-    glDeleteFramebuffers(1, &_resolveFbo);
-    glDeleteRenderbuffers(1, &_resolveColor);
     _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveColor = 0;
     _targetSize = glm::ivec2(0);
 }
 
 void GlRenderer::EnsureTargets()
 {
-    if (_targetSize == _viewportSize && _sceneFbo)
+    if (_targetSize == _viewportSize && (_sceneFbo || _msaa == 0))
         return;
     ReleaseTargets();
     _targetSize = _viewportSize;
+    if (_msaa == 0)
+        return; // drawn straight into the window's viewport
+
     const GLsizei w = _targetSize.x, h = _targetSize.y;
 
     glGenRenderbuffers(1, &_sceneColor);
@@ -243,12 +263,9 @@ void GlRenderer::OnRender()
     if (_viewportSize.x <= 0 || _viewportSize.y <= 0)
         return;
     EnsureTargets();
-
-    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
-    glViewport(0, 0, _targetSize.x, _targetSize.y);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
 
     Camera* camera = Camera::Main(_world);
     if (!camera)
@@ -270,16 +287,34 @@ void GlRenderer::OnRender()
     const glm::vec3 skyTop = backdrop ? Rgb(backdrop->TopColor) : Rgb(background);
     const glm::vec3 skyBottom = backdrop ? Rgb(backdrop->BottomColor) : Rgb(background);
     _barColor = skyBottom * 0.35f;
+
+    if (_sceneFbo)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+        glViewport(0, 0, _targetSize.x, _targetSize.y);
+    }
+    else
+    {
+        // Straight into the window: bars first, then the viewport, scissored so nothing spills over.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (_viewportSize != _drawableSize)
+        {
+            glClearColor(_barColor.r, _barColor.g, _barColor.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glViewport(_viewportOrigin.x, _viewportOrigin.y, _targetSize.x, _targetSize.y);
+        glScissor(_viewportOrigin.x, _viewportOrigin.y, _targetSize.x, _targetSize.y);
+        glEnable(GL_SCISSOR_TEST);
+    }
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (backdrop)
-        DrawBackdrop(skyTop, skyBottom);
 
     if (camera)
     {
-        SceneLight light{glm::normalize(glm::vec3(-0.35f, 0.6f, -0.72f)), glm::vec3(0.85f),
-                         glm::vec3(0.55f, 0.58f, 0.66f), 0.45f};
+        const DirectionalLight defaults;
+        SceneLight light{-glm::normalize(defaults.Direction), Rgb(defaults.Color) * defaults.Intensity,
+                         Rgb(defaults.Ambient), defaults.ShadowStrength};
         for (const DirectionalLight* sun : _world.FindObjectsOfType<DirectionalLight>())
         {
             if (!sun->IsEnabled())
@@ -296,22 +331,29 @@ void GlRenderer::OnRender()
         const glm::mat4 view = camera->ViewMatrix();
         const glm::mat4 viewProjection = camera->ProjectionMatrix() * view;
         const Transform& eye = camera->GetTransform();
+        _eyeForward = eye.Forward();
         // Meshes wind counter-clockwise about their outward normals in right-handed terms; seen through
         // the left-handed view that is clockwise on screen, unless the view itself mirrors.
         glFrontFace(glm::determinant(glm::mat3(view)) > 0.0f ? GL_CW : GL_CCW);
         DrawMeshes(viewProjection, eye.Position(), light, skyTop, skyBottom, haze);
+        if (backdrop)
+            DrawBackdrop(skyTop, skyBottom);
         DrawParticles(viewProjection, eye.Right(), eye.Up());
     }
+    else if (backdrop)
+        DrawBackdrop(skyTop, skyBottom);
     DrawOverlay();
 
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     _frameDrawn = true;
     _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void GlRenderer::DrawBackdrop(const glm::vec3& top, const glm::vec3& bottom)
 {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(_backdrop.id);
     glUniform3fv(_backdrop.Uniform("uTop"), 1, glm::value_ptr(top));
@@ -330,6 +372,28 @@ void GlRenderer::GatherRopePoints(const RopeRenderer& rope, std::vector<glm::vec
     out = simulation && simulation->Particles().size() >= 2 ? simulation->Particles() : rope.Points;
 }
 
+void GlRenderer::SetMeshUniforms(Program& program, const glm::mat4& viewProjection, const glm::vec3& eye,
+                                 const SceneLight& light, const glm::vec3& skyTop, const glm::vec3& skyBottom,
+                                 const glm::vec3& haze)
+{
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(eye));
+    glUniform3fv(program.Uniform("uToLight"), 1, glm::value_ptr(light.toLight));
+    glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
+    glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
+    glUniform1f(program.Uniform("uShadowStrength"), std::clamp(light.shadowStrength, 0.0f, 1.0f));
+    glm::vec4 casters[kMaxCasters] = {};
+    std::copy(_casters.begin(), _casters.end(), casters);
+    glUniform4fv(program.Uniform("uCasters"), kMaxCasters, glm::value_ptr(casters[0]));
+    glUniform3fv(program.Uniform("uSkyTop"), 1, glm::value_ptr(skyTop));
+    glUniform3fv(program.Uniform("uSkyBottom"), 1, glm::value_ptr(skyBottom));
+    glUniform3fv(program.Uniform("uHaze"), 1, glm::value_ptr(haze.y > haze.x ? haze : glm::vec3(0.0f, 1.0f, 0.0f)));
+    // gl_FragCoord counts window rows when drawing straight into the window.
+    glUniform2f(program.Uniform("uViewportRows"), _sceneFbo ? 0.0f : static_cast<float>(_viewportOrigin.y),
+                static_cast<float>(_targetSize.y));
+}
+
 void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& eye, const SceneLight& light,
                             const glm::vec3& skyTop, const glm::vec3& skyBottom, const glm::vec3& haze)
 {
@@ -345,18 +409,20 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
         instance.model = renderer->GetTransform().LocalToWorldMatrix();
         instance.color = material.Color;
         instance.patternColor = material.PatternColor;
+        const bool patterned = material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
         instance.params = glm::vec4(static_cast<float>(material.Pattern),
                                     material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
                                     std::clamp(material.Gloss, 0.0f, 1.0f),
                                     renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
-        _buckets[static_cast<std::size_t>(renderer->Mesh)].push_back(instance);
+        const glm::vec3 centre(instance.model[3]);
+        _buckets[BucketOf(renderer->Mesh, patterned)].emplace_back(glm::dot(_eyeForward, centre - eye), instance);
         if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere &&
             static_cast<int>(_casters.size()) < kMaxCasters)
         {
             const float scale = std::max({glm::length(glm::vec3(instance.model[0])),
                                           glm::length(glm::vec3(instance.model[1])),
                                           glm::length(glm::vec3(instance.model[2]))});
-            _casters.emplace_back(glm::vec3(instance.model[3]), 0.5f * scale);
+            _casters.emplace_back(centre, 0.5f * scale);
         }
     }
 
@@ -364,56 +430,65 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    glUseProgram(_mesh.id);
-    glUniformMatrix4fv(_mesh.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3fv(_mesh.Uniform("uCameraPosition"), 1, glm::value_ptr(eye));
-    glUniform3fv(_mesh.Uniform("uToLight"), 1, glm::value_ptr(light.toLight));
-    glUniform3fv(_mesh.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
-    glUniform3fv(_mesh.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
-    glUniform1f(_mesh.Uniform("uShadowStrength"), std::clamp(light.shadowStrength, 0.0f, 1.0f));
-    glUniform1i(_mesh.Uniform("uCasterCount"), static_cast<GLint>(_casters.size()));
-    if (!_casters.empty())
-        glUniform4fv(_mesh.Uniform("uCasters"), static_cast<GLsizei>(_casters.size()), glm::value_ptr(_casters[0]));
-    glUniform3fv(_mesh.Uniform("uSkyTop"), 1, glm::value_ptr(skyTop));
-    glUniform3fv(_mesh.Uniform("uSkyBottom"), 1, glm::value_ptr(skyBottom));
-    glUniform3fv(_mesh.Uniform("uHaze"), 1, glm::value_ptr(haze));
-    glUniform1f(_mesh.Uniform("uViewportHeight"), static_cast<float>(_targetSize.y));
 
-    // All instances in one upload, bucket after bucket.
+    // Front to back within each bucket, so hidden fragments fail the depth test before they are shaded;
+    // all instances in one upload, bucket after bucket.
     _meshInstances.clear();
-    for (const auto& bucket : _buckets)
-        _meshInstances.insert(_meshInstances.end(), bucket.begin(), bucket.end());
+    for (auto& bucket : _buckets)
+    {
+        std::stable_sort(bucket.begin(), bucket.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [depth, instance] : bucket)
+            _meshInstances.push_back(instance);
+    }
     if (!_meshInstances.empty())
         UploadStream(_meshInstanceVbo, _meshInstances.data(), _meshInstances.size() * sizeof(MeshInstance));
-    std::size_t first = 0;
-    for (std::size_t shape = 0; shape < _buckets.size(); ++shape)
+    // Walls (boxes) mostly lie behind everything else: they go last.
+    static constexpr MeshShape kOrder[] = {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
+                                           MeshShape::Quad, MeshShape::Box};
+    std::array<std::size_t, kBucketCount> firsts{};
+    for (std::size_t b = 0, first = 0; b < kBucketCount; ++b)
     {
-        const std::size_t count = _buckets[shape].size();
-        if (count == 0)
-            continue;
-        const GpuMesh& mesh = _meshes[shape];
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, _meshInstanceVbo);
-        const std::size_t base = first * sizeof(MeshInstance);
-        constexpr GLsizei stride = sizeof(MeshInstance);
-        for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, params)));
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(count));
-        ++_stats.DrawCalls;
-        _stats.Meshes += static_cast<int>(count);
-        first += count;
+        firsts[b] = first;
+        first += _buckets[b].size();
     }
+    Program* current = nullptr;
+    for (const MeshShape shape : kOrder)
+        for (const bool patterned : {false, true})
+        {
+            const std::size_t b = BucketOf(shape, patterned);
+            const std::size_t count = _buckets[b].size();
+            if (count == 0)
+                continue;
+            Program& program = MeshProgram(patterned, shape == MeshShape::Box);
+            if (&program != current)
+            {
+                SetMeshUniforms(program, viewProjection, eye, light, skyTop, skyBottom, haze);
+                current = &program;
+            }
+            const GpuMesh& mesh = _meshes[static_cast<std::size_t>(shape)];
+            glBindVertexArray(mesh.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, _meshInstanceVbo);
+            const std::size_t base = firsts[b] * sizeof(MeshInstance);
+            constexpr GLsizei stride = sizeof(MeshInstance);
+            for (GLuint column = 0; column < 4; ++column)
+                glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, patternColor)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsetof(MeshInstance, params)));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(count));
+            ++_stats.DrawCalls;
+            _stats.Meshes += static_cast<int>(count);
+        }
 
     // Ropes: one tube each, with the per-instance inputs held constant.
     glBindVertexArray(_tube.vao);
+    current = nullptr;
     for (const RopeRenderer* rope : _world.FindObjectsOfType<RopeRenderer>())
     {
         if (!rope->IsEnabled())
@@ -431,6 +506,13 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tubeData.Indices.size() * sizeof(std::uint32_t)),
                      _tubeData.Indices.data(), GL_STREAM_DRAW);
         const Material& material = rope->Material;
+        const bool patterned = material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
+        Program& program = MeshProgram(patterned, false);
+        if (&program != current)
+        {
+            SetMeshUniforms(program, viewProjection, eye, light, skyTop, skyBottom, haze);
+            current = &program;
+        }
         glVertexAttrib4f(2, 1, 0, 0, 0);
         glVertexAttrib4f(3, 0, 1, 0, 0);
         glVertexAttrib4f(4, 0, 0, 1, 0);
@@ -554,15 +636,16 @@ void GlRenderer::DrawOverlay()
 
 // ---- [Present] ----
 
-void GlRenderer::Present(const glm::vec3& barColor)
+void GlRenderer::Present()
 {
-    _presentedBarColor = barColor;
+    if (!_sceneFbo)
+        return; // the frame is already in the window
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, _drawableSize.x, _drawableSize.y);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(barColor.r, barColor.g, barColor.b, 1.0f);
+    glClearColor(_barColor.r, _barColor.g, _barColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!_frameDrawn || !_sceneFbo)
+    if (!_frameDrawn)
         return;
     const GLint w = _targetSize.x, h = _targetSize.y;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
@@ -577,41 +660,15 @@ void GlRenderer::Present(const glm::vec3& barColor)
 
 std::vector<std::uint8_t> GlRenderer::ReadWindowPixels(int& width, int& height) const
 {
-    width = _drawableSize.x;
-    height = _drawableSize.y;
-    const std::size_t w = static_cast<std::size_t>(std::max(width, 0));
-    const std::size_t h = static_cast<std::size_t>(std::max(height, 0));
-    std::vector<std::uint8_t> pixels(w * h * 4);
-    const auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const std::uint8_t bar[4] = {channel(_presentedBarColor.r), channel(_presentedBarColor.g),
-                                 channel(_presentedBarColor.b), 255};
-    for (std::size_t i = 0; i < w * h; ++i)
-        std::copy_n(bar, 4, pixels.begin() + static_cast<std::ptrdiff_t>(i * 4));
-    if (!_frameDrawn || !_resolveFbo)
-        return pixels;
-
-    const std::size_t fw = static_cast<std::size_t>(_targetSize.x);
-    const std::size_t fh = static_cast<std::size_t>(_targetSize.y);
-    std::vector<std::uint8_t> frame(fw * fh * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _resolveFbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _targetSize.x, _targetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    width = std::max(_drawableSize.x, 0);
+    height = std::max(_drawableSize.y, 0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    for (std::size_t y = 0; y < fh; ++y)
-    {
-        const long wy = static_cast<long>(y) + _viewportOrigin.y;
-        if (wy < 0 || wy >= static_cast<long>(h))
-            continue;
-        for (std::size_t x = 0; x < fw; ++x)
-        {
-            const long wx = static_cast<long>(x) + _viewportOrigin.x;
-            if (wx < 0 || wx >= static_cast<long>(w))
-                continue;
-            std::uint8_t* out = &pixels[(static_cast<std::size_t>(wy) * w + static_cast<std::size_t>(wx)) * 4];
-            std::copy_n(&frame[(y * fw + x) * 4], 3, out);
-            out[3] = 255;
-        }
-    }
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255; // the window may have no alpha channel; the picture is opaque
     return pixels;
 }
 } // namespace tether

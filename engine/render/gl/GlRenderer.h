@@ -5,7 +5,9 @@
 //   2. mesh renderers, instanced per built-in mesh, lit by the directional light with soft ambient and
 //      soft shadows of the sphere casters,
 //   3. rope renderers as tubes, 4. particles, 5. the 2D overlays (UI).
-// Present() then puts the frame into the window's letterboxed viewport. Drawing never changes the scene.
+// Without multisampling it draws straight into the window's letterboxed viewport (a software rasteriser
+// cannot afford a copy of the frame); with it, into a multisampled target that Present() resolves into
+// the viewport. Drawing never changes the scene.
 //
 // The GL context must be current while a GlRenderer exists (construction to destruction).
 
@@ -32,7 +34,8 @@ class RopeRenderer;
 class GlRenderer final : public Renderer
 {
 public:
-    // msaaSamples: anti-aliasing samples of the scene target (0: none).
+    // msaaSamples: anti-aliasing samples of the scene target (0: none; below 0: 4 on a GPU, none on a
+    // software rasteriser, where they would cost more than the rest of the frame).
     GlRenderer(World& world, int msaaSamples);
     ~GlRenderer() override;
 
@@ -45,16 +48,13 @@ public:
     void SetTarget(glm::ivec2 drawableSize, glm::ivec2 viewportOrigin, glm::ivec2 viewportSize);
 
     void OnRender() override;
-    // Clears the window to barColor and copies the last drawn frame into the viewport.
-    void Present(const glm::vec3& barColor);
-    // The window's picture as last presented (the frame in its viewport, bars around it), RGBA rows from
-    // the bottom up. Read from the renderer's own targets, so a hidden or offscreen window works too.
+    // Puts the frame drawn by OnRender into the window's back buffer (bars around the viewport).
+    void Present();
+    // The window's back buffer after Present and before the swap, RGBA rows from the bottom up.
     std::vector<std::uint8_t> ReadWindowPixels(int& width, int& height) const;
 
     // Seconds spent in the last OnRender (CPU side: scene reading and GL command submission).
     double LastRenderSeconds() const { return _lastRenderSeconds; }
-    // The backdrop's bottom colour of the last frame (the window's letterbox bars use it, darkened).
-    glm::vec3 LastBarColor() const { return _barColor; }
 
 private:
     struct Program
@@ -107,8 +107,20 @@ private:
     void DrawOverlay();
     void GatherRopePoints(const RopeRenderer& rope, std::vector<glm::vec3>& out) const;
 
+    // Instances are drawn per (mesh, patterned) bucket, each bucket front to back.
+    static constexpr std::size_t kBucketCount = 10;
+    static std::size_t BucketOf(MeshShape shape, bool patterned)
+    {
+        return static_cast<std::size_t>(shape) * 2 + (patterned ? 1 : 0);
+    }
+    Program& MeshProgram(bool patterned, bool box) { return _mesh[(patterned ? 1 : 0) + (box ? 2 : 0)]; }
+    void SetMeshUniforms(Program& program, const glm::mat4& viewProjection, const glm::vec3& eye,
+                         const SceneLight& light, const glm::vec3& skyTop, const glm::vec3& skyBottom,
+                         const glm::vec3& haze);
+
     int _msaa = 0;
-    Program _backdrop, _mesh, _particles, _overlay;
+    Program _backdrop, _particles, _overlay;
+    Program _mesh[4]; // plain, patterned, box edges, patterned with box edges
     std::array<GpuMesh, 5> _meshes{};
     GLuint _emptyVao = 0;
     GLuint _meshInstanceVbo = 0;
@@ -122,12 +134,12 @@ private:
     glm::ivec2 _viewportOrigin{0};
     glm::ivec2 _viewportSize{0};
     glm::ivec2 _targetSize{0};
-    GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0; // multisampled when _msaa > 0
+    GLuint _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0; // only with multisampling
     GLuint _resolveFbo = 0, _resolveColor = 0;
 
     // Scratch, kept between frames to avoid allocations.
     std::vector<MeshInstance> _meshInstances;
-    std::array<std::vector<MeshInstance>, 5> _buckets;
+    std::array<std::vector<std::pair<float, MeshInstance>>, kBucketCount> _buckets; // (view depth, instance)
     std::vector<glm::vec4> _casters;
     MeshData _tubeData;
     std::vector<glm::vec3> _ropePoints, _ropeLine;
@@ -136,9 +148,9 @@ private:
     std::vector<FontAtlas::GlyphQuad> _glyphs;
     Canvas2D _canvas;
 
+    glm::vec3 _eyeForward{0.0f, 0.0f, 1.0f}; // the camera's forward this frame (depth sorting)
     double _lastRenderSeconds = 0.0;
-    glm::vec3 _barColor{0.0f};
-    glm::vec3 _presentedBarColor{0.0f};
+    glm::vec3 _barColor{0.0f}; // the letterbox bars: the backdrop's bottom colour, darkened
     bool _frameDrawn = false;
 };
 } // namespace tether

@@ -14,7 +14,8 @@ void main()
 {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vHeight = corner.y;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
+    gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
@@ -49,9 +50,11 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aPatternColor;
-layout(location = 8) in vec4 aParams; // pattern, repeats per world unit, gloss, 1 for a box
+layout(location = 8) in vec4 aParams; // pattern, repeats per world unit, gloss, unused
 
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uHaze;           // start, end, amount (0: none)
 
 out vec3 vWorldPosition;
 out vec3 vWorldNormal;
@@ -60,6 +63,7 @@ out vec3 vObjectNormal;
 out vec3 vHalfSize;       // half the object's size in world units (boxes)
 out vec4 vColor;
 out vec4 vPatternColor;
+out float vHaze;
 flat out vec4 vParams;
 
 void main()
@@ -76,22 +80,24 @@ void main()
     vColor = aColor;
     vPatternColor = aPatternColor;
     vParams = aParams;
+    // Haze changes slowly with distance: per vertex is enough.
+    vHaze = smoothstep(uHaze.x, max(uHaze.y, uHaze.x + 1e-3), length(uCameraPosition - world.xyz)) * uHaze.z;
     gl_Position = uViewProjection * world;
 }
 )";
 
+// Straight-line code on purpose: a software rasteriser runs both sides of every branch and pays extra
+// for loops it cannot unroll, so the per-surface features are compile-time variants instead.
 const char* kMeshFragment = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;        // unit vector toward the light
 uniform vec3 uLightColor;     // colour times intensity
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
-uniform vec4 uCasters[8];     // shadow-casting spheres: centre, radius
-uniform int uCasterCount;
+uniform vec4 uCasters[4];     // shadow-casting spheres: centre, radius (0 for unused slots)
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
-uniform vec3 uHaze;           // start, end, amount
-uniform float uViewportHeight;
+uniform vec2 uViewportRows;   // first window row of the viewport, its height
 
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
@@ -100,10 +106,12 @@ in vec3 vObjectNormal;
 in vec3 vHalfSize;
 in vec4 vColor;
 in vec4 vPatternColor;
+in float vHaze;
 flat in vec4 vParams;
 
 layout(location = 0) out vec4 oColor;
 
+#ifdef TETHER_PATTERN
 float Band(float s)
 {
     // 1 inside the half of each repeat around whole numbers, anti-aliased over a pixel.
@@ -112,67 +120,69 @@ float Band(float s)
     return smoothstep(0.25 - aa, 0.25 + aa, distance);
 }
 
-float PatternMask(int pattern, vec2 uv)
+float PatternMask(float pattern, vec2 uv)
 {
-    if (pattern == 1)
-        return Band((uv.x + uv.y) * 0.70710678);
-    if (pattern == 2)
-    {
-        vec2 cell = fract(uv) - 0.5;
-        float aa = max(fwidth(uv.x), 1e-4) * 1.5;
-        return 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
-    }
-    if (pattern == 3)
-        return Band(uv.y + abs(fract(uv.x) - 0.5));
-    return 0.0;
+    float stripes = Band((uv.x + uv.y) * 0.70710678);
+    vec2 cell = fract(uv) - 0.5;
+    float aa = max(fwidth(uv.x), 1e-4) * 1.5;
+    float dots = 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
+    float chevrons = Band(uv.y + abs(fract(uv.x) - 0.5));
+    return pattern < 1.5 ? stripes : (pattern < 2.5 ? dots : chevrons);
+}
+#endif
+
+float CasterShadow(vec4 caster, vec3 p)
+{
+    // Soft shadow of a sphere on p, from the light's direction: 0 fully shaded .. 1 lit.
+    vec3 toCentre = caster.xyz - p;
+    float along = dot(toCentre, uToLight);
+    float miss = length(toCentre - uToLight * along);
+    float soft = caster.w * 0.25 + max(along, 0.0) * 0.04;
+    float lit = smoothstep(caster.w - soft, caster.w + soft, miss);
+    return mix(1.0, lit, step(0.0, along) * step(1e-6, caster.w));
+}
+
+float CasterOcclusion(vec4 caster, vec3 p, vec3 n)
+{
+    // Contact shade of a sphere near a surface: its solid angle as seen from p, toward the normal.
+    vec3 toCentre = caster.xyz - p;
+    float inverseDistance = inversesqrt(max(dot(toCentre, toCentre), 1e-8));
+    float facing = clamp(dot(n, toCentre) * inverseDistance, 0.0, 1.0);
+    float ratio = caster.w * inverseDistance;
+    return 1.0 - 0.55 * clamp(facing * ratio * ratio, 0.0, 1.0);
 }
 
 void main()
 {
-    vec3 n = normalize(vWorldNormal);
-    if (!gl_FrontFacing)
-        n = -n;
+    vec3 n = normalize(vWorldNormal) * (gl_FrontFacing ? 1.0 : -1.0);
     vec3 p = vWorldPosition;
     vec3 toEye = normalize(uCameraPosition - p);
-
-    // Pattern in the plane of the face (the dominant axis of the object-space normal), so it sticks to
-    // the object and keeps its size in world units.
-    vec3 an = abs(vObjectNormal);
-    vec2 uv = an.x > an.y && an.x > an.z ? vObjectPosition.zy : (an.y > an.z ? vObjectPosition.xz : vObjectPosition.xy);
-    int pattern = int(vParams.x + 0.5);
     vec3 albedo = vColor.rgb;
-    if (pattern > 0)
-        albedo = mix(albedo, vPatternColor.rgb, PatternMask(pattern, uv * vParams.y) * vPatternColor.a);
 
+#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
+    // Patterns and edges lie in the plane of the face (the dominant axis of the object-space normal), so
+    // they stick to the object and keep their size in world units.
+    vec3 an = abs(vObjectNormal);
+    bool acrossX = an.x > an.y && an.x > an.z;
+    bool acrossY = an.y > an.z;
+#endif
+#ifdef TETHER_PATTERN
+    vec2 uv = acrossX ? vObjectPosition.zy : (acrossY ? vObjectPosition.xz : vObjectPosition.xy);
+    albedo = mix(albedo, vPatternColor.rgb, PatternMask(vParams.x, uv * vParams.y) * vPatternColor.a);
+#endif
+#ifdef TETHER_BOX_EDGES
     // A darker line along a box's edges makes walls read as solid blocks.
-    if (vParams.w > 0.5)
-    {
-        vec3 q = vHalfSize - abs(vObjectPosition);
-        float edge = an.x > an.y && an.x > an.z ? min(q.y, q.z) : (an.y > an.z ? min(q.x, q.z) : min(q.x, q.y));
-        float width = min(0.045, 0.25 * min(min(vHalfSize.x, vHalfSize.y), vHalfSize.z));
-        albedo *= mix(0.78, 1.0, smoothstep(width * 0.35, width, edge));
-    }
+    vec3 q = vHalfSize - abs(vObjectPosition);
+    float edge = acrossX ? min(q.y, q.z) : (acrossY ? min(q.x, q.z) : min(q.x, q.y));
+    float width = min(0.045, 0.25 * min(min(vHalfSize.x, vHalfSize.y), vHalfSize.z));
+    albedo *= mix(0.78, 1.0, smoothstep(width * 0.35, width, edge));
+#endif
 
-    // Soft shadows and contact shade of the spheres that cast them.
-    float shadow = 1.0;
-    float occlusion = 1.0;
-    for (int i = 0; i < 8; ++i)
-    {
-        if (i >= uCasterCount)
-            break;
-        vec3 toCentre = uCasters[i].xyz - p;
-        float radius = uCasters[i].w;
-        float along = dot(toCentre, uToLight);
-        if (along > 0.0)
-        {
-            float miss = length(toCentre - uToLight * along);
-            float soft = radius * 0.3 + along * 0.08;
-            shadow = min(shadow, smoothstep(radius - soft, radius + soft, miss));
-        }
-        float distance = max(length(toCentre), 1e-4);
-        float facing = clamp(dot(n, toCentre / distance), 0.0, 1.0);
-        occlusion *= 1.0 - 0.55 * clamp(facing * radius * radius / (distance * distance), 0.0, 1.0);
-    }
+    // Soft shadows and contact shade of the spheres that cast them (a fixed count, unrolled).
+    float shadow = min(min(CasterShadow(uCasters[0], p), CasterShadow(uCasters[1], p)),
+                       min(CasterShadow(uCasters[2], p), CasterShadow(uCasters[3], p)));
+    float occlusion = CasterOcclusion(uCasters[0], p, n) * CasterOcclusion(uCasters[1], p, n) *
+                      CasterOcclusion(uCasters[2], p, n) * CasterOcclusion(uCasters[3], p, n);
     shadow = mix(1.0, shadow, uShadowStrength);
 
     float wrapped = clamp((dot(n, uToLight) + 0.3) / 1.3, 0.0, 1.0);
@@ -183,16 +193,11 @@ void main()
     vec3 halfway = normalize(uToLight + toEye);
     float highlight = pow(max(dot(n, halfway), 0.0), mix(10.0, 80.0, gloss)) * gloss * 0.7;
     color += uLightColor * highlight * shadow;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
-    color += uSkyTop * rim * 0.22;
+    float facingAway = 1.0 - max(dot(n, toEye), 0.0);
+    color += uSkyTop * (facingAway * facingAway * facingAway * 0.22);
 
-    if (uHaze.y > uHaze.x)
-    {
-        float haze = smoothstep(uHaze.x, uHaze.y, length(uCameraPosition - p)) * uHaze.z;
-        vec3 sky = mix(uSkyBottom, uSkyTop, clamp(gl_FragCoord.y / uViewportHeight, 0.0, 1.0));
-        color = mix(color, sky, haze);
-    }
-    oColor = vec4(clamp(color, 0.0, 1.0), 1.0);
+    vec3 sky = mix(uSkyBottom, uSkyTop, clamp((gl_FragCoord.y - uViewportRows.x) / uViewportRows.y, 0.0, 1.0));
+    oColor = vec4(clamp(mix(color, sky, vHaze), 0.0, 1.0), 1.0);
 }
 )";
 
@@ -232,22 +237,12 @@ layout(location = 0) out vec4 oColor;
 
 void main()
 {
-    float alpha;
-    vec3 color = vColor.rgb;
-    if (vLook < 0.5)
-    {
-        float distance = length(vCorner);
-        alpha = 1.0 - smoothstep(0.45, 1.0, distance);
-        color = mix(color, vec3(1.0), (1.0 - smoothstep(0.0, 0.5, distance)) * 0.25);
-    }
-    else
-    {
-        alpha = 1.0;
-        color *= 0.88 + 0.12 * (vCorner.y * 0.5 + 0.5);
-    }
-    alpha *= vColor.a;
-    if (alpha <= 0.002)
-        discard;
+    // Soft: a round dot with a lighter core; square: flat, faintly shaded top to bottom.
+    float distance = length(vCorner);
+    float square = step(0.5, vLook);
+    float alpha = mix(1.0 - smoothstep(0.45, 1.0, distance), 1.0, square) * vColor.a;
+    vec3 soft = mix(vColor.rgb, vec3(1.0), (1.0 - smoothstep(0.0, 0.5, distance)) * 0.25);
+    vec3 color = mix(soft, vColor.rgb * (0.88 + 0.12 * (vCorner.y * 0.5 + 0.5)), square);
     oColor = vec4(color * alpha, alpha);
 }
 )";
@@ -406,22 +401,22 @@ const std::vector<ShaderText>& ShaderTexts()
 
 const ShaderText& GetShaderText(ShaderId id) { return ShaderTexts()[static_cast<std::size_t>(id)]; }
 
-std::string ComposeShader(const char* body, bool es)
+std::string ComposeShader(const char* body, bool es, const std::string& defines)
 {
-    return std::string(es ? "#version 300 es\n" : "#version 330 core\n") +
+    return std::string(es ? "#version 300 es\n" : "#version 330 core\n") + defines +
            "precision highp float;\nprecision highp int;\n" + body;
 }
 
-GLuint BuildProgram(const ShaderText& text, bool es, std::string& error)
+GLuint BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines)
 {
     std::string log;
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, ComposeShader(text.Vertex, es), log);
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, ComposeShader(text.Vertex, es, defines), log);
     if (!vertex)
     {
         error = fmt::format("shader {} (vertex): {}", text.Name, log);
         return 0;
     }
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, ComposeShader(text.Fragment, es), log);
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, ComposeShader(text.Fragment, es, defines), log);
     if (!fragment)
     {
         glDeleteShader(vertex);

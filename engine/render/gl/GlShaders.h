@@ -28,10 +28,16 @@ enum class ShaderId
 };
 const ShaderText& GetShaderText(ShaderId id);
 
-// The full source of one stage: the version line (es: "#version 300 es"), the precision defaults, the body.
-std::string ComposeShader(const char* body, bool es);
+// Variants of the mesh shader, chosen per draw so that no fragment pays for what its surface lacks
+// (software rasterisers run both sides of a branch).
+constexpr const char* kPatternDefine = "#define TETHER_PATTERN\n";
+constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
+
+// The full source of one stage: the version line (es: "#version 300 es"), defines (whole "#define" lines),
+// the precision defaults, the body.
+std::string ComposeShader(const char* body, bool es, const std::string& defines = {});
 
 // Compiles and links a program; 0 with a one-line reason (program name, stage, the driver's first log
 // line) in error.
-GLuint BuildProgram(const ShaderText& text, bool es, std::string& error);
+GLuint BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines = {});
 } // namespace tether

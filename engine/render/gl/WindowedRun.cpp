@@ -100,7 +100,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the scene has its own depth buffer
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -249,7 +249,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         const auto simulationStart = Clock::now();
         world.Frame(realDelta);
         const auto simulationEnd = Clock::now();
-        renderer->Present(renderer->LastBarColor());
+        renderer->Present();
         SDL_GL_SwapWindow(session.window);
         if (options.SyncEachFrame)
             glFinish();
@@ -261,6 +261,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             FrameTiming timing;
             timing.Frame = Seconds(frameEnd - frameStart);
             timing.Drawing = renderer->LastRenderSeconds() + Seconds(frameEnd - simulationEnd);
+            timing.Submit = renderer->LastRenderSeconds();
             timing.Simulation = std::max(0.0, Seconds(simulationEnd - simulationStart) - renderer->LastRenderSeconds());
             options.AfterFrame(timing);
         }
@@ -280,6 +281,10 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     bool ok = true;
     if (!options.ScreenshotPath.empty())
     {
+        // The back buffer is undefined after a swap: draw the scene as it stands once more (drawing never
+        // changes it) and read that.
+        renderer->OnRender();
+        renderer->Present();
         int width = 0, height = 0;
         const std::vector<std::uint8_t> pixels = renderer->ReadWindowPixels(width, height);
         if (width <= 0 || height <= 0 || !WritePng(options.ScreenshotPath, width, height, pixels))

@@ -21,6 +21,7 @@ struct FrameTiming
     double Frame = 0.0;      // the whole frame: events, World::Frame, present and swap (not the frame cap's sleep)
     double Simulation = 0.0; // World::Frame without its render step
     double Drawing = 0.0;    // the render step, present and swap (and glFinish with SyncEachFrame)
+    double Submit = 0.0;     // the part of Drawing spent in the render step (reading the scene, issuing GL)
 };
 
 struct WindowOptions
@@ -33,7 +34,7 @@ struct WindowOptions
     std::optional<std::int64_t> MaxFrames; // stop after this many frames
     std::optional<double> MaxSeconds;      // stop after this much real time
     bool FixedStep = false;                // feed exactly 1/60 s per frame (offscreen tests)
-    int Msaa = 4;                          // anti-aliasing samples (0: none)
+    int Msaa = -1;                         // anti-aliasing samples; 0: none; -1: 4 on a GPU, none on software GL
     bool VSync = true;                     // ask for vsync on a visible window
     bool SyncEachFrame = false;            // glFinish each frame so FrameTiming includes the GPU's work
     std::string Title = "tether";

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -71,8 +72,9 @@ public:
 };
 
 // Camera 10 units in front of the balls, a red ball up left, a blue ball down right, a yellow rope
-// between them, and a white label near the top.
-class RenderFrame : public ::testing::Test
+// between them, and a white label near the top. Run with and without multisampling: the renderer draws
+// straight into the window without it and through a resolved target with it.
+class RenderFrame : public ::testing::TestWithParam<int>
 {
 protected:
     World world{7};
@@ -83,14 +85,14 @@ protected:
     const float ballDiameter = 1.2f;
     const Rect2D label{{170.0f, 820.0f}, {200.0f, 80.0f}};
     std::string path;
+    int overlay = 0;
 
     void SetUp() override
     {
         world.GetLog().SetQuiet(true);
-        path = (std::filesystem::temp_directory_path() /
-                ("tether_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 ".png"))
-                   .string();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path = (std::filesystem::temp_directory_path() / ("tether_render_" + name + ".png")).string();
         std::filesystem::remove(path);
 
         GameObject& cameraObject = world.CreateObject("Main Camera");
@@ -115,7 +117,7 @@ protected:
         probe = &world.CreateObject("Probe").AddComponent<QuitProbe>();
 
         // Added before the window exists: the windowed run must keep it.
-        world.GetSystem<Renderer>().AddOverlay(
+        overlay = world.GetSystem<Renderer>().AddOverlay(
             [this](Canvas2D& canvas)
             {
                 TextStyle style;
@@ -148,6 +150,7 @@ protected:
         options.FixedStep = true;
         options.MaxFrames = 1;
         options.ScreenshotPath = path;
+        options.Msaa = GetParam();
         std::string error;
         EXPECT_TRUE(RunWindowed(world, options, error)) << error;
         return LoadPng(path);
@@ -162,7 +165,7 @@ protected:
     }
 };
 
-TEST_F(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
+TEST_P(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
 {
     const Image image = RenderOneFrame(540, 960);
     ASSERT_EQ(image.width, 540);
@@ -170,6 +173,8 @@ TEST_F(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
     EXPECT_EQ(world.GetSystem<Screen>().Width, 540);
     EXPECT_EQ(world.GetSystem<Screen>().Height, 960);
     EXPECT_EQ(probe->quits, 1) << "the windowed run quits the application before it returns";
+    EXPECT_TRUE(world.GetSystem<Renderer>().HasOverlay(overlay)) << "overlays outlive the window";
+    EXPECT_FALSE(world.GetSystem<Renderer>().Draws());
 
     const glm::vec3 redScreen = camera->WorldToScreenPoint(red->Position());
     const glm::vec3 blueScreen = camera->WorldToScreenPoint(blue->Position());
@@ -217,7 +222,7 @@ TEST_F(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
     EXPECT_EQ(whitePixels(Rect2D{{label.Position.x, label.Position.y - 120.0f}, label.Size}), 0);
 }
 
-TEST_F(RenderFrame, WideWindowLetterboxesThePortraitViewport)
+TEST_P(RenderFrame, WideWindowLetterboxesThePortraitViewport)
 {
     // 800 x 960 points: the 9:16 viewport is 540 x 960, centred, with bars of 130 px each side.
     const Image image = RenderOneFrame(800, 960);
@@ -235,5 +240,7 @@ TEST_F(RenderFrame, WideWindowLetterboxesThePortraitViewport)
     EXPECT_EQ(leftBar, rightBar);
     EXPECT_NE(leftBar, insideViewport);
 }
+INSTANTIATE_TEST_SUITE_P(Render, RenderFrame, ::testing::Values(0, 4),
+                         [](const auto& info) { return info.param == 0 ? std::string("Direct") : std::string("Msaa4"); });
 } // namespace
 } // namespace tether

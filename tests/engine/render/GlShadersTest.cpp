@@ -1,0 +1,76 @@
+// Every shader, in every variant, compiles and links on desktop GL 3.3 and as GLSL ES 3.00 (the web
+// build's dialect), on the same software driver the tests draw with.
+
+#include "engine/render/gl/GlShaders.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace tether
+{
+namespace
+{
+class GlShaders : public ::testing::Test
+{
+protected:
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        window = SDL_CreateWindow("shaders", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        context = SDL_GL_CreateContext(window);
+        ASSERT_NE(context, nullptr) << SDL_GetError();
+    }
+    void TearDown() override
+    {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void ExpectAllBuild(bool es)
+    {
+        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine, std::string(kPatternDefine) + kBoxEdgesDefine};
+        for (const ShaderText& text : ShaderTexts())
+            for (const std::string& defines : variants)
+            {
+                SCOPED_TRACE(std::string(text.Name) + (es ? " es " : " desktop ") + defines);
+                std::string error;
+                const GLuint program = BuildProgram(text, es, error, defines);
+                EXPECT_NE(program, 0u) << error;
+                glDeleteProgram(program);
+            }
+    }
+};
+
+TEST_F(GlShaders, CompileAsDesktopGlsl330) { ExpectAllBuild(false); }
+
+TEST_F(GlShaders, CompileAsGlslEs300)
+{
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this driver cannot compile GLSL ES shaders in a desktop context";
+    ExpectAllBuild(true);
+}
+
+TEST_F(GlShaders, ReportTheProgramAndStageOfAnError)
+{
+    const ShaderText broken{"broken", "void main() { gl_Position = vec4(0.0); }", "void main() { oColor = 1; }"};
+    std::string error;
+    EXPECT_EQ(BuildProgram(broken, false, error), 0u);
+    EXPECT_EQ(error.rfind("shader broken (fragment): ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+} // namespace
+} // namespace tether
