@@ -1,22 +1,23 @@
 #include "app/Autoplay.h"
 
+#include "app/bot/AutoplayBot.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
 namespace tether
 {
-// HOOK: the autoplay bot plugs in here. It installs itself as the Input source (or drives one from
-// BeforeFrame) and counts wins for --levels through ShouldStop. Until it exists, both flags are refused
-// rather than silently ignored.
-bool MakeAutoplayHooks(World& /*world*/, const RunOptions& options, FrameHooks& /*hooks*/, std::string& error)
+// The autoplay bot installs itself as the Input source; --levels counts wins through ShouldStop.
+bool MakeAutoplayHooks(World& world, const RunOptions& options, FrameHooks& hooks, std::string& error)
 {
+    if (options.Autoplay && !options.InputFile.empty())
+    {
+        error = "--autoplay and --input both drive the pointer: give one of them";
+        return false;
+    }
     if (options.Autoplay)
-    {
-        error = "--autoplay: the autoplay bot is not part of this build yet";
-        return false;
-    }
+        world.GetSystem<Input>().SetSource(std::make_unique<bot::AutoplayBot>(world));
     if (options.Levels)
-    {
-        error = "--levels: counting won levels needs the autoplay bot, which is not part of this build yet";
-        return false;
-    }
+        hooks.ShouldStop = bot::StopAfterWins(world, *options.Levels);
     return true;
 }
 } // namespace tether

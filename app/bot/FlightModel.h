@@ -1,0 +1,36 @@
+#pragma once
+// The autoplay bot's prediction of the rig in flight, one physics step at a time, with the game's own
+// numbers read from the scene: gravity, the balls' masses and drag, the spring joint between them and the
+// rig's stretch limit. It mirrors the order of a physics step: the rig's stretch limit (the rig's
+// FixedUpdate), then the joint's spring impulse, then gravity, drag and the move. Contacts are not
+// predicted; the bot watches the real flight and corrects for them.
+
+#include <glm/vec3.hpp>
+
+namespace tether::bot
+{
+// One ball as the prediction sees it. Its z never changes: the rig freezes it in flight.
+struct PredictedBall
+{
+    glm::vec3 Position{0.0f};
+    glm::vec3 Velocity{0.0f};
+    float InverseMass = 1.0f; // 0 while kinematic (stuck or held)
+    float Drag = 0.0f;        // per second: velocity *= 1 / (1 + Drag * dt) each step
+    bool UseGravity = true;
+};
+
+struct FlightModel
+{
+    glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
+    float StepSeconds = 0.02f;     // game seconds of one physics step at time scale 1
+    float MaxBallsDistance = 0.0f; // x-y distance at which the free ball is stopped dead
+    bool JointIntact = true;
+    bool JointOnLeft = true; // the joint sits on the left ball and is connected to the right one
+    float Spring = 0.0f;     // newtons per metre beyond [MinDistance, MaxDistance]
+    float Damper = 0.0f;     // newton seconds per metre
+    float MinDistance = 0.0f;
+    float MaxDistance = 0.0f;
+
+    void Step(PredictedBall& left, PredictedBall& right) const;
+};
+} // namespace tether::bot
