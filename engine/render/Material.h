@@ -18,7 +18,7 @@ TETHER_ENUM(MaterialPattern, std::int32_t, None, Stripes, Dots, Chevrons)
 
 struct Material
 {
-    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f};           // RGBA, linear 0..1; alpha < 1 is not blended
+    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f};           // RGBA 0..1 as displayed; meshes are opaque (alpha unused)
     MaterialPattern Pattern = MaterialPattern::None;
     glm::vec4 PatternColor{1.0f, 1.0f, 1.0f, 0.55f}; // RGB of the pattern; alpha = how strongly it covers
     float PatternScale = 0.6f;                         // world units per repeat of the pattern
@@ -33,7 +33,9 @@ class MaterialRenderer : public Component
 {
 public:
     tether::Material Material;
-    bool CastShadow = true; // spheres and capsules cast soft shadows on what lies behind them
+    // Spheres cast soft shadows and contact shade on what lies around them (the four nearest the middle of
+    // the view, where the camera keeps the balls); other shapes and ropes do not.
+    bool CastShadow = true;
 
     // The colour of this renderer's own material copy.
     const glm::vec4& MaterialColor() const { return Material.Color; }

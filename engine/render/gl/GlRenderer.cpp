@@ -416,14 +416,26 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
                                     renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
         const glm::vec3 centre(instance.model[3]);
         _buckets[BucketOf(renderer->Mesh, patterned)].emplace_back(glm::dot(_eyeForward, centre - eye), instance);
-        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere &&
-            static_cast<int>(_casters.size()) < kMaxCasters)
+        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
         {
             const float scale = std::max({glm::length(glm::vec3(instance.model[0])),
                                           glm::length(glm::vec3(instance.model[1])),
                                           glm::length(glm::vec3(instance.model[2]))});
             _casters.emplace_back(centre, 0.5f * scale);
         }
+    }
+    // The shader takes a few casters: those nearest the middle of the view, where the camera keeps the
+    // balls, first (ties in creation order).
+    if (static_cast<int>(_casters.size()) > kMaxCasters)
+    {
+        auto offAxis = [&](const glm::vec4& caster)
+        {
+            const glm::vec3 offset = glm::vec3(caster) - eye;
+            return glm::length(offset - _eyeForward * glm::dot(offset, _eyeForward));
+        };
+        std::stable_sort(_casters.begin(), _casters.end(),
+                         [&](const glm::vec4& a, const glm::vec4& b) { return offAxis(a) < offAxis(b); });
+        _casters.resize(kMaxCasters);
     }
 
     glEnable(GL_DEPTH_TEST);

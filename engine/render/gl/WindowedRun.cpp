@@ -169,6 +169,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     const auto runStart = Clock::now();
     auto lastFrameStart = runStart;
     std::int64_t frames = 0;
+    bool glErrorReported = false;
     while (running)
     {
         const auto frameStart = Clock::now();
@@ -250,6 +251,12 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         world.Frame(realDelta);
         const auto simulationEnd = Clock::now();
         renderer->Present();
+        if (const GLenum glError = glGetError(); glError != GL_NO_ERROR && !glErrorReported)
+        {
+            // Drawing goes on (nothing throws in the frame loop), but the first error is worth a line.
+            world.GetLog().Warning("OpenGL error 0x{:04x} in frame {}", glError, frames + 1);
+            glErrorReported = true;
+        }
         SDL_GL_SwapWindow(session.window);
         if (options.SyncEachFrame)
             glFinish();
