@@ -9,6 +9,7 @@
 //                           attached to bodies, the body's slot + 1 (see PackFlags).
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -51,6 +52,39 @@ inline glm::quat ToGlm(const btQuaternion& q)
 // A stamp of a Transform and all its ancestors: changes whenever any of their local poses or parents
 // change (versions only grow, so an old stamp never comes back).
 std::uint64_t TransformChainStamp(const Transform& transform);
+
+// Watches a Transform and its ancestors for changes made by code. Versions only grow and re-parenting
+// touches the re-parented transform, so "no watched version changed" means "same pose, same chain".
+// The check runs from the transform up and stops at the first change, so an ancestor that has been
+// re-parented away (and perhaps destroyed since) is never read.
+struct PoseWatch
+{
+    static constexpr int kLinks = 4;
+    const Transform* links[kLinks] = {};
+    std::uint64_t versions[kLinks] = {};
+    int count = 0;
+    std::uint64_t restStamp = 0; // chain stamp above the last link, for deeper hierarchies
+
+    void Watch(const Transform& transform)
+    {
+        count = 0;
+        const Transform* t = &transform;
+        for (; t && count < kLinks; t = t->Parent(), ++count)
+        {
+            links[count] = t;
+            versions[count] = t->Version();
+        }
+        restStamp = t ? TransformChainStamp(*t) : 0;
+    }
+    bool Changed() const
+    {
+        for (int i = 0; i < count; ++i)
+            if (links[i]->Version() != versions[i])
+                return true;
+        const Transform* rest = count == kLinks ? links[kLinks - 1]->Parent() : nullptr;
+        return rest ? TransformChainStamp(*rest) != restStamp : restStamp != 0;
+    }
+};
 
 // The frame of a collider's shape in world space: the object's pose moved to the scaled Center.
 btTransform ShapeFrameWorld(const Collider& collider, const glm::vec3& scale);
@@ -104,7 +138,8 @@ struct ColliderSlot
     std::unique_ptr<btCollisionObject> object;       // static colliders and triggers only
     btTransform offset = btTransform::getIdentity(); // shape frame in its body's frame
     glm::vec3 scale{1.0f};                           // lossy scale the shape was built with
-    std::uint64_t poseStamp = 0;                     // TransformChainStamp when the pose was last read
+    const Transform* transform = nullptr;            // the collider's own
+    PoseWatch pose;                                  // its Transform when the pose was last read
 };
 
 struct BodySlot
@@ -126,7 +161,7 @@ struct BodySlot
     bool hasMove = false, hasRotate = false, movedThisStep = false;
     btVector3 movePosition{0, 0, 0};
     btQuaternion moveRotation = btQuaternion::getIdentity();
-    std::uint64_t poseStamp = 0;
+    PoseWatch pose;                // its Transform when the pose was last read or written
     std::uint32_t queryLayers = 0; // layer bits of its colliders
 };
 
@@ -191,8 +226,8 @@ struct PhysicsState
     std::vector<int> freeBodies;
     std::deque<ColliderSlot> colliders;
     std::vector<int> freeColliders;
-    std::vector<int> bodyList;   // bodies in use, by slot
-    std::vector<int> staticList; // static colliders and static triggers (own objects), by slot
+    std::vector<int> bodyList;             // bodies in use, by slot
+    std::vector<ColliderSlot*> staticList; // static colliders and static triggers (own objects), by slot
     std::vector<int> dirtyColliders;
     std::vector<int> dirtyBodies;
     bool structureDirty = false;

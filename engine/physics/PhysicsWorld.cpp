@@ -118,6 +118,9 @@ PhysicsState::PhysicsState(World& owner) : world(owner)
                                                          configuration.get());
     dynamics->setGravity(gravity);
     dynamics->getPairCache()->setOverlapFilterCallback(&filter);
+    // Bullet refreshes the bounds of active objects each step; static ones are refreshed when we move
+    // them (SyncFromTransforms), instead of all of them on every step.
+    dynamics->setForceUpdateAllAabbs(false);
 }
 
 PhysicsState::~PhysicsState()
@@ -171,7 +174,7 @@ int PhysicsState::AddBody(Rigidbody& rb)
     const Handle handle = rb.GetHandle();
     s.body->setUserIndex(static_cast<int>(handle.slot));
     s.body->setUserIndex2(static_cast<int>(handle.generation));
-    s.poseStamp = TransformChainStamp(t);
+    s.pose.Watch(t);
     s.frozen = ToGlm(pose.getOrigin());
     SyncSettings(s);
 
@@ -448,7 +451,8 @@ void PhysicsState::ResolveCollider(int slot)
     s.layer = std::clamp(collider.GetGameObject().GetLayer(), 0, 31);
     s.scale = t.LossyScale();
     s.shape = collider.CreateShape(s.scale);
-    s.poseStamp = TransformChainStamp(t);
+    s.transform = &t;
+    s.pose.Watch(t);
     if (!s.shape)
     {
         world.GetLog().Warning("{}: {} has no shape to simulate", collider.GetName(), collider.TypeName());
@@ -564,9 +568,9 @@ void PhysicsState::RebuildLists()
         if (bodies[i].rb)
             bodyList.push_back(static_cast<int>(i));
     staticList.clear();
-    for (std::size_t i = 0; i < colliders.size(); ++i)
-        if (colliders[i].collider && colliders[i].object && colliders[i].body < 0)
-            staticList.push_back(static_cast<int>(i));
+    for (ColliderSlot& s : colliders)
+        if (s.collider && s.object && s.body < 0)
+            staticList.push_back(&s);
 }
 
 void PhysicsState::AddBodyToWorld(BodySlot& s)
@@ -760,7 +764,7 @@ void PhysicsState::WriteTransform(BodySlot& s)
     const btTransform& pose = s.body->getWorldTransform();
     Transform& t = s.rb->GetTransform();
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
-    s.poseStamp = TransformChainStamp(t);
+    s.pose.Watch(t);
 }
 
 void PhysicsState::Wake(BodySlot& s)
@@ -806,25 +810,22 @@ void PhysicsState::SyncFromTransforms()
     for (int b : bodyList)
     {
         BodySlot& s = bodies[static_cast<std::size_t>(b)];
-        const Transform& t = s.rb->GetTransform();
-        const std::uint64_t stamp = TransformChainStamp(t);
-        if (stamp == s.poseStamp)
+        if (!s.pose.Changed())
             continue;
-        s.poseStamp = stamp;
+        const Transform& t = s.rb->GetTransform();
+        s.pose.Watch(t);
         Teleport(s, btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
     }
-    for (int c : staticList)
+    for (ColliderSlot* slot : staticList)
     {
-        ColliderSlot& s = colliders[static_cast<std::size_t>(c)];
-        const Transform& t = s.collider->GetTransform();
-        const std::uint64_t stamp = TransformChainStamp(t);
-        if (stamp == s.poseStamp)
+        ColliderSlot& s = *slot;
+        if (!s.pose.Changed())
             continue;
-        s.poseStamp = stamp;
-        const glm::vec3 scale = t.LossyScale();
+        s.pose.Watch(*s.transform);
+        const glm::vec3 scale = s.transform->LossyScale();
         if (scale != s.scale)
         {
-            MarkColliderDirty(c); // rebuilt with its new size
+            MarkColliderDirty(s.collider->_slot); // rebuilt with its new size
             continue;
         }
         s.object->setWorldTransform(ShapeFrameWorld(*s.collider, scale));
