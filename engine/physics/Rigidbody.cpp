@@ -17,6 +17,11 @@ void Rigidbody::Describe(Fields<Rigidbody>& fields)
     fields.Add("UseGravity", &Rigidbody::UseGravity);
     fields.Add("IsKinematic", &Rigidbody::IsKinematic);
     fields.Add("Constraints", &Rigidbody::Constraints);
+    // Operations scenes may bind (event hooks, animation events).
+    fields.Method("WakeUp", &Rigidbody::WakeUp);
+    fields.Method("Sleep", &Rigidbody::Sleep);
+    fields.Method("SetKinematic", &Rigidbody::SetKinematic);
+    fields.Method("SetUseGravity", &Rigidbody::SetUseGravity);
 }
 
 void Rigidbody::OnEnable()
