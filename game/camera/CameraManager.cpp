@@ -35,7 +35,8 @@ void CameraManager::Describe(Fields<CameraManager>& fields)
     fields.Add("MaxCameraZoomOut", &CameraManager::MaxCameraZoomOut);
 }
 
-float CameraManager::TargetDistance(float distanceNoZ, float maxDistance, float defaultDistance, float maxZoomOut)
+float CameraManager::TargetDistance(float distanceNoZ, float maxDistance, float defaultDistance,
+                                    float maxZoomOut)
 {
     const float half = maxDistance * 0.5f;
     if (distanceNoZ <= half || maxDistance <= 0.0f)
@@ -111,7 +112,7 @@ void CameraManager::Update()
     const float maxDistance = config ? config->RigidbodiesMaxDistance : 0.0f;
     const float distance =
         TargetDistance(rig->RigidbodiesDistanceNoZ(), maxDistance, _defaultCameraDistance, MaxCameraZoomOut);
-    follow->FollowOffset = MoveTowards(follow->FollowOffset, _cameraDir * distance,
-                                       kZoomSpeed * GetWorld().GetTime().DeltaTime);
+    follow->FollowOffset =
+        MoveTowards(follow->FollowOffset, _cameraDir * distance, kZoomSpeed * GetWorld().GetTime().DeltaTime);
 }
 } // namespace tether

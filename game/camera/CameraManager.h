@@ -39,7 +39,8 @@ public:
 
     // The follow distance for a ball distance d (x-y plane), the drag range M, the default distance D0
     // and the zoom factor Z.
-    static float TargetDistance(float distanceNoZ, float maxDistance, float defaultDistance, float maxZoomOut);
+    static float TargetDistance(float distanceNoZ, float maxDistance, float defaultDistance,
+                                float maxZoomOut);
 
     const glm::vec3& CameraDirection() const { return _cameraDir; }
     float DefaultCameraDistance() const { return _defaultCameraDistance; }

@@ -21,7 +21,10 @@ void CameraTransformManager::Describe(Fields<CameraTransformManager>& fields)
     fields.Method("ResetPosition", &CameraTransformManager::ResetPosition);
 }
 
-void CameraTransformManager::Start() { SetNewZero(); }
+void CameraTransformManager::Start()
+{
+    SetNewZero();
+}
 
 void CameraTransformManager::SetNewZero()
 {

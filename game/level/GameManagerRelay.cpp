@@ -19,7 +19,13 @@ void GameManagerRelay::OnLevelLose()
         game.OnLevelLose();
 }
 
-void GameManagerRelay::RestartLevel() { GameManager::Instance(GetWorld()).RestartLevel(); }
+void GameManagerRelay::RestartLevel()
+{
+    GameManager::Instance(GetWorld()).RestartLevel();
+}
 
-void GameManagerRelay::GoToMenu() { GameManager::Instance(GetWorld()).GoToMenu(); }
+void GameManagerRelay::GoToMenu()
+{
+    GameManager::Instance(GetWorld()).GoToMenu();
+}
 } // namespace tether

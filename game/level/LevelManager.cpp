@@ -17,7 +17,10 @@ void LevelManager::Describe(Fields<LevelManager>& fields)
     fields.Add("FinishObject", &LevelManager::FinishObject);
 }
 
-InputManager* LevelManager::Player() const { return _player.Get(); }
+InputManager* LevelManager::Player() const
+{
+    return _player.Get();
+}
 
 void LevelManager::OnEnable()
 {

@@ -106,7 +106,8 @@ void RopeManager::Update()
     if (tether::RopeRenderer* renderer = RopeRenderer.Get())
     {
         const float t = StretchFor(rig->RigidbodiesDistanceNoZ(), MaxDistance());
-        renderer->SetMaterialColor(glm::mix(_defaultRopeColor, GameplayConfiguration::Instance()->RopeStretchColor, t));
+        renderer->SetMaterialColor(
+            glm::mix(_defaultRopeColor, GameplayConfiguration::Instance()->RopeStretchColor, t));
     }
 }
 

@@ -31,13 +31,13 @@ class RopeManager final : public SingletonBehaviour<RopeManager>
 
 public:
     // ---- Fixed numbers ----
-    static constexpr float kCloseExtraLength = 6.0f;    // world units added with the balls together
-    static constexpr float kCloseFadeDistance = 2.0f;   // ball distance at which the extra length is gone
-    static constexpr float kStretchColorStart = 0.5f;   // x RigidbodiesMaxDistance: tint begins
-    static constexpr float kStretchColorFull = 1.5f;    // x RigidbodiesMaxDistance: full stretch colour
-    static constexpr float kShakeThreshold = 0.9f;      // x RigidbodiesMaxDistance
-    static constexpr float kShakeForce = 50.0f;         // newtons along world +x, on every particle
-    static constexpr float kShakeInterval = 0.15f;      // seconds of scaled time between two shakes
+    static constexpr float kCloseExtraLength = 6.0f;  // world units added with the balls together
+    static constexpr float kCloseFadeDistance = 2.0f; // ball distance at which the extra length is gone
+    static constexpr float kStretchColorStart = 0.5f; // x RigidbodiesMaxDistance: tint begins
+    static constexpr float kStretchColorFull = 1.5f;  // x RigidbodiesMaxDistance: full stretch colour
+    static constexpr float kShakeThreshold = 0.9f;    // x RigidbodiesMaxDistance
+    static constexpr float kShakeForce = 50.0f;       // newtons along world +x, on every particle
+    static constexpr float kShakeInterval = 0.15f;    // seconds of scaled time between two shakes
 
     // ---- Engine-set values ----
     Ref<Rigidbody> LeftRopeBody;            // holds the rope's left end; follows RigidbodyLeft

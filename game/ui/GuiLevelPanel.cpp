@@ -15,7 +15,10 @@ void GuiLevelPanel::Describe(Fields<GuiLevelPanel>& fields)
     fields.Add("LvlAnim", &GuiLevelPanel::LvlAnim);
 }
 
-CanvasGroup* GuiLevelPanel::Group() const { return _group.Get(); }
+CanvasGroup* GuiLevelPanel::Group() const
+{
+    return _group.Get();
+}
 
 // Subscribed once, at creation; a later re-enable does not subscribe again.
 void GuiLevelPanel::Awake()

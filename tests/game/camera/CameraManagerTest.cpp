@@ -1,11 +1,11 @@
 // The camera rig over the fixture rig: the zoom's target distance over the ball distance, the zoom's speed
 // and its pauses, the priorities on PreGameplay and Menu, and SetPlayer.
 
-#include "game/player/RigFixture.h"
+#include "game/camera/CameraManager.h"
 
 #include "engine/vcam/VirtualCamera.h"
-#include "game/camera/CameraManager.h"
 #include "game/core/Message.h"
+#include "game/player/RigFixture.h"
 
 #include <glm/geometric.hpp>
 
@@ -58,7 +58,8 @@ protected:
     float OffsetLength() const { return glm::length(gameplay->FollowOffset); }
     void Announce(GameState state)
     {
-        world.GetMessenger().Broadcast<GameState, GameState>(Message::PostGameStateChange, state, GameState::Gameplay);
+        world.GetMessenger().Broadcast<GameState, GameState>(Message::PostGameStateChange, state,
+                                                             GameState::Gameplay);
     }
 };
 } // namespace
@@ -91,7 +92,8 @@ TEST_F(CameraFixture, IdleRigPullsTheCameraBackAtTenUnitsPerSecondAlongTheSameDi
     EXPECT_NEAR(OffsetLength(), 5.0f + 10.0f * kFrame, 1e-4f);
     Frames(40);
     EXPECT_NEAR(OffsetLength(), 10.0f, 1e-4f); // reached without overshooting
-    EXPECT_NEAR(glm::distance(glm::normalize(gameplay->FollowOffset), cameras->CameraDirection()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(glm::normalize(gameplay->FollowOffset), cameras->CameraDirection()), 0.0f,
+                1e-5f);
 
     RestBallsApart(0.5f); // back to the default
     Frames(60);
@@ -124,8 +126,9 @@ TEST_F(CameraFixture, PreGameplayGivesTheGameplayCameraTheLeadAndMenuGivesItBack
         GameState state;
         int menu;
         int gameplay;
-    } steps[] = {{GameState::PreGameplay, 1, 10}, {GameState::Gameplay, 1, 10}, {GameState::Yardstick, 1, 10},
-                 {GameState::GameOverWin, 1, 10}, {GameState::Menu, 10, 1},     {GameState::GameOverLose, 10, 1}};
+    } steps[] = {{GameState::PreGameplay, 1, 10}, {GameState::Gameplay, 1, 10},
+                 {GameState::Yardstick, 1, 10},   {GameState::GameOverWin, 1, 10},
+                 {GameState::Menu, 10, 1},        {GameState::GameOverLose, 10, 1}};
     for (const auto& step : steps)
     {
         SCOPED_TRACE(EnumName(step.state));

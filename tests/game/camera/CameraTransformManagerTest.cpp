@@ -59,18 +59,21 @@ protected:
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected)
 {
-    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, 1e-5f) << actual.x << " " << actual.y << " " << actual.z;
+    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, 1e-5f)
+        << actual.x << " " << actual.y << " " << actual.z;
 }
 } // namespace
 
 TEST_F(CameraTransformTest, OffsetsOfOneFrameAddUpAndApplyOnce)
 {
-    FrameWith([](CameraTransformManager& m) {
-        m.ChangePositionBy({1.0f, 0.0f, 0.0f});
-        m.ChangePositionBy({0.0f, 0.5f, 0.0f});
-        m.ChangeRotationBy({0.0f, 0.0f, 5.0f});
-        m.ChangeRotationBy({0.0f, 0.0f, 3.0f});
-    });
+    FrameWith(
+        [](CameraTransformManager& m)
+        {
+            m.ChangePositionBy({1.0f, 0.0f, 0.0f});
+            m.ChangePositionBy({0.0f, 0.5f, 0.0f});
+            m.ChangeRotationBy({0.0f, 0.0f, 5.0f});
+            m.ChangeRotationBy({0.0f, 0.0f, 3.0f});
+        });
     ExpectNear(Position(), kZero + glm::vec3(1.0f, 0.5f, 0.0f));
     ExpectNear(manager->GetTransform().LocalEulerAngles(), {0.0f, 0.0f, 8.0f});
     world.Frame(kFrame); // the queues were emptied
@@ -80,21 +83,25 @@ TEST_F(CameraTransformTest, OffsetsOfOneFrameAddUpAndApplyOnce)
 TEST_F(CameraTransformTest, AbsoluteTargetsBecomeOffsetsFromThePoseBeforeTheFrame)
 {
     // Both are measured against the position before this frame's changes, so both offsets apply.
-    FrameWith([this](CameraTransformManager& m) {
-        m.ChangePosition(kZero + glm::vec3(2.0f, 0.0f, 0.0f));
-        m.ChangePosition(kZero + glm::vec3(0.0f, 3.0f, 0.0f));
-    });
+    FrameWith(
+        [this](CameraTransformManager& m)
+        {
+            m.ChangePosition(kZero + glm::vec3(2.0f, 0.0f, 0.0f));
+            m.ChangePosition(kZero + glm::vec3(0.0f, 3.0f, 0.0f));
+        });
     ExpectNear(Position(), kZero + glm::vec3(2.0f, 3.0f, 0.0f));
 }
 
 TEST_F(CameraTransformTest, ChangesBelowTheThresholdAreDropped)
 {
     // A change counts from a squared length of 1e-10 on.
-    FrameWith([](CameraTransformManager& m) {
-        m.ChangePositionBy({0.0f, 0.0f, 0.9e-5f}); // squared 8.1e-11: dropped
-        m.ChangePositionBy({0.0f, 0.0f, 0.0f});
-        m.ChangePositionBy({1e-5f, 1e-5f, 0.0f}); // squared 2e-10: kept
-    });
+    FrameWith(
+        [](CameraTransformManager& m)
+        {
+            m.ChangePositionBy({0.0f, 0.0f, 0.9e-5f}); // squared 8.1e-11: dropped
+            m.ChangePositionBy({0.0f, 0.0f, 0.0f});
+            m.ChangePositionBy({1e-5f, 1e-5f, 0.0f}); // squared 2e-10: kept
+        });
     EXPECT_NEAR(Position().z, kZero.z, 1e-7f);
     EXPECT_NEAR(Position().x - kZero.x, 1e-5f, 1e-7f);
 }
@@ -102,20 +109,24 @@ TEST_F(CameraTransformTest, ChangesBelowTheThresholdAreDropped)
 TEST_F(CameraTransformTest, ResetThenOffsetInOneFrameEndsAtTheZeroPlusTheOffset)
 {
     FrameWith([](CameraTransformManager& m) { m.ChangePositionBy({4.0f, 0.0f, 0.0f}); });
-    FrameWith([](CameraTransformManager& m) {
-        m.ResetPosition();
-        m.ChangePositionBy({0.0f, 1.0f, 0.0f});
-    });
+    FrameWith(
+        [](CameraTransformManager& m)
+        {
+            m.ResetPosition();
+            m.ChangePositionBy({0.0f, 1.0f, 0.0f});
+        });
     ExpectNear(Position(), kZero + glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
 TEST_F(CameraTransformTest, SetNewZeroDropsWhatWasQueuedBeforeIt)
 {
-    FrameWith([](CameraTransformManager& m) {
-        m.ChangePositionBy({4.0f, 0.0f, 0.0f});
-        m.SetNewZero();
-        m.ChangePositionBy({0.0f, 1.0f, 0.0f});
-    });
+    FrameWith(
+        [](CameraTransformManager& m)
+        {
+            m.ChangePositionBy({4.0f, 0.0f, 0.0f});
+            m.SetNewZero();
+            m.ChangePositionBy({0.0f, 1.0f, 0.0f});
+        });
     ExpectNear(Position(), kZero + glm::vec3(0.0f, 1.0f, 0.0f));
     ExpectNear(manager->StartingPosition(), kZero);
 }

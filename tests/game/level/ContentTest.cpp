@@ -91,8 +91,9 @@ TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
         EXPECT_TRUE(killZone) << "a trigger for the balls' tag bound to GameManagerRelay.OnLevelLose";
     }
 
-    for (SpecialAreaType kind : {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
-                                 SpecialAreaType::Booster, SpecialAreaType::NonSticky, SpecialAreaType::Finish})
+    for (SpecialAreaType kind :
+         {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
+          SpecialAreaType::Booster, SpecialAreaType::NonSticky, SpecialAreaType::Finish})
         EXPECT_TRUE(kinds.contains(kind)) << EnumName(kind) << " is used by no level";
 }
 
@@ -151,7 +152,8 @@ TEST(Content, RigFallingOffTheFirstLevelEndsItLost)
         game.Frames(1);
     EXPECT_EQ(manager.GetGameState(), GameState::GameOverLose);
     const std::string analytics = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
-    EXPECT_NE(analytics.find(R"({"event":"level_finished","won":false,"score":0.0,"level":"1"})"), std::string::npos)
+    EXPECT_NE(analytics.find(R"({"event":"level_finished","won":false,"score":0.0,"level":"1"})"),
+              std::string::npos)
         << analytics;
     // Nothing reports the loss a second time as the second ball falls through.
     game.Frames(120);

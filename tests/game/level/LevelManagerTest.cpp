@@ -1,6 +1,8 @@
 // LevelManager on a tiny level template with a tiny rig template: the rig it creates when enabled and hands
 // to the camera, and the invisible walls shown only while both balls fly during Gameplay.
 
+#include "game/level/LevelManager.h"
+
 #include "engine/assets/Layers.h"
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
@@ -9,7 +11,6 @@
 #include "game/camera/CameraManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTestWorld.h"
-#include "game/level/LevelManager.h"
 #include "game/player/InputManager.h"
 
 #include <glm/geometric.hpp>
@@ -126,8 +127,9 @@ TEST_F(LevelFixture, EnablingCreatesTheRigUnderTheLevelAndHandsItToTheCamera)
     EXPECT_EQ(rig->GetGameObject().ParentObject(), &level.GetGameObject());
     EXPECT_EQ(InputManager::instance.Get(), rig);
     EXPECT_EQ(gameplayCamera->Follow, rig->CameraFollow);
-    EXPECT_NEAR(glm::distance(gameplayCamera->GetTransform().Position(), menuCamera->GetTransform().Position()), 0.0f,
-                1e-5f);
+    EXPECT_NEAR(
+        glm::distance(gameplayCamera->GetTransform().Position(), menuCamera->GetTransform().Position()), 0.0f,
+        1e-5f);
     EXPECT_FALSE(level.InvisibleWalls->ActiveSelf());
 
     // Every level makes its own rig; the newest is the current one.

@@ -1,12 +1,12 @@
 // The rope controller on a small rope beside the fixture rig: the length and colour maps over the ball
 // distance, the ends following the balls, the shake's rate limit and the reset on every return to Menu.
 
-#include "game/player/RigFixture.h"
+#include "game/player/RopeManager.h"
 
 #include "engine/render/RopeRenderer.h"
 #include "engine/rope/Rope.h"
 #include "game/core/Message.h"
-#include "game/player/RopeManager.h"
+#include "game/player/RigFixture.h"
 
 #include <glm/geometric.hpp>
 

@@ -84,7 +84,8 @@ TEST_F(MenuFixture, FirstMenuShowsThePromptTheLevelNumberAndBlocksTheRig)
     {
         SCOPED_TRACE(c.level);
         manager->Progress.Level = c.level;
-        world.GetMessenger().Broadcast<GameState, GameState>("PostGameStateChange", GameState::Menu, GameState::Menu);
+        world.GetMessenger().Broadcast<GameState, GameState>("PostGameStateChange", GameState::Menu,
+                                                             GameState::Menu);
         EXPECT_EQ(label->GetText(), c.text);
         EXPECT_TRUE(prompt->ActiveSelf());
         EXPECT_TRUE(panel->BlockInput());
