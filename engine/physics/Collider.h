@@ -4,8 +4,9 @@
 // it reports OnTriggerEnter/Stay/Exit on the components of both objects instead.
 //
 // Layers: a static collider or a trigger collides by its own object's layer; colliders that make up a
-// body collide by the body's layer, while queries test each collider's own layer. Shape fields are read
-// when the collider is enabled (disable and enable it to apply a change); the object's scale is applied.
+// body collide by the body's layer, while queries test each collider's own layer. A collider reads its
+// layer and shape fields when it is enabled (disable and enable it to apply a change); the object's
+// scale is applied, and a static collider follows later changes of its scale too.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

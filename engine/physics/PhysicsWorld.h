@@ -10,7 +10,15 @@
 //   4. steps Bullet once by fixedDeltaTime (stepSimulation(dt, 0));
 //   5. writes the poses of moving dynamic bodies back to their Transforms, with frozen axes made exact;
 //   6. compares the trigger contacts with the last step's and calls OnTriggerEnter/Stay/Exit.
-// Queries (ray and sphere casts, overlaps) see the state after the last step plus anything moved since.
+//
+// Trigger callbacks go to the enabled components of both colliders' objects (and of the body's object
+// when a collider is a body's child), pair by pair in the order the colliders were enabled, the earlier
+// one's side first. A collider that is switched off, deactivated or destroyed while touching ends its
+// pairs at once with OnTriggerExit to the side that stays. Callbacks may destroy objects, switch
+// colliders and add forces: each call re-checks that both sides are still there.
+//
+// Queries (ray and sphere casts, overlaps) see the bodies as the last step (or a teleport) left them,
+// colliders enabled since, and static colliders as of the last step or SyncTransforms().
 
 #include "engine/core/WorldSystem.h"
 #include "engine/physics/LayerMask.h"

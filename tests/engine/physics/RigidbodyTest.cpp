@@ -204,7 +204,7 @@ TEST_F(RigidbodyTest, FreezingAnAxisKeepsThePlaneItHadThen)
 
 // ---- Kinematic bodies ----
 
-TEST_F(RigidbodyTest, KinematicMovePositionPushesADynamicBody)
+TEST_F(RigidbodyTest, KinematicMovePositionPushesASleepingDynamicBody)
 {
     Ground();
     GameObject& ball = Ball("Ball", {2, 0.5f, 0});
@@ -215,7 +215,8 @@ TEST_F(RigidbodyTest, KinematicMovePositionPushesADynamicBody)
     kinematic.IsKinematic = true;
     Rigidbody& rb = *ball.GetComponent<Rigidbody>();
     rb.Constraints = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
-    Steps(10); // settle on the ground
+    Steps(240); // settle on the ground and fall asleep: the push must wake it
+    ASSERT_TRUE(rb.IsSleeping());
 
     const float speed = 3.0f;
     for (int i = 0; i < 90; ++i)
