@@ -1,4 +1,5 @@
 #include "engine/EngineTypes.h"
+#include "engine/assets/TemplateSpawner.h"
 #include "engine/core/Reflection.h"
 
 namespace tether
@@ -6,5 +7,6 @@ namespace tether
 void RegisterAssetsTypes()
 {
     // Each component of this module: TypeRegistry::Instance().Add<T>();
+    TypeRegistry::Instance().Add<TemplateSpawner>();
 }
 } // namespace tether

@@ -24,6 +24,8 @@ Haptics::Haptics(World& world) : _world(world) {}
 
 void Haptics::Play(HapticType type)
 {
+    if (!_enabled)
+        return;
     _requests.push_back(type);
     if (_backend)
         _backend(type);

@@ -26,7 +26,12 @@ class Haptics final : public WorldSystem
 public:
     explicit Haptics(World& world);
 
+    // Nothing is requested while the service is switched off (the player's haptics setting).
     void Play(HapticType type);
+
+    // The service's own on/off switch; on unless the game turns it off.
+    void SetEnabled(bool enabled) { _enabled = enabled; }
+    bool IsEnabled() const { return _enabled; }
 
     // Replaces the backend (SDL rumble, a recorder); nullptr restores the log backend.
     using Backend = std::function<void(HapticType)>;
@@ -40,5 +45,6 @@ private:
     World& _world;
     Backend _backend;
     std::vector<HapticType> _requests;
+    bool _enabled = true;
 };
 } // namespace tether

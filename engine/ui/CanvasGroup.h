@@ -1,7 +1,9 @@
 #pragma once
-// Fades and locks a whole branch of the user interface at once: everything under this object is drawn
-// with Alpha times its own alpha, and takes no pointer while Interactable or BlocksRaycasts is off.
-// Data only for now; the panel drawing and the UI event system read it.
+// Fades and locks a whole branch of the user interface at once. Groups nest: everything under this object
+// is drawn with the product of the alphas of every group above it; its buttons take presses only while
+// every group above them is Interactable; its images catch the pointer only while every group above them
+// BlocksRaycasts (off: presses pass through to what lies below, or to the game). Alpha does not change
+// what catches the pointer: a transparent branch still takes touches.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

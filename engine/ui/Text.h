@@ -1,11 +1,13 @@
 #pragma once
-// A text label of the user interface: the string it shows and how it is set. Data only for now; the
-// panel drawing reads it.
+// A text label of the user interface: the string it shows and how it is set inside its rectangle (font
+// weight, size, colour, horizontal and vertical alignment, wrapping at spaces, an optional outline).
+// Labels do not take the pointer unless RaycastTarget is set.
 //
-// Sizes are reference pixels of the canvas (1080x1920); colours are RGBA, linear 0..1.
+// Sizes are canvas units (reference pixels of the 1080x1920 layout); colours are RGBA 0..1.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/render/Canvas2D.h"
 
 #include <glm/vec4.hpp>
 
@@ -22,10 +24,17 @@ class Text final : public Component
     TETHER_COMPONENT(Text)
 
 public:
-    std::string Value;                          // the text shown (authored as "Text")
-    float FontSize = 64.0f;                     // reference pixels, height of a line
-    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f};    // RGBA
+    std::string Value;                       // the text shown (authored as "Text")
+    float FontSize = 64.0f;                  // canvas units, the height of the font's em square
+    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA
     TextAlignment Alignment = TextAlignment::Center;
+    TextVerticalAlign VerticalAlignment = TextVerticalAlign::Middle;
+    FontWeight Font = FontWeight::Regular;
+    bool Wrap = false;         // break lines at spaces to fit the width ("\n" always breaks)
+    float LineSpacing = 1.0f;  // multiplies the font's line height
+    float OutlineWidth = 0.0f; // canvas units of outline around the glyphs
+    glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool RaycastTarget = false; // the label itself takes the pointer
 
     static void Describe(Fields<Text>& fields);
 

@@ -18,6 +18,7 @@
 #include "game/core/GameplayConfiguration.h"
 #include "game/core/LevelsConfiguration.h"
 #include "game/core/PlayerProgressHelper.h"
+#include "game/ui/GUIManager.h"
 
 #include <fmt/format.h>
 
@@ -152,6 +153,8 @@ void GameplayConfiguration::ClearAllGameFiles(World& world)
 void GUIConfiguration::OnGuiVisibleValueChanged(World& world)
 {
     world.GetLog().Info("OnGuiVisibleValueChanged");
+    if (GUIManager* manager = GUIManager::instance.Get(); manager && &manager->GetWorld() == &world)
+        manager->OnGUIChangeVisibility();
 }
 
 float DifficultyConfiguration::GetDifficultyOnLevel(int level) const

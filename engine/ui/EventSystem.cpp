@@ -1,0 +1,156 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTree.h"
+
+namespace tether
+{
+// ---- EventSystem ----
+
+Button* EventSystem::PressedButton() const
+{
+    const UiEvents* events = GetWorld().FindSystem<UiEvents>();
+    return events && events->Current() == this ? events->PressedButton() : nullptr;
+}
+
+void EventSystem::Awake()
+{
+    GetWorld().GetSystem<UiEvents>().Register(*this);
+}
+
+// ---- Hit test ----
+
+namespace
+{
+bool IsRaycastTarget(const GameObject& object)
+{
+    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled() && image->RaycastTarget)
+        return true;
+    const Text* text = object.GetComponent<Text>();
+    return text && text->IsEnabled() && text->RaycastTarget;
+}
+
+// The first enabled button on the target or above it, up to its canvas; nullptr when that one cannot take
+// presses now (a press on a disabled button is still the button's, not its parent's).
+Button* HandlerOf(GameObject& target)
+{
+    for (GameObject* at = &target; at; at = at->ParentObject())
+    {
+        if (Button* button = at->GetComponent<Button>(); button && button->IsEnabled())
+            return button->IsInteractable() ? button : nullptr;
+        if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+            break;
+    }
+    return nullptr;
+}
+} // namespace
+
+UiHit RaycastUi(const World& world, const glm::vec2& screenPx)
+{
+    UiHit hit;
+    for (Canvas* canvas : RootCanvases(world))
+        WalkCanvas(*canvas,
+                   [&](const UiNode& node)
+                   {
+                       if (node.BlocksRaycasts && node.Screen.Contains(screenPx) && IsRaycastTarget(*node.Object))
+                           hit.Target = node.Object; // later nodes draw on top
+                       return true;
+                   });
+    if (hit.Target)
+        hit.Button = HandlerOf(*hit.Target);
+    return hit;
+}
+
+// ---- UiEvents ----
+
+UiEvents::UiEvents(World& world) : _world(world), _input(world.GetSystem<Input>())
+{
+    // Getting Input first creates it first, so its frame step runs before this one's.
+}
+
+void UiEvents::Register(EventSystem& eventSystem)
+{
+    std::erase_if(_eventSystems, [](const Ref<EventSystem>& ref) { return !ref; });
+    _eventSystems.push_back(Ref<EventSystem>(eventSystem));
+}
+
+EventSystem* UiEvents::Current() const
+{
+    for (const Ref<EventSystem>& ref : _eventSystems)
+        if (EventSystem* eventSystem = ref.Get();
+            eventSystem && !eventSystem->IsDestroyRequested() && eventSystem->GetGameObject().ActiveInHierarchy())
+            return eventSystem;
+    return nullptr;
+}
+
+Button* UiEvents::PressedButton() const
+{
+    return _pressed.Get();
+}
+
+bool UiEvents::IsRouting() const
+{
+    const EventSystem* eventSystem = Current();
+    return eventSystem && eventSystem->IsEnabled();
+}
+
+bool UiEvents::IsClickable(const Button& button) const
+{
+    if (!IsRouting() || !button.IsInteractable())
+        return false;
+    const std::optional<UiNode> node = FindUiNode(button.GetGameObject());
+    return node && RaycastUi(_world, node->Screen.Center()).Button == &button;
+}
+
+void UiEvents::SetPressed(Button* button)
+{
+    if (Button* previous = _pressed.Get())
+        previous->_pressedLook = false;
+    _pressed = button;
+    if (button)
+        button->_pressedLook = true;
+}
+
+void UiEvents::OnInput()
+{
+    if (!Current())
+    {
+        SetPressed(nullptr);
+        if (_captured)
+            _input.SetPointerCaptured(false);
+        _captured = false;
+        return;
+    }
+    const bool routing = IsRouting();
+    const glm::vec2 at = _input.PointerPosition();
+    if (_input.RawPointerDown())
+    {
+        const UiHit hit = RaycastUi(_world, at);
+        _captured = hit.Target != nullptr;
+        SetPressed(routing ? hit.Button : nullptr);
+    }
+    else if (_input.RawPointer())
+    {
+        if (!routing)
+            SetPressed(nullptr); // switched off during the press: the press no longer counts
+        else if (Button* button = _pressed.Get())
+            button->_pressedLook = RaycastUi(_world, at).Button == button;
+    }
+    else if (_input.RawPointerUp())
+    {
+        Button* button = _pressed.Get();
+        SetPressed(nullptr);
+        if (button && routing && RaycastUi(_world, at).Button == button)
+            button->Click();
+        // The capture lasts to the end of this frame, so the game sees no release either.
+    }
+    else
+        _captured = false;
+    _input.SetPointerCaptured(_captured);
+}
+} // namespace tether

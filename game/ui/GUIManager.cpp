@@ -1,0 +1,176 @@
+// GUIManager: creation, the state-to-panel mapping, the open and close operations, the lose delay, the
+// button lock and the visibility switch.
+
+#include "game/ui/GUIManager.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/core/DelayedCall.h"
+#include "game/core/Message.h"
+#include "game/ui/GUIEventSystemLock.h"
+#include "game/ui/GUISystem.h"
+#include "game/ui/UiConfig.h"
+
+namespace tether
+{
+namespace
+{
+void Open(PanelNameID panel, bool addToHistory, bool closeOtherPanels)
+{
+    if (GUISystem* system = GUISystem::instance.Get())
+        system->OpenPanel(panel, addToHistory, closeOtherPanels);
+}
+} // namespace
+
+void GUIManager::Describe(Fields<GUIManager>& fields)
+{
+    fields.Method("OpenMenuPanel", &GUIManager::OpenMenuPanel);
+    fields.Method("OpenSettingsPanel", &GUIManager::OpenSettingsPanel);
+    fields.Method("CloseSettingsPanel", &GUIManager::CloseSettingsPanel);
+    fields.Method("OpenPausePanel", &GUIManager::OpenPausePanel);
+    fields.Method("ClosePausePanel", &GUIManager::ClosePausePanel);
+    fields.Method("OpenGameplayPanel", &GUIManager::OpenGameplayPanel);
+    fields.Method("OpenGameOverWinPanel", &GUIManager::OpenGameOverWinPanel);
+    fields.Method("CloseGameOverWinPanel", &GUIManager::CloseGameOverWinPanel);
+    fields.Method("OpenGameOverLoosePanel", &GUIManager::OpenGameOverLoosePanel);
+    fields.Method("ButtonOnClick", &GUIManager::ButtonOnClick);
+    fields.Method("OnGUIChangeVisibility", &GUIManager::OnGUIChangeVisibility);
+}
+
+// ---- Lifecycle ----
+
+void GUIManager::Awake()
+{
+    if (instance && instance.Get() != this)
+    {
+        SetEnabled(false); // never subscribes
+        GetWorld().Destroy(GetGameObject());
+        return;
+    }
+    instance = this;
+}
+
+void GUIManager::OnEnable()
+{
+    if (instance.Get() != this)
+        return;
+    GetWorld().GetMessenger().Add<GameState, GameState>(Message::PreGameStateChange, this,
+                                                        &GUIManager::OnGameStatePreChange);
+    _subscribed = true;
+}
+
+void GUIManager::OnDisable()
+{
+    if (!_subscribed)
+        return;
+    GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PreGameStateChange, this,
+                                                           &GUIManager::OnGameStatePreChange);
+    _subscribed = false;
+}
+
+void GUIManager::Start()
+{
+    OnGUIChangeVisibility();
+}
+
+// ---- State-to-panel mapping ----
+
+void GUIManager::OnGameStatePreChange(GameState newGameState, GameState /*previousGameState*/)
+{
+    switch (newGameState)
+    {
+        case GameState::Settings:
+            OpenSettingsPanel();
+            break;
+        case GameState::Gameplay:
+            OpenGameplayPanel();
+            break;
+        case GameState::Pause:
+            OpenPausePanel();
+            break;
+        case GameState::Menu:
+            OpenMenuPanel();
+            break;
+        case GameState::GameOverWin:
+            OpenGameOverWinPanel();
+            break;
+        case GameState::GameOverLose:
+            OpenGameOverLoosePanel();
+            break;
+        case GameState::SplashScreen:
+        case GameState::PreGameplay:
+        case GameState::PostGameplay:
+        case GameState::Yardstick:
+            break; // the panels stay as they are
+    }
+}
+
+// ---- Panels ----
+
+void GUIManager::OpenMenuPanel()
+{
+    Open(PanelNameID::Menu, true, true);
+}
+
+void GUIManager::OpenSettingsPanel()
+{
+    Open(PanelNameID::Settings, false, true);
+}
+
+void GUIManager::CloseSettingsPanel()
+{
+    if (GUISystem* system = GUISystem::instance.Get())
+        system->ClosePanelSafe(PanelNameID::Settings, false);
+    Open(PanelNameID::Menu, true, true);
+}
+
+void GUIManager::OpenPausePanel()
+{
+    Open(PanelNameID::Pause, false, true);
+}
+
+void GUIManager::ClosePausePanel()
+{
+    if (GUISystem* system = GUISystem::instance.Get())
+        system->ClosePanelSafe(PanelNameID::Pause, false);
+    Open(PanelNameID::Gameplay, true, true);
+}
+
+void GUIManager::OpenGameplayPanel()
+{
+    Open(PanelNameID::Gameplay, true, true);
+}
+
+void GUIManager::OpenGameOverWinPanel()
+{
+    Open(PanelNameID::GameoverWin, true, true);
+}
+
+void GUIManager::CloseGameOverWinPanel()
+{
+    if (GUISystem* system = GUISystem::instance.Get())
+        system->ClosePanel(PanelNameID::GameoverWin, true);
+}
+
+void GUIManager::OpenGameOverLoosePanel()
+{
+    // The state is not checked again when the delay ends: the lose panel opens whatever happened since.
+    DelayedCall::Invoke(*this, [] { Open(PanelNameID::GameoverLose, true, true); }, UiConfig().losePanelDelay);
+}
+
+// ---- Button lock and visibility ----
+
+void GUIManager::ButtonOnClick()
+{
+    if (GUIEventSystemLock* lock = GUIEventSystemLock::instance.Get())
+        lock->LockForTime();
+}
+
+void GUIManager::OnGUIChangeVisibility()
+{
+    CanvasGroup* group = GetComponent<CanvasGroup>();
+    if (!group)
+        group = &GetGameObject().AddComponent<CanvasGroup>();
+    group->Alpha = UiConfig().GuiVisible ? 1.0f : 0.0f;
+}
+} // namespace tether
