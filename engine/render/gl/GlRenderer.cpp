@@ -87,7 +87,7 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(1, &_overlayVao);
     glDeleteBuffers(1, &_overlayVbo);
     glDeleteTextures(1, &_atlasTexture);
-    for (Program* program : {&_backdrop, &_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_particles, &_overlay})
+    for (Program* program : {&_backdrop, &_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_particles, &_overlay, &_glyphs})
         if (program->id)
             glDeleteProgram(program->id);
 }
@@ -114,6 +114,9 @@ bool GlRenderer::Init(std::string& error)
         if (!program->id)
             return false;
     }
+    _glyphs.id = BuildProgram(GetShaderText(ShaderId::Overlay), false, error, kGlyphDefine);
+    if (!_glyphs.id)
+        return false;
     for (int variant = 0; variant < 4; ++variant)
     {
         const std::string defines = std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
@@ -601,9 +604,9 @@ void GlRenderer::DrawOverlay()
             continue;
         }
         const TextStyle& style = command.Text;
-        _glyphs.clear();
-        _font.Layout(command.Utf8, command.Box, style, _glyphs);
-        for (const FontAtlas::GlyphQuad& glyph : _glyphs)
+        _glyphQuads.clear();
+        _font.Layout(command.Utf8, command.Box, style, _glyphQuads);
+        for (const FontAtlas::GlyphQuad& glyph : _glyphQuads)
         {
             OverlayInstance instance;
             instance.rect = glm::vec4(glyph.Min, glyph.Max - glyph.Min);
@@ -633,15 +636,43 @@ void GlRenderer::DrawOverlay()
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(_overlay.id);
-    glUniform2f(_overlay.Uniform("uViewportSize"), static_cast<float>(_targetSize.x),
-                static_cast<float>(_targetSize.y));
-    glUniform1i(_overlay.Uniform("uAtlas"), 0);
-    glUniform1f(_overlay.Uniform("uSdfOnEdge"), static_cast<float>(FontAtlas::kOnEdge) / 255.0f);
-    glUniform1f(_overlay.Uniform("uSdfScale"), FontAtlas::kDistanceScale / 255.0f);
     glBindVertexArray(_overlayVao);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(_overlayInstances.size()));
-    ++_stats.DrawCalls;
+    glBindBuffer(GL_ARRAY_BUFFER, _overlayVbo);
+    const glm::vec2 viewport(_targetSize);
+    for (Program* program : {&_overlay, &_glyphs})
+    {
+        glUseProgram(program->id);
+        glUniform2fv(program->Uniform("uViewportSize"), 1, glm::value_ptr(viewport));
+        glUniform1i(program->Uniform("uAtlas"), 0);
+        glUniform1f(program->Uniform("uSdfOnEdge"), static_cast<float>(FontAtlas::kOnEdge) / 255.0f);
+        glUniform1f(program->Uniform("uSdfScale"), FontAtlas::kDistanceScale / 255.0f);
+    }
+    // In submission order: each run of rectangles or of glyphs is one draw with its own program.
+    const Program* current = nullptr;
+    for (std::size_t first = 0; first < _overlayInstances.size();)
+    {
+        const float kind = _overlayInstances[first].mode.x;
+        std::size_t end = first + 1;
+        while (end < _overlayInstances.size() && _overlayInstances[end].mode.x == kind)
+            ++end;
+        const Program* program = kind < 0.5f ? &_overlay : &_glyphs;
+        if (program != current)
+        {
+            glUseProgram(program->id);
+            current = program;
+        }
+        const std::size_t base = first * sizeof(OverlayInstance);
+        constexpr GLsizei stride = sizeof(OverlayInstance);
+        const std::size_t offsets[] = {offsetof(OverlayInstance, rect), offsetof(OverlayInstance, color),
+                                       offsetof(OverlayInstance, edgeColor), offsetof(OverlayInstance, shape),
+                                       offsetof(OverlayInstance, mode), offsetof(OverlayInstance, uv)};
+        for (GLuint location = 0; location < 6; ++location)
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + offsets[location]));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - first));
+        ++_stats.DrawCalls;
+        first = end;
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

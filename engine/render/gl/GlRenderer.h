@@ -119,7 +119,7 @@ private:
                          const glm::vec3& haze);
 
     int _msaa = 0;
-    Program _backdrop, _particles, _overlay;
+    Program _backdrop, _particles, _overlay, _glyphs;
     Program _mesh[4]; // plain, patterned, box edges, patterned with box edges
     std::array<GpuMesh, 5> _meshes{};
     GLuint _emptyVao = 0;
@@ -145,7 +145,7 @@ private:
     std::vector<glm::vec3> _ropePoints, _ropeLine;
     std::vector<ParticleInstance> _particleInstances;
     std::vector<OverlayInstance> _overlayInstances;
-    std::vector<FontAtlas::GlyphQuad> _glyphs;
+    std::vector<FontAtlas::GlyphQuad> _glyphQuads;
     Canvas2D _canvas;
 
     glm::vec3 _eyeForward{0.0f, 0.0f, 1.0f}; // the camera's forward this frame (depth sorting)

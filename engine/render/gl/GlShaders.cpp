@@ -56,15 +56,19 @@ uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uHaze;           // start, end, amount (0: none)
 
+// Fewer interpolated values make every triangle cheaper to set up on a software rasteriser: per-instance
+// values are flat, and the object-space ones exist only in the variants that use them.
 out vec3 vWorldPosition;
 out vec3 vWorldNormal;
+out float vHaze;
+flat out vec4 vColor;
+flat out vec4 vParams;
+#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
 out vec3 vObjectPosition; // object space in world units (scale applied, rotation not)
 out vec3 vObjectNormal;
-out vec3 vHalfSize;       // half the object's size in world units (boxes)
-out vec4 vColor;
-out vec4 vPatternColor;
-out float vHaze;
-flat out vec4 vParams;
+flat out vec3 vHalfSize;  // half the object's size in world units (boxes)
+flat out vec4 vPatternColor;
+#endif
 
 void main()
 {
@@ -74,12 +78,14 @@ void main()
     vWorldPosition = world.xyz;
     // For a rotation-and-scale matrix M = R S, the inverse transpose is M S^-2.
     vWorldNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+    vColor = aColor;
+    vParams = aParams;
+#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
     vObjectPosition = aPosition * scale;
     vObjectNormal = aNormal;
     vHalfSize = scale * 0.5;
-    vColor = aColor;
     vPatternColor = aPatternColor;
-    vParams = aParams;
+#endif
     // Haze changes slowly with distance: per vertex is enough.
     vHaze = smoothstep(uHaze.x, max(uHaze.y, uHaze.x + 1e-3), length(uCameraPosition - world.xyz)) * uHaze.z;
     gl_Position = uViewProjection * world;
@@ -101,13 +107,15 @@ uniform vec2 uViewportRows;   // first window row of the viewport, its height
 
 in vec3 vWorldPosition;
 in vec3 vWorldNormal;
+in float vHaze;
+flat in vec4 vColor;
+flat in vec4 vParams;
+#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
 in vec3 vObjectPosition;
 in vec3 vObjectNormal;
-in vec3 vHalfSize;
-in vec4 vColor;
-in vec4 vPatternColor;
-in float vHaze;
-flat in vec4 vParams;
+flat in vec3 vHalfSize;
+flat in vec4 vPatternColor;
+#endif
 
 layout(location = 0) out vec4 oColor;
 
@@ -302,62 +310,52 @@ flat in vec4 vShape;
 flat in vec4 vMode;
 layout(location = 0) out vec4 oColor;
 
+#ifndef TETHER_GLYPH
 float RoundedBox(vec2 p, vec2 halfSize, float radius)
 {
     vec2 q = abs(p) - halfSize + radius;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 
+// The shown share of the shape, anti-aliased over a pixel at its moving edge.
 float FillMask(vec2 p)
 {
     float amount = vShape.y;
-    if (amount >= 1.0)
-        return 1.0;
-    int method = int(vMode.y + 0.5);
-    bool fromEnd = vMode.z > 0.5;
-    if (method == 2)
-    {
-        // Clockwise from the top.
-        float turn = atan(p.x, p.y) / 6.28318531;
-        turn = turn < 0.0 ? turn + 1.0 : turn;
-        if (fromEnd)
-            turn = 1.0 - turn;
-        return clamp((amount - turn) * 6.28318531 * max(length(p), 1.0) + 0.5, 0.0, 1.0);
-    }
-    float extent = method == 0 ? vHalfSize.x : vHalfSize.y;
-    float coordinate = method == 0 ? p.x : p.y;
-    if (fromEnd)
-        coordinate = -coordinate;
-    // Pixels from the fill's moving edge.
-    return clamp(-extent + amount * 2.0 * extent - coordinate + 0.5, 0.0, 1.0);
+    float fromEnd = vMode.z > 0.5 ? -1.0 : 1.0;
+    // Radial: clockwise from the top.
+    float turn = atan(p.x, p.y) / 6.28318531;
+    turn = turn < 0.0 ? turn + 1.0 : turn;
+    turn = fromEnd < 0.0 ? 1.0 - turn : turn;
+    float radial = clamp((amount - turn) * 6.28318531 * max(length(p), 1.0) + 0.5, 0.0, 1.0);
+    // Horizontal and vertical: pixels from the edge.
+    bool horizontal = vMode.y < 0.5;
+    float extent = horizontal ? vHalfSize.x : vHalfSize.y;
+    float coordinate = (horizontal ? p.x : p.y) * fromEnd;
+    float linear = clamp(-extent + amount * 2.0 * extent - coordinate + 0.5, 0.0, 1.0);
+    return amount >= 1.0 ? 1.0 : (vMode.y > 1.5 ? radial : linear);
 }
 
 void main()
 {
-    if (vMode.x < 0.5)
-    {
-        float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
-        float distance = RoundedBox(vLocal, vHalfSize, radius);
-        float coverage = clamp(0.5 - distance, 0.0, 1.0) * FillMask(vLocal);
-        vec4 color = vColor;
-        if (vShape.z > 0.0)
-            color = mix(vEdgeColor, vColor, clamp(0.5 - (distance + vShape.z), 0.0, 1.0));
-        float alpha = color.a * coverage;
-        oColor = vec4(color.rgb * alpha, alpha);
-        return;
-    }
-    // Glyph: distance to the outline in screen pixels, positive inside.
+    float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
+    float distance = RoundedBox(vLocal, vHalfSize, radius);
+    float coverage = clamp(0.5 - distance, 0.0, 1.0) * FillMask(vLocal);
+    float inside = vShape.z > 0.0 ? clamp(0.5 - (distance + vShape.z), 0.0, 1.0) : 1.0;
+    vec4 color = mix(vEdgeColor, vColor, inside);
+    float alpha = color.a * coverage;
+    oColor = vec4(color.rgb * alpha, alpha);
+}
+#else
+void main()
+{
+    // Distance to the glyph's outline in screen pixels, positive inside; the outline lies under the fill.
     float value = texture(uAtlas, vUv).r;
     float distance = (value - uSdfOnEdge) / uSdfScale * vMode.w;
     float fill = clamp(distance + 0.5, 0.0, 1.0) * vColor.a;
-    vec4 result = vec4(vColor.rgb * fill, fill);
-    if (vShape.z > 0.0)
-    {
-        float outline = clamp(distance + vShape.z + 0.5, 0.0, 1.0) * vEdgeColor.a;
-        result += vec4(vEdgeColor.rgb * outline, outline) * (1.0 - fill);
-    }
-    oColor = result;
+    float outline = vShape.z > 0.0 ? clamp(distance + vShape.z + 0.5, 0.0, 1.0) * vEdgeColor.a : 0.0;
+    oColor = vec4(vColor.rgb * fill, fill) + vec4(vEdgeColor.rgb * outline, outline) * (1.0 - fill);
 }
+#endif
 )";
 
 std::string FirstLine(const std::string& log)

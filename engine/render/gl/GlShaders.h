@@ -32,6 +32,8 @@ const ShaderText& GetShaderText(ShaderId id);
 // (software rasterisers run both sides of a branch).
 constexpr const char* kPatternDefine = "#define TETHER_PATTERN\n";
 constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
+// The overlay shader draws rounded rectangles, or with this, distance-field glyphs.
+constexpr const char* kGlyphDefine = "#define TETHER_GLYPH\n";
 
 // The full source of one stage: the version line (es: "#version 300 es"), defines (whole "#define" lines),
 // the precision defaults, the body.

@@ -42,7 +42,8 @@ protected:
 
     void ExpectAllBuild(bool es)
     {
-        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine, std::string(kPatternDefine) + kBoxEdgesDefine};
+        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine, std::string(kPatternDefine) + kBoxEdgesDefine,
+                                        kGlyphDefine};
         for (const ShaderText& text : ShaderTexts())
             for (const std::string& defines : variants)
             {
