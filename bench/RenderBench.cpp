@@ -20,10 +20,10 @@
 #include "engine/render/gl/WindowedRun.h"
 #include "engine/rope/Rope.h"
 
-#include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -47,7 +47,8 @@ public:
     void Update() override
     {
         const float angle = Phase + Speed * static_cast<float>(GetWorld().GetTime().ScaledTime);
-        GetTransform().SetPosition(Centre + glm::vec3(std::cos(angle), std::sin(angle) * 0.6f, 0.0f) * Radius);
+        GetTransform().SetPosition(Centre +
+                                   glm::vec3(std::cos(angle), std::sin(angle) * 0.6f, 0.0f) * Radius);
     }
 };
 
@@ -72,8 +73,8 @@ private:
     float _timer = 0.0f;
 };
 
-MeshRenderer& AddMesh(World& world, const std::string& name, MeshShape shape, glm::vec3 position, glm::vec3 scale,
-                      glm::vec4 color)
+MeshRenderer& AddMesh(World& world, const std::string& name, MeshShape shape, glm::vec3 position,
+                      glm::vec3 scale, glm::vec4 color)
 {
     GameObject& object = world.CreateObject(name);
     object.GetTransform().SetPosition(position);
@@ -105,9 +106,10 @@ void BuildScene(World& world)
     for (int row = 0; row < 16; ++row)
         for (int column = 0; column < 10; ++column)
         {
-            MeshRenderer& tile = AddMesh(world, "Tile", MeshShape::Box,
-                                         {-4.5f + static_cast<float>(column), -3.0f + static_cast<float>(row), 2.0f},
-                                         {1.0f, 1.0f, 0.6f}, stone * (0.94f + 0.06f * static_cast<float>((row + column) % 2)));
+            MeshRenderer& tile =
+                AddMesh(world, "Tile", MeshShape::Box,
+                        {-4.5f + static_cast<float>(column), -3.0f + static_cast<float>(row), 2.0f},
+                        {1.0f, 1.0f, 0.6f}, stone * (0.94f + 0.06f * static_cast<float>((row + column) % 2)));
             tile.CastShadow = false;
             ++tiles;
         }
@@ -120,15 +122,28 @@ void BuildScene(World& world)
         MaterialPattern pattern;
     };
     const Ledge ledges[] = {
-        {{-3.0f, 0.0f, 0.6f}, {2.5f, 0.6f, 1.2f}, {0.98f, 0.60f, 0.20f, 1.0f}, MaterialPattern::Chevrons},  // booster
-        {{3.0f, 2.5f, 0.6f}, {2.5f, 0.6f, 1.2f}, {0.55f, 0.62f, 0.72f, 1.0f}, MaterialPattern::Stripes},    // non-sticky
-        {{0.0f, 6.0f, 0.6f}, {3.0f, 0.6f, 1.2f}, {0.35f, 0.80f, 0.45f, 1.0f}, MaterialPattern::Dots},       // finish
-        {{-4.8f, 4.0f, 0.6f}, {0.6f, 9.0f, 1.2f}, {0.80f, 0.76f, 0.70f, 1.0f}, MaterialPattern::None},      // side walls
+        {{-3.0f, 0.0f, 0.6f},
+         {2.5f, 0.6f, 1.2f},
+         {0.98f, 0.60f, 0.20f, 1.0f},
+         MaterialPattern::Chevrons}, // booster
+        {{3.0f, 2.5f, 0.6f},
+         {2.5f, 0.6f, 1.2f},
+         {0.55f, 0.62f, 0.72f, 1.0f},
+         MaterialPattern::Stripes}, // non-sticky
+        {{0.0f, 6.0f, 0.6f},
+         {3.0f, 0.6f, 1.2f},
+         {0.35f, 0.80f, 0.45f, 1.0f},
+         MaterialPattern::Dots}, // finish
+        {{-4.8f, 4.0f, 0.6f},
+         {0.6f, 9.0f, 1.2f},
+         {0.80f, 0.76f, 0.70f, 1.0f},
+         MaterialPattern::None}, // side walls
         {{4.8f, 4.0f, 0.6f}, {0.6f, 9.0f, 1.2f}, {0.80f, 0.76f, 0.70f, 1.0f}, MaterialPattern::None},
     };
     for (const Ledge& ledge : ledges)
     {
-        MeshRenderer& renderer = AddMesh(world, "Ledge", MeshShape::Box, ledge.position, ledge.size, ledge.color);
+        MeshRenderer& renderer =
+            AddMesh(world, "Ledge", MeshShape::Box, ledge.position, ledge.size, ledge.color);
         renderer.Material.Pattern = ledge.pattern;
         renderer.Material.PatternColor = {1.0f, 1.0f, 1.0f, 0.5f};
         ++tiles;
@@ -136,10 +151,12 @@ void BuildScene(World& world)
     // Small blocks to shatter, to make up about 200 boxes.
     for (int i = 0; tiles < 200; ++i, ++tiles)
         AddMesh(world, "Block", MeshShape::Box,
-                {-3.5f + static_cast<float>(i % 8), 8.0f + static_cast<float>(i / 8) * 0.8f, 0.3f}, glm::vec3(0.5f),
-                {0.62f, 0.52f, 0.95f, 1.0f});
-    AddMesh(world, "Fan", MeshShape::Cylinder, {3.0f, 5.0f, 0.2f}, {0.8f, 0.15f, 0.8f}, {0.9f, 0.9f, 0.95f, 1.0f});
-    AddMesh(world, "Post", MeshShape::Capsule, {-2.0f, 4.5f, 0.2f}, {0.4f, 0.6f, 0.4f}, {0.95f, 0.45f, 0.55f, 1.0f});
+                {-3.5f + static_cast<float>(i % 8), 8.0f + static_cast<float>(i / 8) * 0.8f, 0.3f},
+                glm::vec3(0.5f), {0.62f, 0.52f, 0.95f, 1.0f});
+    AddMesh(world, "Fan", MeshShape::Cylinder, {3.0f, 5.0f, 0.2f}, {0.8f, 0.15f, 0.8f},
+            {0.9f, 0.9f, 0.95f, 1.0f});
+    AddMesh(world, "Post", MeshShape::Capsule, {-2.0f, 4.5f, 0.2f}, {0.4f, 0.6f, 0.4f},
+            {0.95f, 0.45f, 0.55f, 1.0f});
 
     // The rig: two balls on a rope, each with a trail.
     Transform* balls[2] = {};
@@ -187,7 +204,10 @@ void BuildScene(World& world)
     pieces.SpinSpeed = 360.0f;
     pieces.Look = ParticleLook::Square;
     pieces.EndColor = {1.0f, 1.0f, 1.0f, 0.0f};
-    pieces.Palette = {{1.0f, 0.4f, 0.4f, 1.0f}, {1.0f, 0.85f, 0.3f, 1.0f}, {0.3f, 0.8f, 1.0f, 1.0f}, {0.5f, 0.9f, 0.5f, 1.0f}};
+    pieces.Palette = {{1.0f, 0.4f, 0.4f, 1.0f},
+                      {1.0f, 0.85f, 0.3f, 1.0f},
+                      {0.3f, 0.8f, 1.0f, 1.0f},
+                      {0.5f, 0.9f, 0.5f, 1.0f}};
     confetti.AddComponent<Burster>();
 
     // The overlay a gameplay screen has: level label, progress bar, coin counter, a round timer.
@@ -238,8 +258,8 @@ void BuildScene(World& world)
             hint.Size = 26.0f;
             hint.Color = {0.15f, 0.2f, 0.35f, 0.9f};
             hint.Wrap = true;
-            canvas.DrawText("Pull a ball and let go to throw it. Tap to stick!", {{60.0f, 40.0f}, {size.x - 120.0f, 90.0f}},
-                            hint);
+            canvas.DrawText("Pull a ball and let go to throw it. Tap to stick!",
+                            {{60.0f, 40.0f}, {size.x - 120.0f, 90.0f}}, hint);
         });
 }
 
@@ -248,8 +268,8 @@ double Percentile(std::vector<double> values, double p)
     if (values.empty())
         return 0.0;
     std::sort(values.begin(), values.end());
-    const std::size_t index =
-        std::min(values.size() - 1, static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1);
+    const std::size_t index = std::min(
+        values.size() - 1, static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1);
     return values[index];
 }
 
@@ -306,7 +326,13 @@ void RenderFrameTime(benchmark::State& state)
         state.SetIterationTime(total);
     }
 }
-BENCHMARK(RenderFrameTime)->Arg(4)->Arg(0)->ArgName("msaa")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderFrameTime)
+    ->Arg(4)
+    ->Arg(0)
+    ->ArgName("msaa")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 } // namespace tether
 

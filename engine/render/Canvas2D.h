@@ -41,26 +41,26 @@ struct Rect2D
 
 struct RectStyle
 {
-    glm::vec4 Color{1.0f};        // RGBA, straight (not premultiplied) alpha
-    float CornerRadius = 0.0f;    // pixels; at most half the shorter side (half of it: a pill or a circle)
-    float FillAmount = 1.0f;      // 0..1, the share of the shape shown, as an image's fill
+    glm::vec4 Color{1.0f};     // RGBA, straight (not premultiplied) alpha
+    float CornerRadius = 0.0f; // pixels; at most half the shorter side (half of it: a pill or a circle)
+    float FillAmount = 1.0f;   // 0..1, the share of the shape shown, as an image's fill
     tether::FillMethod Fill = tether::FillMethod::Horizontal;
-    bool FillFromEnd = false;     // fill from the right, the top, or counter-clockwise instead
-    float BorderWidth = 0.0f;     // pixels of outline drawn inside the edge, in BorderColor
+    bool FillFromEnd = false; // fill from the right, the top, or counter-clockwise instead
+    float BorderWidth = 0.0f; // pixels of outline drawn inside the edge, in BorderColor
     glm::vec4 BorderColor{0.0f, 0.0f, 0.0f, 1.0f};
-    float Rotation = 0.0f;        // degrees counter-clockwise about the rectangle's centre
+    float Rotation = 0.0f; // degrees counter-clockwise about the rectangle's centre
 };
 
 struct TextStyle
 {
-    float Size = 32.0f;           // pixels: the height of the font's em square
-    glm::vec4 Color{1.0f};        // RGBA
+    float Size = 32.0f;    // pixels: the height of the font's em square
+    glm::vec4 Color{1.0f}; // RGBA
     FontWeight Weight = FontWeight::Regular;
     TextAlign Align = TextAlign::Center;
     TextVerticalAlign VerticalAlign = TextVerticalAlign::Middle;
-    bool Wrap = false;            // break lines at spaces to fit the box's width ("\n" always breaks)
-    float LineSpacing = 1.0f;     // multiplies the font's line height
-    float OutlineWidth = 0.0f;    // pixels of outline around the glyphs, in OutlineColor
+    bool Wrap = false;         // break lines at spaces to fit the box's width ("\n" always breaks)
+    float LineSpacing = 1.0f;  // multiplies the font's line height
+    float OutlineWidth = 0.0f; // pixels of outline around the glyphs, in OutlineColor
     glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -69,7 +69,8 @@ class Canvas2D
 public:
     // Width and height of the text's lines: the widest line, and the lines' total height, in pixels.
     // wrapWidth <= 0 breaks lines only at "\n".
-    using TextMeasurer = std::function<glm::vec2(std::string_view utf8, const TextStyle& style, float wrapWidth)>;
+    using TextMeasurer =
+        std::function<glm::vec2(std::string_view utf8, const TextStyle& style, float wrapWidth)>;
 
     struct Command
     {

@@ -18,11 +18,11 @@ TETHER_ENUM(MaterialPattern, std::int32_t, None, Stripes, Dots, Chevrons)
 
 struct Material
 {
-    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f};           // RGBA 0..1 as displayed; meshes are opaque (alpha unused)
+    glm::vec4 Color{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA 0..1 as displayed; meshes are opaque (alpha unused)
     MaterialPattern Pattern = MaterialPattern::None;
     glm::vec4 PatternColor{1.0f, 1.0f, 1.0f, 0.55f}; // RGB of the pattern; alpha = how strongly it covers
-    float PatternScale = 0.6f;                         // world units per repeat of the pattern
-    float Gloss = 0.25f;                               // 0 matte .. 1 shiny highlight
+    float PatternScale = 0.6f;                       // world units per repeat of the pattern
+    float Gloss = 0.25f;                             // 0 matte .. 1 shiny highlight
 
     static void Describe(Fields<Material>& fields);
 };

@@ -73,7 +73,10 @@ void ParticleEmitter::Describe(Fields<ParticleEmitter>& fields)
     fields.Method("Emit", &ParticleEmitter::Emit);
 }
 
-void ParticleEmitter::Awake() { _authoredEmitting = Emitting; }
+void ParticleEmitter::Awake()
+{
+    _authoredEmitting = Emitting;
+}
 
 void ParticleEmitter::OnEnable()
 {
@@ -85,7 +88,10 @@ void ParticleEmitter::OnEnable()
         Emit(BurstOnEnable);
 }
 
-void ParticleEmitter::OnDisable() { _particles.clear(); }
+void ParticleEmitter::OnDisable()
+{
+    _particles.clear();
+}
 
 void ParticleEmitter::LateUpdate()
 {
@@ -180,8 +186,9 @@ void ParticleEmitter::EmitOne(const glm::vec3& origin, float age)
             break;
         }
         case EmitterShape::Box:
-            offset = glm::vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)) *
-                     ShapeRadius;
+            offset =
+                glm::vec3(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)) *
+                ShapeRadius;
             break;
     }
 

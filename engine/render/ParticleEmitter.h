@@ -51,26 +51,26 @@ class ParticleEmitter final : public Component
     TETHER_COMPONENT(ParticleEmitter)
 
 public:
-    bool Emitting = true;       // continuous emission on when enabled; switch at run time with SetEmitting
-    float Rate = 20.0f;         // particles per second of game time while emitting
-    int BurstOnEnable = 0;      // particles emitted at once each time the emitter is enabled
-    int MaxParticles = 200;     // emission stops while this many are alive
-    float Lifetime = 1.0f;      // seconds
+    bool Emitting = true;        // continuous emission on when enabled; switch at run time with SetEmitting
+    float Rate = 20.0f;          // particles per second of game time while emitting
+    int BurstOnEnable = 0;       // particles emitted at once each time the emitter is enabled
+    int MaxParticles = 200;      // emission stops while this many are alive
+    float Lifetime = 1.0f;       // seconds
     float LifetimeSpread = 0.2f; // each lifetime varies by up to this fraction, 0..1
-    float Speed = 1.0f;         // world units per second at emission
-    float SpeedSpread = 0.3f;   // each speed varies by up to this fraction, 0..1
+    float Speed = 1.0f;          // world units per second at emission
+    float SpeedSpread = 0.3f;    // each speed varies by up to this fraction, 0..1
     EmitterShape Shape = EmitterShape::Sphere;
-    glm::vec3 Direction{0.0f, 1.0f, 0.0f}; // local axis of Hemisphere, Cone and Box
-    float ShapeRadius = 0.1f;   // world units
-    float ConeAngle = 25.0f;    // degrees from Direction (Cone)
-    float StartSize = 0.2f;     // world units across, at birth
-    float EndSize = 0.0f;       // world units across, at death
+    glm::vec3 Direction{0.0f, 1.0f, 0.0f};        // local axis of Hemisphere, Cone and Box
+    float ShapeRadius = 0.1f;                     // world units
+    float ConeAngle = 25.0f;                      // degrees from Direction (Cone)
+    float StartSize = 0.2f;                       // world units across, at birth
+    float EndSize = 0.0f;                         // world units across, at death
     glm::vec4 StartColor{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA at birth
     glm::vec4 EndColor{1.0f, 1.0f, 1.0f, 0.0f};   // RGBA at death (blended linearly over the life)
     std::vector<glm::vec4> Palette; // when set, each particle's colour is multiplied by one picked at random
-    float Gravity = 0.0f;       // multiples of 9.81 world units per second squared, downward
-    float Drag = 0.0f;          // share of the velocity lost per second
-    float SpinSpeed = 0.0f;     // degrees per second at most, either way (Square)
+    float Gravity = 0.0f;           // multiples of 9.81 world units per second squared, downward
+    float Drag = 0.0f;              // share of the velocity lost per second
+    float SpinSpeed = 0.0f;         // degrees per second at most, either way (Square)
     ParticleLook Look = ParticleLook::Soft;
 
     static void Describe(Fields<ParticleEmitter>& fields);
@@ -99,7 +99,7 @@ private:
 
     std::vector<Particle> _particles;
     bool _authoredEmitting = true;
-    float _emitDebt = 0.0f;         // fractional particles carried to the next frame
-    glm::vec3 _lastPosition{0.0f};  // world position at the end of the last frame
+    float _emitDebt = 0.0f;        // fractional particles carried to the next frame
+    glm::vec3 _lastPosition{0.0f}; // world position at the end of the last frame
 };
 } // namespace tether

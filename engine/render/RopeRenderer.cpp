@@ -14,7 +14,8 @@ void RopeRenderer::Describe(Fields<RopeRenderer>& fields)
     fields.Inherit<MaterialRenderer>();
 }
 
-void RopeRenderer::SmoothLine(const std::vector<glm::vec3>& points, int subdivisions, std::vector<glm::vec3>& out)
+void RopeRenderer::SmoothLine(const std::vector<glm::vec3>& points, int subdivisions,
+                              std::vector<glm::vec3>& out)
 {
     out.clear();
     const std::size_t count = points.size();

@@ -18,15 +18,16 @@ class RopeRenderer final : public MaterialRenderer
     TETHER_COMPONENT(RopeRenderer)
 
 public:
-    Ref<GameObject> Rope;            // the object whose rope simulation is drawn; none: this object's own
-    std::vector<glm::vec3> Points;   // world-space points drawn when there is no rope simulation
-    float Radius = 0.07f;            // world units
-    int Sides = 10;                  // vertices around the tube
-    int Subdivisions = 4;            // tube rings per span between two points
+    Ref<GameObject> Rope;          // the object whose rope simulation is drawn; none: this object's own
+    std::vector<glm::vec3> Points; // world-space points drawn when there is no rope simulation
+    float Radius = 0.07f;          // world units
+    int Sides = 10;                // vertices around the tube
+    int Subdivisions = 4;          // tube rings per span between two points
 
     static void Describe(Fields<RopeRenderer>& fields);
 
     // The smooth centre line through points: Subdivisions samples per span, both ends included.
-    static void SmoothLine(const std::vector<glm::vec3>& points, int subdivisions, std::vector<glm::vec3>& out);
+    static void SmoothLine(const std::vector<glm::vec3>& points, int subdivisions,
+                           std::vector<glm::vec3>& out);
 };
 } // namespace tether

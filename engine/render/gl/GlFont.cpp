@@ -1,13 +1,12 @@
 #include "engine/render/gl/GlFont.h"
 
-#include <stb/stb_truetype.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <stb/stb_truetype.h>
 
 namespace tether
 {
@@ -15,7 +14,7 @@ struct FontAtlas::Face
 {
     std::vector<unsigned char> bytes;
     stbtt_fontinfo info{};
-    float bakeScale = 1.0f; // font units to bake texels
+    float bakeScale = 1.0f;                     // font units to bake texels
     float ascent = 0, descent = 0, lineGap = 0; // font units
 };
 
@@ -79,7 +78,8 @@ bool FontAtlas::Load(const std::filesystem::path& folder, std::string& error)
         }
         auto face = std::make_unique<Face>();
         face->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!stbtt_InitFont(&face->info, face->bytes.data(), stbtt_GetFontOffsetForIndex(face->bytes.data(), 0)))
+        if (!stbtt_InitFont(&face->info, face->bytes.data(),
+                            stbtt_GetFontOffsetForIndex(face->bytes.data(), 0)))
         {
             error = fmt::format("{} is not a TrueType font", path.string());
             return false;
@@ -95,7 +95,10 @@ bool FontAtlas::Load(const std::filesystem::path& folder, std::string& error)
     return true;
 }
 
-FontAtlas::Face& FontAtlas::FaceFor(FontWeight weight) { return *_faces[weight == FontWeight::Bold ? 1 : 0]; }
+FontAtlas::Face& FontAtlas::FaceFor(FontWeight weight)
+{
+    return *_faces[weight == FontWeight::Bold ? 1 : 0];
+}
 
 const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
 {
@@ -110,9 +113,9 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
     glyph.Advance = static_cast<float>(advance) * face.bakeScale;
 
     int width = 0, height = 0, offsetX = 0, offsetY = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.bakeScale, static_cast<int>(codepoint), kPadding,
-                                               static_cast<unsigned char>(kOnEdge), kDistanceScale, &width,
-                                               &height, &offsetX, &offsetY);
+    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.bakeScale, static_cast<int>(codepoint),
+                                               kPadding, static_cast<unsigned char>(kOnEdge), kDistanceScale,
+                                               &width, &height, &offsetX, &offsetY);
     if (sdf)
     {
         if (_shelfX + width + 1 > kAtlasSize)
@@ -131,7 +134,8 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
         }
         for (int row = 0; row < height; ++row)
             std::copy_n(sdf + row * width, width,
-                        _pixels.begin() + static_cast<std::ptrdiff_t>((_shelfY + row) * kAtlasSize + _shelfX));
+                        _pixels.begin() +
+                            static_cast<std::ptrdiff_t>((_shelfY + row) * kAtlasSize + _shelfX));
         stbtt_FreeSDF(sdf, nullptr);
         glyph.X = _shelfX;
         glyph.Y = _shelfY;
@@ -146,7 +150,8 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
     return _glyphs.emplace(key, glyph).first->second;
 }
 
-float FontAtlas::Advance(Face& face, int weight, std::uint32_t codepoint, std::uint32_t next, float pixelScale)
+float FontAtlas::Advance(Face& face, int weight, std::uint32_t codepoint, std::uint32_t next,
+                         float pixelScale)
 {
     float advance = GlyphFor(weight, codepoint).Advance / face.bakeScale;
     if (next)
@@ -162,7 +167,8 @@ float FontAtlas::LineHeight(const TextStyle& style)
     return (face.ascent - face.descent + face.lineGap) * scale * style.LineSpacing;
 }
 
-void FontAtlas::BreakLines(std::string_view utf8, const TextStyle& style, float wrapWidth, std::vector<Line>& lines)
+void FontAtlas::BreakLines(std::string_view utf8, const TextStyle& style, float wrapWidth,
+                           std::vector<Line>& lines)
 {
     Face& face = FaceFor(style.Weight);
     const int weight = style.Weight == FontWeight::Bold ? 1 : 0;
@@ -223,7 +229,8 @@ glm::vec2 FontAtlas::Measure(std::string_view utf8, const TextStyle& style, floa
     return glm::vec2(width, LineHeight(style) * static_cast<float>(lines.size()));
 }
 
-void FontAtlas::Layout(std::string_view utf8, const Rect2D& box, const TextStyle& style, std::vector<GlyphQuad>& out)
+void FontAtlas::Layout(std::string_view utf8, const Rect2D& box, const TextStyle& style,
+                       std::vector<GlyphQuad>& out)
 {
     std::vector<Line> lines;
     BreakLines(utf8, style, box.Size.x, lines);
@@ -246,7 +253,8 @@ void FontAtlas::Layout(std::string_view utf8, const Rect2D& box, const TextStyle
     for (std::size_t l = 0; l < lines.size(); ++l)
     {
         const Line& line = lines[l];
-        const float baseline = blockTop - static_cast<float>(l) * lineHeight - face.ascent * scale * style.LineSpacing;
+        const float baseline =
+            blockTop - static_cast<float>(l) * lineHeight - face.ascent * scale * style.LineSpacing;
         float pen = box.Position.x;
         if (style.Align == TextAlign::Center)
             pen = box.Position.x + (box.Size.x - line.Width) * 0.5f;
@@ -270,8 +278,8 @@ void FontAtlas::Layout(std::string_view utf8, const Rect2D& box, const TextStyle
                 quad.PixelsPerTexel = pixelsPerTexel;
                 out.push_back(quad);
             }
-            pen += Advance(face, weight, codepoint, i + 1 < line.Codepoints.size() ? line.Codepoints[i + 1] : 0,
-                           scale);
+            pen += Advance(face, weight, codepoint,
+                           i + 1 < line.Codepoints.size() ? line.Codepoints[i + 1] : 0, scale);
         }
     }
 }

@@ -20,18 +20,18 @@ namespace tether
 class FontAtlas
 {
 public:
-    static constexpr int kAtlasSize = 1024;      // texels, square, one 8-bit channel
-    static constexpr float kBakeSize = 48.0f;    // em size in texels the glyphs are baked at
-    static constexpr int kPadding = 8;           // texels of distance field around each glyph
-    static constexpr int kOnEdge = 128;          // atlas value on the outline
+    static constexpr int kAtlasSize = 1024;        // texels, square, one 8-bit channel
+    static constexpr float kBakeSize = 48.0f;      // em size in texels the glyphs are baked at
+    static constexpr int kPadding = 8;             // texels of distance field around each glyph
+    static constexpr int kOnEdge = 128;            // atlas value on the outline
     static constexpr float kDistanceScale = 16.0f; // atlas value change per texel of distance
 
     struct GlyphQuad
     {
-        glm::vec2 Min;    // bottom-left, viewport pixels
-        glm::vec2 Max;    // top-right
-        glm::vec2 UvMin;  // atlas left, top (0..1)
-        glm::vec2 UvMax;  // atlas right, bottom
+        glm::vec2 Min;   // bottom-left, viewport pixels
+        glm::vec2 Max;   // top-right
+        glm::vec2 UvMin; // atlas left, top (0..1)
+        glm::vec2 UvMax; // atlas right, bottom
         float PixelsPerTexel;
     };
 
@@ -42,7 +42,8 @@ public:
     bool Load(const std::filesystem::path& folder, std::string& error);
 
     // Glyph quads of utf8 laid out in box by style (alignment, wrapping, line spacing).
-    void Layout(std::string_view utf8, const Rect2D& box, const TextStyle& style, std::vector<GlyphQuad>& out);
+    void Layout(std::string_view utf8, const Rect2D& box, const TextStyle& style,
+                std::vector<GlyphQuad>& out);
     glm::vec2 Measure(std::string_view utf8, const TextStyle& style, float wrapWidth);
 
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }

@@ -28,12 +28,12 @@ MeshData BuildBox()
 {
     MeshData mesh;
     const float h = 0.5f;
-    AddQuad(mesh, {-h, -h, -h}, {0, 2 * h, 0}, {2 * h, 0, 0});  // -Z (faces the viewer)
-    AddQuad(mesh, {-h, -h, h}, {2 * h, 0, 0}, {0, 2 * h, 0});   // +Z
-    AddQuad(mesh, {-h, -h, -h}, {0, 0, 2 * h}, {0, 2 * h, 0});  // -X
-    AddQuad(mesh, {h, -h, -h}, {0, 2 * h, 0}, {0, 0, 2 * h});   // +X
-    AddQuad(mesh, {-h, -h, -h}, {2 * h, 0, 0}, {0, 0, 2 * h});  // -Y
-    AddQuad(mesh, {-h, h, -h}, {0, 0, 2 * h}, {2 * h, 0, 0});   // +Y
+    AddQuad(mesh, {-h, -h, -h}, {0, 2 * h, 0}, {2 * h, 0, 0}); // -Z (faces the viewer)
+    AddQuad(mesh, {-h, -h, h}, {2 * h, 0, 0}, {0, 2 * h, 0});  // +Z
+    AddQuad(mesh, {-h, -h, -h}, {0, 0, 2 * h}, {0, 2 * h, 0}); // -X
+    AddQuad(mesh, {h, -h, -h}, {0, 2 * h, 0}, {0, 0, 2 * h});  // +X
+    AddQuad(mesh, {-h, -h, -h}, {2 * h, 0, 0}, {0, 0, 2 * h}); // -Y
+    AddQuad(mesh, {-h, h, -h}, {0, 0, 2 * h}, {2 * h, 0, 0});  // +Y
     return mesh;
 }
 
@@ -64,8 +64,9 @@ void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile, int
             const float angle = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(slices);
             const float c = std::cos(angle);
             const float sn = std::sin(angle);
-            mesh.Vertices.push_back({{p.radius * c, p.height, p.radius * sn},
-                                     glm::normalize(glm::vec3(p.normalRadial * c, p.normalUp, p.normalRadial * sn))});
+            mesh.Vertices.push_back(
+                {{p.radius * c, p.height, p.radius * sn},
+                 glm::normalize(glm::vec3(p.normalRadial * c, p.normalUp, p.normalRadial * sn))});
         }
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r)
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(slices); ++s)
@@ -85,7 +86,8 @@ void AddHemisphereProfile(std::vector<ProfilePoint>& profile, float centreY, boo
     {
         // Bottom cap: from the pole (-90 deg) to the equator; top cap: from the equator to the pole.
         const float t = static_cast<float>(i) / static_cast<float>(stacks);
-        const float angle = top ? t * glm::half_pi<float>() : -glm::half_pi<float>() + t * glm::half_pi<float>();
+        const float angle =
+            top ? t * glm::half_pi<float>() : -glm::half_pi<float>() + t * glm::half_pi<float>();
         const float c = std::cos(angle);
         const float s = std::sin(angle);
         profile.push_back({0.5f * c, centreY + 0.5f * s, c, s});
@@ -188,7 +190,8 @@ void AppendTube(const std::vector<glm::vec3>& line, float radius, int sides, Mes
         tangent = tangentAt(i);
         normal = normal - tangent * glm::dot(normal, tangent);
         const float length = glm::length(normal);
-        normal = length > 1e-6f ? normal / length : glm::normalize(glm::cross(tangent, glm::vec3(0, 1, 0.3f)));
+        normal =
+            length > 1e-6f ? normal / length : glm::normalize(glm::cross(tangent, glm::vec3(0, 1, 0.3f)));
         const glm::vec3 binormal = glm::cross(tangent, normal);
         for (int s = 0; s <= sides; ++s)
         {

@@ -31,12 +31,16 @@ namespace
 {
 constexpr int kMaxCasters = 4; // the mesh shader's fixed count
 
-glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+glm::vec3 Rgb(const glm::vec4& c)
+{
+    return glm::vec3(c);
+}
 
 void InstanceAttribute(GLuint location, GLint components, GLsizei stride, std::size_t offset)
 {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
     glVertexAttribDivisor(location, 1);
 }
 
@@ -87,7 +91,8 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(1, &_overlayVao);
     glDeleteBuffers(1, &_overlayVbo);
     glDeleteTextures(1, &_atlasTexture);
-    for (Program* program : {&_backdrop, &_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_particles, &_overlay, &_glyphs})
+    for (Program* program :
+         {&_backdrop, &_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_particles, &_overlay, &_glyphs})
         if (program->id)
             glDeleteProgram(program->id);
 }
@@ -98,16 +103,16 @@ bool GlRenderer::Init(std::string& error)
     {
         const std::string name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         const bool software = name.find("llvmpipe") != std::string::npos ||
-                              name.find("softpipe") != std::string::npos || name.find("Software") != std::string::npos;
+                              name.find("softpipe") != std::string::npos ||
+                              name.find("Software") != std::string::npos;
         _msaa = software ? 0 : 4;
     }
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     _msaa = std::min(_msaa, static_cast<int>(maxSamples));
 
-    const std::pair<Program*, ShaderId> programs[] = {{&_backdrop, ShaderId::Backdrop},
-                                                      {&_particles, ShaderId::Particles},
-                                                      {&_overlay, ShaderId::Overlay}};
+    const std::pair<Program*, ShaderId> programs[] = {
+        {&_backdrop, ShaderId::Backdrop}, {&_particles, ShaderId::Particles}, {&_overlay, ShaderId::Overlay}};
     for (const auto& [program, id] : programs)
     {
         program->id = BuildProgram(GetShaderText(id), false, error);
@@ -119,7 +124,8 @@ bool GlRenderer::Init(std::string& error)
         return false;
     for (int variant = 0; variant < 4; ++variant)
     {
-        const std::string defines = std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
+        const std::string defines =
+            std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
         _mesh[variant].id = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
         if (!_mesh[variant].id)
             return false;
@@ -151,7 +157,8 @@ bool GlRenderer::Init(std::string& error)
         setUpMesh(mesh);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
                      data.Vertices.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
                      data.Indices.data(), GL_STATIC_DRAW);
         mesh.indexCount = static_cast<GLsizei>(data.Indices.size());
         // Per-instance attributes come from the shared instance buffer; pointers are set per draw.
@@ -194,8 +201,8 @@ bool GlRenderer::Init(std::string& error)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 _font.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, _font.Pixels().data());
     _font.ClearDirty();
 
     if (const GLenum status = glGetError(); status != GL_NO_ERROR)
@@ -329,8 +336,9 @@ void GlRenderer::OnRender()
             light.shadowStrength = sun->ShadowStrength;
             break;
         }
-        const glm::vec3 haze = backdrop ? glm::vec3(backdrop->HazeStart, backdrop->HazeEnd, backdrop->HazeAmount)
-                                        : glm::vec3(0.0f);
+        const glm::vec3 haze = backdrop
+                                   ? glm::vec3(backdrop->HazeStart, backdrop->HazeEnd, backdrop->HazeAmount)
+                                   : glm::vec3(0.0f);
         const glm::mat4 view = camera->ViewMatrix();
         const glm::mat4 viewProjection = camera->ProjectionMatrix() * view;
         const Transform& eye = camera->GetTransform();
@@ -391,7 +399,8 @@ void GlRenderer::SetMeshUniforms(Program& program, const glm::mat4& viewProjecti
     glUniform4fv(program.Uniform("uCasters"), kMaxCasters, glm::value_ptr(casters[0]));
     glUniform3fv(program.Uniform("uSkyTop"), 1, glm::value_ptr(skyTop));
     glUniform3fv(program.Uniform("uSkyBottom"), 1, glm::value_ptr(skyBottom));
-    glUniform3fv(program.Uniform("uHaze"), 1, glm::value_ptr(haze.y > haze.x ? haze : glm::vec3(0.0f, 1.0f, 0.0f)));
+    glUniform3fv(program.Uniform("uHaze"), 1,
+                 glm::value_ptr(haze.y > haze.x ? haze : glm::vec3(0.0f, 1.0f, 0.0f)));
     // gl_FragCoord counts window rows when drawing straight into the window.
     glUniform2f(program.Uniform("uViewportRows"), _sceneFbo ? 0.0f : static_cast<float>(_viewportOrigin.y),
                 static_cast<float>(_targetSize.y));
@@ -413,12 +422,13 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
         instance.color = material.Color;
         instance.patternColor = material.PatternColor;
         const bool patterned = material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
-        instance.params = glm::vec4(static_cast<float>(material.Pattern),
-                                    material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
-                                    std::clamp(material.Gloss, 0.0f, 1.0f),
-                                    renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
+        instance.params =
+            glm::vec4(static_cast<float>(material.Pattern),
+                      material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
+                      std::clamp(material.Gloss, 0.0f, 1.0f), renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
         const glm::vec3 centre(instance.model[3]);
-        _buckets[BucketOf(renderer->Mesh, patterned)].emplace_back(glm::dot(_eyeForward, centre - eye), instance);
+        _buckets[BucketOf(renderer->Mesh, patterned)].emplace_back(glm::dot(_eyeForward, centre - eye),
+                                                                   instance);
         if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
         {
             const float scale = std::max({glm::length(glm::vec3(instance.model[0])),
@@ -518,7 +528,8 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
         glBindBuffer(GL_ARRAY_BUFFER, _tube.vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tubeData.Vertices.size() * sizeof(MeshVertex)),
                      _tubeData.Vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_tubeData.Indices.size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(_tubeData.Indices.size() * sizeof(std::uint32_t)),
                      _tubeData.Indices.data(), GL_STREAM_DRAW);
         const Material& material = rope->Material;
         const bool patterned = material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
@@ -537,7 +548,8 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
         glVertexAttrib4f(8, static_cast<float>(material.Pattern),
                          material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
                          std::clamp(material.Gloss, 0.0f, 1.0f), 0.0f);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_tubeData.Indices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_tubeData.Indices.size()), GL_UNSIGNED_INT,
+                       nullptr);
         ++_stats.DrawCalls;
         ++_stats.Ropes;
     }
@@ -558,13 +570,14 @@ void GlRenderer::DrawParticles(const glm::mat4& viewProjection, const glm::vec3&
             const glm::vec4 color = emitter->ColorOf(particle);
             if (size <= 0.0f || color.a <= 0.0f)
                 continue;
-            _particleInstances.push_back({glm::vec4(particle.Position, size), color,
-                                          glm::vec2(particle.Rotation, look)});
+            _particleInstances.push_back(
+                {glm::vec4(particle.Position, size), color, glm::vec2(particle.Rotation, look)});
         }
     }
     if (_particleInstances.empty())
         return;
-    UploadStream(_particleVbo, _particleInstances.data(), _particleInstances.size() * sizeof(ParticleInstance));
+    UploadStream(_particleVbo, _particleInstances.data(),
+                 _particleInstances.size() * sizeof(ParticleInstance));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -596,9 +609,11 @@ void GlRenderer::DrawOverlay()
             instance.rect = glm::vec4(command.Box.Position, command.Box.Size);
             instance.color = style.Color;
             instance.edgeColor = style.BorderColor;
-            instance.shape = glm::vec4(std::max(0.0f, style.CornerRadius), std::clamp(style.FillAmount, 0.0f, 1.0f),
-                                       std::max(0.0f, style.BorderWidth), style.Rotation);
-            instance.mode = glm::vec4(0.0f, static_cast<float>(style.Fill), style.FillFromEnd ? 1.0f : 0.0f, 0.0f);
+            instance.shape =
+                glm::vec4(std::max(0.0f, style.CornerRadius), std::clamp(style.FillAmount, 0.0f, 1.0f),
+                          std::max(0.0f, style.BorderWidth), style.Rotation);
+            instance.mode =
+                glm::vec4(0.0f, static_cast<float>(style.Fill), style.FillFromEnd ? 1.0f : 0.0f, 0.0f);
             instance.uv = glm::vec4(0.0f);
             _overlayInstances.push_back(instance);
             continue;
@@ -663,9 +678,9 @@ void GlRenderer::DrawOverlay()
         }
         const std::size_t base = first * sizeof(OverlayInstance);
         constexpr GLsizei stride = sizeof(OverlayInstance);
-        const std::size_t offsets[] = {offsetof(OverlayInstance, rect), offsetof(OverlayInstance, color),
+        const std::size_t offsets[] = {offsetof(OverlayInstance, rect),      offsetof(OverlayInstance, color),
                                        offsetof(OverlayInstance, edgeColor), offsetof(OverlayInstance, shape),
-                                       offsetof(OverlayInstance, mode), offsetof(OverlayInstance, uv)};
+                                       offsetof(OverlayInstance, mode),      offsetof(OverlayInstance, uv)};
         for (GLuint location = 0; location < 6; ++location)
             glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<const void*>(base + offsets[location]));

@@ -16,7 +16,6 @@
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlMeshes.h"
 
-#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -24,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <epoxy/gl.h>
 #include <string>
 #include <vector>
 

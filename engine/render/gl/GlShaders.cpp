@@ -397,7 +397,10 @@ const std::vector<ShaderText>& ShaderTexts()
     return texts;
 }
 
-const ShaderText& GetShaderText(ShaderId id) { return ShaderTexts()[static_cast<std::size_t>(id)]; }
+const ShaderText& GetShaderText(ShaderId id)
+{
+    return ShaderTexts()[static_cast<std::size_t>(id)];
+}
 
 std::string ComposeShader(const char* body, bool es, const std::string& defines)
 {

@@ -4,7 +4,6 @@
 // precision qualifiers, explicit locations, no desktop-only built-ins.
 
 #include <epoxy/gl.h>
-
 #include <string>
 #include <vector>
 

@@ -7,7 +7,8 @@ namespace tether
 glm::vec2 ViewportMapping::FromWindowPoint(glm::vec2 point) const
 {
     const glm::vec2 pixel = point * (DrawablePixels / glm::max(WindowPoints, glm::vec2(1.0f)));
-    return glm::clamp(glm::vec2(pixel.x, DrawablePixels.y - pixel.y) - ViewportOrigin, glm::vec2(0.0f), ViewportSize);
+    return glm::clamp(glm::vec2(pixel.x, DrawablePixels.y - pixel.y) - ViewportOrigin, glm::vec2(0.0f),
+                      ViewportSize);
 }
 
 glm::vec2 ViewportMapping::FromNormalised(glm::vec2 normalised) const

@@ -12,7 +12,7 @@ namespace tether
 // Where the game viewport sits in the window.
 struct ViewportMapping
 {
-    glm::vec2 WindowPoints{1.0f};  // window size in SDL's event coordinates (points)
+    glm::vec2 WindowPoints{1.0f};   // window size in SDL's event coordinates (points)
     glm::vec2 DrawablePixels{1.0f}; // the same window in pixels (larger on HiDPI)
     glm::vec2 ViewportOrigin{0.0f}; // bottom-left of the game viewport, drawable pixels from the bottom left
     glm::vec2 ViewportSize{1.0f};   // drawable pixels

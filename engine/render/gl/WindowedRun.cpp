@@ -8,15 +8,15 @@
 #include "engine/render/gl/SdlInput.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <epoxy/gl.h>
 #include <memory>
+#include <stb/stb_image_write.h>
 #include <thread>
 
 namespace tether
@@ -25,7 +25,10 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
 
 bool HasDisplay()
 {
@@ -45,7 +48,8 @@ ViewportMapping MeasureViewport(SDL_Window* window, float aspect)
     mapping.WindowPoints = glm::vec2(std::max(pointsW, 1), std::max(pointsH, 1));
     mapping.DrawablePixels = glm::vec2(std::max(pixelsW, 1), std::max(pixelsH, 1));
     const float w = mapping.DrawablePixels.x, h = mapping.DrawablePixels.y;
-    glm::vec2 size = w / h > aspect ? glm::vec2(std::round(h * aspect), h) : glm::vec2(w, std::round(w / aspect));
+    glm::vec2 size =
+        w / h > aspect ? glm::vec2(std::round(h * aspect), h) : glm::vec2(w, std::round(w / aspect));
     size = glm::max(size, glm::vec2(1.0f));
     mapping.ViewportSize = size;
     mapping.ViewportOrigin = glm::floor((mapping.DrawablePixels - size) * 0.5f);
@@ -234,7 +238,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         screen.Width = static_cast<int>(mapping.ViewportSize.x);
         screen.Height = static_cast<int>(mapping.ViewportSize.y);
         float ddpi = 0.0f;
-        if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(session.window), 0), &ddpi, nullptr, nullptr) == 0 &&
+        if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(session.window), 0), &ddpi, nullptr,
+                              nullptr) == 0 &&
             ddpi > 0.0f)
             screen.Dpi = ddpi * mapping.DrawablePixels.x / mapping.WindowPoints.x;
         renderer->SetTarget(glm::ivec2(mapping.DrawablePixels), glm::ivec2(mapping.ViewportOrigin),
@@ -242,9 +247,10 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
 
         if (options.BeforeFrame)
             options.BeforeFrame();
-        const float realDelta = options.FixedStep || frames == 0
-                                    ? 1.0f / 60.0f
-                                    : static_cast<float>(std::max(Seconds(frameStart - lastFrameStart), 1e-6));
+        const float realDelta =
+            options.FixedStep || frames == 0
+                ? 1.0f / 60.0f
+                : static_cast<float>(std::max(Seconds(frameStart - lastFrameStart), 1e-6));
         lastFrameStart = frameStart;
 
         const auto simulationStart = Clock::now();
@@ -269,7 +275,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             timing.Frame = Seconds(frameEnd - frameStart);
             timing.Drawing = renderer->LastRenderSeconds() + Seconds(frameEnd - simulationEnd);
             timing.Submit = renderer->LastRenderSeconds();
-            timing.Simulation = std::max(0.0, Seconds(simulationEnd - simulationStart) - renderer->LastRenderSeconds());
+            timing.Simulation =
+                std::max(0.0, Seconds(simulationEnd - simulationStart) - renderer->LastRenderSeconds());
             options.AfterFrame(timing);
         }
         if (options.MaxFrames && frames >= *options.MaxFrames)

@@ -18,7 +18,7 @@ class World;
 // Measured times of one windowed frame, in seconds.
 struct FrameTiming
 {
-    double Frame = 0.0;      // the whole frame: events, World::Frame, present and swap (not the frame cap's sleep)
+    double Frame = 0.0; // the whole frame: events, World::Frame, present and swap (not the frame cap's sleep)
     double Simulation = 0.0; // World::Frame without its render step
     double Drawing = 0.0;    // the render step, present and swap (and glFinish with SyncEachFrame)
     double Submit = 0.0;     // the part of Drawing spent in the render step (reading the scene, issuing GL)
@@ -26,7 +26,7 @@ struct FrameTiming
 
 struct WindowOptions
 {
-    int Width = 540;                       // window size in screen points
+    int Width = 540; // window size in screen points
     int Height = 960;
     float Aspect = 9.0f / 16.0f;           // game viewport width / height, letterboxed in the window
     bool Offscreen = false;                // no visible window (SDL_VIDEODRIVER=offscreen), for screenshots
@@ -34,12 +34,12 @@ struct WindowOptions
     std::optional<std::int64_t> MaxFrames; // stop after this many frames
     std::optional<double> MaxSeconds;      // stop after this much real time
     bool FixedStep = false;                // feed exactly 1/60 s per frame (offscreen tests)
-    int Msaa = -1;                         // anti-aliasing samples; 0: none; -1: 4 on a GPU, none on software GL
-    bool VSync = true;                     // ask for vsync on a visible window
-    bool SyncEachFrame = false;            // glFinish each frame so FrameTiming includes the GPU's work
+    int Msaa = -1;              // anti-aliasing samples; 0: none; -1: 4 on a GPU, none on software GL
+    bool VSync = true;          // ask for vsync on a visible window
+    bool SyncEachFrame = false; // glFinish each frame so FrameTiming includes the GPU's work
     std::string Title = "tether";
-    std::function<bool()> ShouldStop;      // polled once per frame (signals, --levels)
-    std::function<void()> BeforeFrame;     // called before each World::Frame (the autoplay bot)
+    std::function<bool()> ShouldStop;                   // polled once per frame (signals, --levels)
+    std::function<void()> BeforeFrame;                  // called before each World::Frame (the autoplay bot)
     std::function<void(const FrameTiming&)> AfterFrame; // called after each frame (benchmarks)
 };
 

@@ -47,8 +47,9 @@ TEST_F(FontAtlasTest, AlignsTextInsideItsBox)
         TextAlign align;
         TextVerticalAlign vertical;
     };
-    for (const Case c : {Case{TextAlign::Left, TextVerticalAlign::Top}, Case{TextAlign::Center, TextVerticalAlign::Middle},
-                         Case{TextAlign::Right, TextVerticalAlign::Bottom}})
+    for (const Case c :
+         {Case{TextAlign::Left, TextVerticalAlign::Top}, Case{TextAlign::Center, TextVerticalAlign::Middle},
+          Case{TextAlign::Right, TextVerticalAlign::Bottom}})
     {
         SCOPED_TRACE(EnumName(c.align) + "/" + EnumName(c.vertical));
         TextStyle style;
@@ -99,7 +100,8 @@ TEST_F(FontAtlasTest, WrapsAtSpacesToFitTheWidthAndBreaksAtNewlines)
     EXPECT_FLOAT_EQ(wrapped.y, oneLine.y * 2.0f);
     style.Wrap = false;
     EXPECT_FLOAT_EQ(font.Measure("tap\nto\nstick", style, 0.0f).y, oneLine.y * 3.0f);
-    EXPECT_FLOAT_EQ(font.Measure("tap to stick", style, oneLine.x * 0.6f).y, oneLine.y) << "no wrap unless asked";
+    EXPECT_FLOAT_EQ(font.Measure("tap to stick", style, oneLine.x * 0.6f).y, oneLine.y)
+        << "no wrap unless asked";
 }
 
 TEST(Utf8, DecodesMultiByteAndReplacesMalformedBytes)

@@ -1,11 +1,12 @@
 // Built-in meshes and the rope's tube: closed, with unit outward normals, and every triangle wound the
 // way the renderer's front-face setting assumes (a wrong winding culls the front and shows the inside).
 
-#include "engine/render/RopeRenderer.h"
 #include "engine/render/gl/GlMeshes.h"
 
-#include <gtest/gtest.h>
+#include "engine/render/RopeRenderer.h"
+
 #include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 
@@ -44,8 +45,8 @@ struct ShapeCase
 TEST(GlMeshes, BuiltInMeshesWindOutwardAndHaveTheirUnitSizes)
 {
     const ShapeCase cases[] = {
-        {MeshShape::Sphere, {0.5f, 0.5f, 0.5f}},   {MeshShape::Box, {0.5f, 0.5f, 0.5f}},
-        {MeshShape::Capsule, {0.5f, 1.0f, 0.5f}},  {MeshShape::Cylinder, {0.5f, 1.0f, 0.5f}},
+        {MeshShape::Sphere, {0.5f, 0.5f, 0.5f}},  {MeshShape::Box, {0.5f, 0.5f, 0.5f}},
+        {MeshShape::Capsule, {0.5f, 1.0f, 0.5f}}, {MeshShape::Cylinder, {0.5f, 1.0f, 0.5f}},
         {MeshShape::Quad, {0.5f, 0.5f, 0.0f}},
     };
     for (const ShapeCase& c : cases)

@@ -42,8 +42,8 @@ protected:
 
     void ExpectAllBuild(bool es)
     {
-        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine, std::string(kPatternDefine) + kBoxEdgesDefine,
-                                        kGlyphDefine};
+        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine,
+                                        std::string(kPatternDefine) + kBoxEdgesDefine, kGlyphDefine};
         for (const ShaderText& text : ShaderTexts())
             for (const std::string& defines : variants)
             {
@@ -56,7 +56,10 @@ protected:
     }
 };
 
-TEST_F(GlShaders, CompileAsDesktopGlsl330) { ExpectAllBuild(false); }
+TEST_F(GlShaders, CompileAsDesktopGlsl330)
+{
+    ExpectAllBuild(false);
+}
 
 TEST_F(GlShaders, CompileAsGlslEs300)
 {
@@ -67,7 +70,8 @@ TEST_F(GlShaders, CompileAsGlslEs300)
 
 TEST_F(GlShaders, ReportTheProgramAndStageOfAnError)
 {
-    const ShaderText broken{"broken", "void main() { gl_Position = vec4(0.0); }", "void main() { oColor = 1; }"};
+    const ShaderText broken{"broken", "void main() { gl_Position = vec4(0.0); }",
+                            "void main() { oColor = 1; }"};
     std::string error;
     EXPECT_EQ(BuildProgram(broken, false, error), 0u);
     EXPECT_EQ(error.rfind("shader broken (fragment): ", 0), 0u) << error;

@@ -1,8 +1,9 @@
 // The particle simulation runs headless on the World's clock and Random: these frames have no GL at all.
 
+#include "engine/render/ParticleEmitter.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/render/ParticleEmitter.h"
 
 #include <gtest/gtest.h>
 

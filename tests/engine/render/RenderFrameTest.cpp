@@ -15,12 +15,12 @@
 #include "engine/render/gl/WindowedRun.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <stb/stb_image.h>
 #include <string>
 #include <vector>
 
@@ -52,15 +52,25 @@ Image LoadPng(const std::string& path)
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
     if (data)
     {
-        image.rgba.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+        image.rgba.assign(data, data + static_cast<std::size_t>(image.width) *
+                                           static_cast<std::size_t>(image.height) * 4);
         stbi_image_free(data);
     }
     return image;
 }
 
-bool IsRedBall(glm::ivec3 c) { return c.r > c.g + 60 && c.r > c.b + 60; }
-bool IsBlueBall(glm::ivec3 c) { return c.b > c.r + 60 && c.b > c.g + 20; }
-bool IsYellowRope(glm::ivec3 c) { return c.r > 150 && c.g > 120 && c.b < c.g - 60; }
+bool IsRedBall(glm::ivec3 c)
+{
+    return c.r > c.g + 60 && c.r > c.b + 60;
+}
+bool IsBlueBall(glm::ivec3 c)
+{
+    return c.b > c.r + 60 && c.b > c.g + 20;
+}
+bool IsYellowRope(glm::ivec3 c)
+{
+    return c.r > 150 && c.g > 120 && c.b < c.g - 60;
+}
 
 class QuitProbe final : public Component
 {
@@ -160,7 +170,8 @@ protected:
     float ScreenRadius(const Transform& ball) const
     {
         const glm::vec3 centre = camera->WorldToScreenPoint(ball.Position());
-        const glm::vec3 edge = camera->WorldToScreenPoint(ball.Position() + glm::vec3(ballDiameter * 0.5f, 0, 0));
+        const glm::vec3 edge =
+            camera->WorldToScreenPoint(ball.Position() + glm::vec3(ballDiameter * 0.5f, 0, 0));
         return edge.x - centre.x;
     }
 };
@@ -188,12 +199,14 @@ TEST_P(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
         const glm::vec2 offset = glm::vec2(std::cos(angle), std::sin(angle)) * radius * 0.6f;
         SCOPED_TRACE("angle step " + std::to_string(step));
         EXPECT_TRUE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x + offset.x),
-                                              static_cast<int>(redScreen.y + offset.y))));
+                                             static_cast<int>(redScreen.y + offset.y))));
         EXPECT_TRUE(IsBlueBall(image.AtScreen(static_cast<int>(blueScreen.x + offset.x),
-                                               static_cast<int>(blueScreen.y + offset.y))));
+                                              static_cast<int>(blueScreen.y + offset.y))));
     }
-    EXPECT_FALSE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x - 2.0f * radius), static_cast<int>(redScreen.y))));
-    EXPECT_FALSE(IsBlueBall(image.AtScreen(static_cast<int>(blueScreen.x + 2.0f * radius), static_cast<int>(blueScreen.y))));
+    EXPECT_FALSE(IsRedBall(
+        image.AtScreen(static_cast<int>(redScreen.x - 2.0f * radius), static_cast<int>(redScreen.y))));
+    EXPECT_FALSE(IsBlueBall(
+        image.AtScreen(static_cast<int>(blueScreen.x + 2.0f * radius), static_cast<int>(blueScreen.y))));
 
     // The rope: on the screen line between the balls, outside both of them.
     for (float t = 0.3f; t <= 0.71f; t += 0.1f)
@@ -204,14 +217,16 @@ TEST_P(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
     }
     // ...and not off it: 60 px to the side of the rope's middle is sky.
     const glm::vec2 middle = glm::mix(glm::vec2(redScreen), glm::vec2(blueScreen), 0.5f);
-    EXPECT_FALSE(IsYellowRope(image.AtScreen(static_cast<int>(middle.x + 60.0f), static_cast<int>(middle.y + 60.0f))));
+    EXPECT_FALSE(
+        IsYellowRope(image.AtScreen(static_cast<int>(middle.x + 60.0f), static_cast<int>(middle.y + 60.0f))));
 
     // The label: white glyph pixels inside its rectangle, none in a same-sized rectangle below it.
     auto whitePixels = [&](const Rect2D& box)
     {
         int count = 0;
         for (int y = static_cast<int>(box.Position.y); y < static_cast<int>(box.Position.y + box.Size.y); ++y)
-            for (int x = static_cast<int>(box.Position.x); x < static_cast<int>(box.Position.x + box.Size.x); ++x)
+            for (int x = static_cast<int>(box.Position.x); x < static_cast<int>(box.Position.x + box.Size.x);
+                 ++x)
             {
                 const glm::ivec3 c = image.AtScreen(x, y);
                 count += c.r > 235 && c.g > 235 && c.b > 235;
@@ -233,7 +248,8 @@ TEST_P(RenderFrame, WideWindowLetterboxesThePortraitViewport)
 
     // Screen coordinates are the viewport's, so the window pixel sits 130 px further right.
     const glm::vec3 redScreen = camera->WorldToScreenPoint(red->Position());
-    EXPECT_TRUE(IsRedBall(image.AtScreen(static_cast<int>(redScreen.x) + 130, static_cast<int>(redScreen.y))));
+    EXPECT_TRUE(
+        IsRedBall(image.AtScreen(static_cast<int>(redScreen.x) + 130, static_cast<int>(redScreen.y))));
     const glm::ivec3 leftBar = image.AtScreen(10, 480);
     const glm::ivec3 rightBar = image.AtScreen(790, 480);
     const glm::ivec3 insideViewport = image.AtScreen(140, 480);
@@ -241,6 +257,7 @@ TEST_P(RenderFrame, WideWindowLetterboxesThePortraitViewport)
     EXPECT_NE(leftBar, insideViewport);
 }
 INSTANTIATE_TEST_SUITE_P(Render, RenderFrame, ::testing::Values(0, 4),
-                         [](const auto& info) { return info.param == 0 ? std::string("Direct") : std::string("Msaa4"); });
+                         [](const auto& info)
+                         { return info.param == 0 ? std::string("Direct") : std::string("Msaa4"); });
 } // namespace
 } // namespace tether

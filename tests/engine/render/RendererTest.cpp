@@ -1,10 +1,11 @@
 // The renderer's overlay list (what the UI draws through) and the per-renderer material copies.
 
+#include "engine/render/Renderer.h"
+
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Canvas2D.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(Renderer, OverlaysMoveWithTheirIdsToAReplacingRenderer)
     const int id = first.AddOverlay([&](Canvas2D&) { ++drawn; });
     auto second = std::make_unique<OverlayOnlyRenderer>(world);
     second->TakeOverlaysFrom(first);
-    OverlayOnlyRenderer& replacement = static_cast<OverlayOnlyRenderer&>(world.SetSystem<Renderer>(std::move(second)));
+    OverlayOnlyRenderer& replacement =
+        static_cast<OverlayOnlyRenderer&>(world.SetSystem<Renderer>(std::move(second)));
     ASSERT_TRUE(replacement.HasOverlay(id));
     Canvas2D canvas({540.0f, 960.0f}, nullptr);
     replacement.DrawFrame(canvas);

@@ -1,9 +1,10 @@
 // SDL events to the game's pointer and back key: the mapping into viewport pixels (bottom-left origin),
 // and the whole road through a windowed run (focus, back key, pointer, quit).
 
+#include "engine/render/gl/SdlInput.h"
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/render/gl/SdlInput.h"
 #include "engine/render/gl/WindowedRun.h"
 
 #include <gtest/gtest.h>
@@ -107,12 +108,12 @@ TEST(SdlInput, OnlyTheLeftButtonAndTheFirstFingerArePrimary)
     EXPECT_FALSE(source.Next(1).Down);
 
     source.HandleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), m);
-    source.HandleEvent(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), m);     // a second finger
+    source.HandleEvent(Finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), m); // a second finger
     source.HandleEvent(Finger(SDL_FINGERMOTION, 8, 0.1f, 0.1f), m);
     PointerFrame frame = source.Next(2);
     EXPECT_TRUE(frame.Down);
     EXPECT_EQ(frame.Position, glm::vec2(270.0f, 720.0f));
-    source.HandleEvent(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f), m);        // lifting it changes nothing
+    source.HandleEvent(Finger(SDL_FINGERUP, 8, 0.1f, 0.1f), m); // lifting it changes nothing
     EXPECT_TRUE(source.Next(3).Down);
     source.HandleEvent(Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), m);
     frame = source.Next(4);
