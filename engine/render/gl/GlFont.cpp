@@ -185,38 +185,47 @@ void FontAtlas::BreakLines(std::string_view utf8, const TextStyle& style, float 
 
     lines.clear();
     Line current;
+    float width = 0.0f; // of current, kept as glyphs are added (a full re-measure only at breaks)
     std::size_t lastSpace = std::string::npos; // index in current.Codepoints
+    auto finish = [&](Line& line)
+    {
+        line.Width = widthOf(line.Codepoints);
+        lines.push_back(std::move(line));
+    };
     for (std::uint32_t codepoint : text)
     {
         if (codepoint == '\n')
         {
-            current.Width = widthOf(current.Codepoints);
-            lines.push_back(std::move(current));
+            finish(current);
             current = Line{};
+            width = 0.0f;
             lastSpace = std::string::npos;
             continue;
         }
         if (codepoint == '\r')
             continue;
+        if (!current.Codepoints.empty())
+            width += Advance(face, weight, current.Codepoints.back(), codepoint, scale) -
+                     Advance(face, weight, current.Codepoints.back(), 0, scale);
+        width += Advance(face, weight, codepoint, 0, scale);
         current.Codepoints.push_back(codepoint);
         if (codepoint == ' ')
             lastSpace = current.Codepoints.size() - 1;
         if (style.Wrap && wrapWidth > 0.0f && lastSpace != std::string::npos && codepoint != ' ' &&
-            widthOf(current.Codepoints) > wrapWidth)
+            width > wrapWidth)
         {
             // Move the word that overflows to a new line; the space is dropped.
             Line next;
             next.Codepoints.assign(current.Codepoints.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1,
                                    current.Codepoints.end());
             current.Codepoints.resize(lastSpace);
-            current.Width = widthOf(current.Codepoints);
-            lines.push_back(std::move(current));
+            finish(current);
             current = std::move(next);
+            width = widthOf(current.Codepoints);
             lastSpace = std::string::npos;
         }
     }
-    current.Width = widthOf(current.Codepoints);
-    lines.push_back(std::move(current));
+    finish(current);
 }
 
 glm::vec2 FontAtlas::Measure(std::string_view utf8, const TextStyle& style, float wrapWidth)
