@@ -279,9 +279,9 @@ void PhysicsState::RemoveCollider(Collider& collider)
     for (const TriggerPair& pair : pairs)
         if ((pair.a == self || pair.b == self) && pair.entered)
             gone.push_back(pair);
+    std::erase_if(pairs, [&](const TriggerPair& p) { return p.a == self || p.b == self; });
     if (gone.empty())
         return;
-    std::erase_if(pairs, [&](const TriggerPair& p) { return p.a == self || p.b == self; });
     // Its own side hears of it only when the collider alone was switched off; an object going away
     // (deactivated or destroyed) is past listening.
     const bool ownSide = !collider.IsEnabled() && collider.GetGameObject().ActiveInHierarchy();
