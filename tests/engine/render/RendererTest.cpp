@@ -1,14 +1,22 @@
-// The renderer's overlay list (what the UI draws through) and the per-renderer material copies.
+// The renderer's overlay list (what the UI draws through), the per-renderer material copies, and the render
+// components read from scene JSON.
 
 #include "engine/render/Renderer.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Backdrop.h"
 #include "engine/render/Canvas2D.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RopeRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace tether
@@ -88,5 +96,52 @@ TEST(MeshRenderer, CopyOfATemplateOwnsItsMaterial)
     copy.SetMaterialColor({1.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(original.MaterialColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f));
 }
+// The render components as a scene author writes them.
+TEST(RenderComponents, LoadFromSceneJson)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "tether_render_components.json";
+    std::ofstream(file) << R"({
+        "name": "Rig",
+        "components": [
+            {"type": "MeshRenderer", "Mesh": "Sphere", "CastShadow": false, "enabled": false,
+             "Material": {"Color": "#FF8000", "Pattern": "Chevrons", "PatternScale": 0.25}},
+            {"type": "ParticleEmitter", "Shape": "Cone", "Look": "Square", "Rate": 0, "BurstOnEnable": 3,
+             "Palette": [[1, 0, 0, 1], [0, 0, 1, 1]]},
+            {"type": "DirectionalLight", "Direction": [0, -1, 0]},
+            {"type": "Backdrop", "TopColor": [0.1, 0.2, 0.3, 1]}
+        ],
+        "children": [{"name": "Rope", "components": [{"type": "RopeRenderer", "Rope": "Rope", "Radius": 0.1,
+                                                      "Points": [[0, 0, 0], [1, 2, 3]]}]}]
+    })";
+    World world;
+    world.GetLog().SetQuiet(true);
+    GameObject& root = Resources::LoadScene(world, file.string());
+    std::filesystem::remove(file);
+
+    const MeshRenderer* mesh = root.GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->Mesh, MeshShape::Sphere);
+    EXPECT_FALSE(mesh->CastShadow);
+    EXPECT_FALSE(mesh->IsEnabled());
+    EXPECT_EQ(mesh->MaterialColor(), glm::vec4(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    EXPECT_EQ(mesh->Material.Pattern, MaterialPattern::Chevrons);
+    EXPECT_FLOAT_EQ(mesh->Material.PatternScale, 0.25f);
+
+    const ParticleEmitter* emitter = root.GetComponent<ParticleEmitter>();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_EQ(emitter->Shape, EmitterShape::Cone);
+    EXPECT_EQ(emitter->Look, ParticleLook::Square);
+    EXPECT_EQ(emitter->Palette.size(), 2u);
+    EXPECT_EQ(emitter->Particles().size(), 3u) << "the burst fires when the loaded scene is enabled";
+
+    EXPECT_EQ(root.GetComponent<DirectionalLight>()->Direction, glm::vec3(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(root.GetComponent<Backdrop>()->TopColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+    const RopeRenderer* rope = root.GetComponentInChildren<RopeRenderer>();
+    ASSERT_NE(rope, nullptr);
+    EXPECT_EQ(rope->Rope.Get(), &rope->GetGameObject());
+    EXPECT_EQ(rope->Points.size(), 2u);
+}
+
 } // namespace
 } // namespace tether
