@@ -5,7 +5,8 @@
 //
 // Overlays are the 2D pass over the scene (the UI): each is called once per drawn frame with the canvas,
 // in ascending order, ties in the order they were added. Add one when a canvas is enabled, remove it when
-// disabled; the callback must not outlive what it captures.
+// disabled; the callback must not outlive what it captures. Ids stay valid when the windowed run swaps the
+// renderer, but references do not: ask the World for the Renderer each time instead of keeping one.
 //
 //     Renderer& renderer = world.GetSystem<Renderer>();
 //     _overlay = renderer.AddOverlay([this](Canvas2D& canvas) { DrawWidgets(canvas); }, SortOrder);
