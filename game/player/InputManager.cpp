@@ -50,7 +50,10 @@ glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float m
     return current + delta / distance * maxDistanceDelta;
 }
 
-bool IsSpecialArea(const Collider& wall) { return wall.CompareTag(game::Tags::SPECIAL_AREA); }
+bool IsSpecialArea(const Collider& wall)
+{
+    return wall.CompareTag(game::Tags::SPECIAL_AREA);
+}
 
 // The kind of a tagged wall; a tagged wall without its SpecialArea reads as a plain one.
 SpecialAreaType AreaTypeOf(const Collider& wall)
@@ -94,7 +97,10 @@ const GameplayConfiguration& InputManager::Config() const
 
 // ---- Queries ----
 
-Rigidbody* InputManager::SelectedRigidbody() const { return _selectedRigidbody.Get(); }
+Rigidbody* InputManager::SelectedRigidbody() const
+{
+    return _selectedRigidbody.Get();
+}
 
 Rigidbody* InputManager::OtherRigidbody() const
 {
@@ -144,7 +150,10 @@ float InputManager::LaunchForce(float distance, float maxDistance, float maxForc
 
 // ---- Per frame ----
 
-bool InputManager::MenuBlocksInput() const { return GuiMenuPanel::Instance(GetWorld()).BlockInput(); }
+bool InputManager::MenuBlocksInput() const
+{
+    return GuiMenuPanel::Instance(GetWorld()).BlockInput();
+}
 
 void InputManager::Update()
 {
@@ -196,7 +205,8 @@ void InputManager::UpdateInput()
         ball->SetConstraints(_constraintsNoZ);
         ball->SetKinematic(true);
         if (const Rigidbody* other = OtherRigidbody())
-            _startingLength = glm::distance(ball->GetTransform().Position(), other->GetTransform().Position());
+            _startingLength =
+                glm::distance(ball->GetTransform().Position(), other->GetTransform().Position());
         TouchingAreaTypeOf(*ball) = SpecialAreaType::None;
         return;
     }
@@ -456,8 +466,8 @@ void InputManager::SwitchToDefaultTrails()
 
 std::optional<RaycastHit> InputManager::WallBehind(const Rigidbody& ball) const
 {
-    return GetWorld().GetSystem<PhysicsWorld>().Raycast(ball.GetTransform().Position(), kForward, kStickRayLength,
-                                                        _wallMask);
+    return GetWorld().GetSystem<PhysicsWorld>().Raycast(ball.GetTransform().Position(), kForward,
+                                                        kStickRayLength, _wallMask);
 }
 
 bool InputManager::CanStickToWall(const Collider& wall, const Rigidbody& ball) const

@@ -41,23 +41,23 @@ public:
     static inline Ref<InputManager> instance;
 
     // ---- Fixed numbers of the rig ----
-    static constexpr float kPointerRayLength = 200.0f;  // world units, camera ray through the finger
-    static constexpr float kStickRayLength = 3.0f;      // world units, ball to the wall behind it
-    static constexpr float kSurfaceRayBack = 3.0f;      // the surface probe starts this far in front
-    static constexpr float kSurfaceRayLength = 10.0f;   // world units, probe for the surface behind
-    static constexpr float kFlightDriftSpeed = 5.0f;    // world units per second of game time
+    static constexpr float kPointerRayLength = 200.0f; // world units, camera ray through the finger
+    static constexpr float kStickRayLength = 3.0f;     // world units, ball to the wall behind it
+    static constexpr float kSurfaceRayBack = 3.0f;     // the surface probe starts this far in front
+    static constexpr float kSurfaceRayLength = 10.0f;  // world units, probe for the surface behind
+    static constexpr float kFlightDriftSpeed = 5.0f;   // world units per second of game time
     // World units: the precision of a cast's hit point. A ball held one unit in front of a surface reads
     // a hair nearer than that in flight; it is not "in front" until it is farther than this.
     static constexpr float kSurfaceTolerance = 1e-3f;
     static constexpr float kSlowMoTimeScale = 0.2f;
-    static constexpr float kSlowMoDuration = 0.1f;      // seconds of scaled time
-    static constexpr float kSlowMoReturnTime = 0.3f;    // real seconds back to normal speed
-    static constexpr float kSlowMoArmDelay = 0.3f;      // seconds of scaled time after a launch
-    static constexpr float kTrailReturnDelay = 0.2f;    // seconds of scaled time after a launch
-    static constexpr float kFinishMass = 5.0f;          // kilograms, the yardstick-thrown ball
-    static constexpr float kFinishForceFactor = 5.0f;   // on top of YardstickForceModifier
-    static constexpr float kSnapDuration = 0.15f;       // seconds, a stuck ball to z = 0
-    static constexpr float kSplashTime = 1.0f;          // seconds of scaled time
+    static constexpr float kSlowMoDuration = 0.1f;    // seconds of scaled time
+    static constexpr float kSlowMoReturnTime = 0.3f;  // real seconds back to normal speed
+    static constexpr float kSlowMoArmDelay = 0.3f;    // seconds of scaled time after a launch
+    static constexpr float kTrailReturnDelay = 0.2f;  // seconds of scaled time after a launch
+    static constexpr float kFinishMass = 5.0f;        // kilograms, the yardstick-thrown ball
+    static constexpr float kFinishForceFactor = 5.0f; // on top of YardstickForceModifier
+    static constexpr float kSnapDuration = 0.15f;     // seconds, a stuck ball to z = 0
+    static constexpr float kSplashTime = 1.0f;        // seconds of scaled time
 
     // ---- Engine-set values (the rig template) ----
     Ref<Rigidbody> RigidbodyLeft;

@@ -2,5 +2,8 @@
 
 namespace tether
 {
-void SpecialArea::Describe(Fields<SpecialArea>& fields) { fields.Add("Type", &SpecialArea::Type); }
+void SpecialArea::Describe(Fields<SpecialArea>& fields)
+{
+    fields.Add("Type", &SpecialArea::Type);
+}
 } // namespace tether

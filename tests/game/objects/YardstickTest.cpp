@@ -89,14 +89,15 @@ TEST_F(YardstickTest, FastRiseWinsOnceItSlowsToTheThreshold)
         ++frames;
     }
     ASSERT_EQ(manager->GetGameState(), GameState::GameOverWin);
-    EXPECT_GT(frames, 5);                                  // it took drag some time
+    EXPECT_GT(frames, 5);                                    // it took drag some time
     EXPECT_GT(lastRise, YardstickController::kWinRiseSpeed); // still too fast the frame before
     EXPECT_LE(left->Velocity().y, YardstickController::kWinRiseSpeed);
     EXPECT_TRUE(left->IsKinematic); // frozen where it is
     EXPECT_EQ(manager->Progress.Level, 1);
 }
 
-// Pulled 1 unit the throw (F x 5 x 0.6 on mass 5) leaves at 3 units per second: won on the frame after the throw was seen.
+// Pulled 1 unit the throw (F x 5 x 0.6 on mass 5) leaves at 3 units per second: won on the frame after the
+// throw was seen.
 TEST_F(YardstickTest, SlowRiseWinsOnTheNextFrame)
 {
     LastThrow(1.0f);

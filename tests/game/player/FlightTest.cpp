@@ -1,9 +1,8 @@
 // A thrown ball in flight: the watchdog that frees the rig when there is no wall to stick to, the stretch
 // limit of the rope and the drift back toward the surface behind the ball.
 
-#include "game/player/RigFixture.h"
-
 #include "engine/physics/PhysicsWorld.h"
+#include "game/player/RigFixture.h"
 
 #include <glm/geometric.hpp>
 
@@ -54,13 +53,14 @@ TEST_P(WatchdogTest, FlightWithoutAStickableWallFreesBothBalls)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Flight, WatchdogTest,
-                         ::testing::Values(WatchdogCase{"NoWall", false, std::nullopt, true},
-                                           WatchdogCase{"NonStickyWall", true, SpecialAreaType::NonSticky, true},
-                                           WatchdogCase{"RefusingLeftOnlyWall", true, SpecialAreaType::LeftOnly, true},
-                                           WatchdogCase{"PlainWall", true, std::nullopt, false},
-                                           WatchdogCase{"RightOnlyWall", true, SpecialAreaType::RightOnly, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flight, WatchdogTest,
+    ::testing::Values(WatchdogCase{"NoWall", false, std::nullopt, true},
+                      WatchdogCase{"NonStickyWall", true, SpecialAreaType::NonSticky, true},
+                      WatchdogCase{"RefusingLeftOnlyWall", true, SpecialAreaType::LeftOnly, true},
+                      WatchdogCase{"PlainWall", true, std::nullopt, false},
+                      WatchdogCase{"RightOnlyWall", true, SpecialAreaType::RightOnly, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigFixture, PressWhileBothFlySticksEitherBallOverAWall)
 {
@@ -95,7 +95,6 @@ TEST_F(RigFixture, StretchLimitHoldsTheFreeBallUntilTheJointBreaks)
     {
         Frame();
         farthest = std::max(farthest, rig->RigidbodiesDistanceNoZ());
-
     }
     // One physics step past the limit at most: the step that reached it moved the ball on once.
     EXPECT_GE(farthest, limit);
@@ -128,7 +127,7 @@ TEST_F(RigFixture, FlyingBallDriftsTowardTheSurfaceBehindIt)
     // The touch plane moves back to z = 3: the flying ball is now two units in front of it.
     touchPlane->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 3.05f));
     world.GetSystem<PhysicsWorld>().SyncTransforms(); // queries see a moved static collider after this
-    Frames(6); // 0.1 s at 5 units per second
+    Frames(6);                                        // 0.1 s at 5 units per second
     EXPECT_NEAR(right->Position().z, 0.5f, 2e-3f);
     EXPECT_EQ(right->Constraints, Rigidbody::kFreezeRotation); // z no longer frozen
     Frames(30); // it stops within a step of one unit in front of the plane

@@ -1,9 +1,8 @@
 // The release: the impulse over the pull distance, the launches the anchor's area changes, the zero-length
 // release, and the one slow-motion moment of a throw.
 
-#include "game/player/RigFixture.h"
-
 #include "engine/platform/Haptics.h"
+#include "game/player/RigFixture.h"
 
 #include <glm/geometric.hpp>
 
@@ -16,7 +15,10 @@ namespace
 {
 constexpr glm::vec2 kAnchor{0.0f, 4.0f};
 
-bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const glm::vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 } // namespace
 
 struct ForceCase
@@ -112,8 +114,8 @@ TEST_P(AnchorAreaLaunchTest, AnchorAreaDecidesWhatIsThrown)
     PlaceBall(*left, kAnchor, false);
     const float r = config->RigidbodiesMaxDistance;
     PlaceBall(*right, kAnchor - glm::vec2(0.0f, r + 1.0f), true); // the grab's leash lets a pull of R stay R
-    rig->TryStickToWall(wall, *left);                               // the anchor sticks where it is
-    Frames(12);                                                     // the snap ends
+    rig->TryStickToWall(wall, *left);                             // the anchor sticks where it is
+    Frames(12);                                                   // the snap ends
     ASSERT_TRUE(left->IsKinematic);
 
     Throw(*right, kAnchor - glm::vec2(0.0f, r));
@@ -135,15 +137,14 @@ TEST_P(AnchorAreaLaunchTest, AnchorAreaDecidesWhatIsThrown)
     EXPECT_EQ(right->Mass, finish ? InputManager::kFinishMass : 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Launch, AnchorAreaLaunchTest,
-    ::testing::Values(AnchorCase{"PlainWall", std::nullopt, false, 1.0f},
-                      AnchorCase{"LeftOnly", SpecialAreaType::LeftOnly, false, 1.0f},
-                      AnchorCase{"Lose", SpecialAreaType::Lose, false, 1.0f},
-                      AnchorCase{"Booster", SpecialAreaType::Booster, true, 1.5f},
-                      // impulse F x 5 x 0.6 on a ball of mass 5
-                      AnchorCase{"Finish", SpecialAreaType::Finish, false, 0.6f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Launch, AnchorAreaLaunchTest,
+                         ::testing::Values(AnchorCase{"PlainWall", std::nullopt, false, 1.0f},
+                                           AnchorCase{"LeftOnly", SpecialAreaType::LeftOnly, false, 1.0f},
+                                           AnchorCase{"Lose", SpecialAreaType::Lose, false, 1.0f},
+                                           AnchorCase{"Booster", SpecialAreaType::Booster, true, 1.5f},
+                                           // impulse F x 5 x 0.6 on a ball of mass 5
+                                           AnchorCase{"Finish", SpecialAreaType::Finish, false, 0.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Slow motion ----
 
@@ -170,9 +171,38 @@ TEST_F(RigFixture, ThrowPlaysOneSlowMotionMomentOnceTheBallIsSlow)
         }
     }
     ASSERT_GT(slowFrames, 0);
-    EXPECT_GE(firstSlow - launched, InputManager::kSlowMoArmDelay - 1e-4); // armed only 0.3 s after the launch
+    EXPECT_GE(firstSlow - launched,
+              InputManager::kSlowMoArmDelay - 1e-4); // armed only 0.3 s after the launch
     // 0.1 s of game time at scale 0.2 is 0.5 s of real time: about 30 frames, one moment only.
     EXPECT_NEAR(slowFrames, 30, 2);
     EXPECT_EQ(world.GetTime().TimeScale, 1.0f);
     EXPECT_FALSE(rig->IsIdle()); // still hanging in flight, no wall anywhere: no second moment came
+}
+
+// ---- Trails ----
+
+// A booster launch shows the boost trails until, at least 0.2 s after the launch, a ball starts to fall.
+TEST_F(RigFixture, BoostTrailsReturnToDefaultOnceABallFalls)
+{
+    BoxCollider& booster = AddWall("Booster", kAnchor, glm::vec2(1.0f), SpecialAreaType::Booster);
+    PlaceBall(*left, kAnchor, false);
+    PlaceBall(*right, kAnchor - glm::vec2(0.0f, 1.5f), true);
+    rig->TryStickToWall(booster, *left);
+    Frames(12);
+    Throw(*right, kAnchor - glm::vec2(0.0f, 1.0f));
+    ASSERT_TRUE(rig->IsBoostMovement());
+    GameObject& boost = *rig->BoostTrialParticles[0];
+    GameObject& normal = *rig->DefaultTrialParticles[0];
+    const double launched = world.GetTime().ScaledTime;
+
+    for (int i = 0; i < 300 && left->Velocity().y > 0.0f && right->Velocity().y > 0.0f; ++i)
+    {
+        EXPECT_TRUE(boost.ActiveSelf());
+        EXPECT_FALSE(normal.ActiveSelf());
+        Frame();
+    }
+    ASSERT_GT(world.GetTime().ScaledTime - launched, InputManager::kTrailReturnDelay); // rose long enough
+    Frame(); // the frame after a ball turns down switches them back
+    EXPECT_FALSE(boost.ActiveSelf());
+    EXPECT_TRUE(normal.ActiveSelf());
 }

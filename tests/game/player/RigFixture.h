@@ -77,7 +77,8 @@ protected:
         config->PlayerStuckWatchdogTime = 1.0f;
         GameplayConfiguration::SetInstance(config);
         world.GetTime().FixedDeltaTime = kFrame;
-        // The main scene's long-lived time manager (one made on demand would reset the scale on its first frame).
+        // The main scene's long-lived time manager (one made on demand would reset the scale on its first
+        // frame).
         world.CreateObject("TimeManager").AddComponent<TimeManager>();
 
         auto source = std::make_unique<ManualPointer>();
@@ -89,7 +90,8 @@ protected:
         cameraObject.GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, -10.0f));
         camera = &cameraObject.AddComponent<Camera>();
 
-        touchPlane = &AddBox("TouchPlane", game::Layers::INPUT, glm::vec3(0.0f, 0.0f, kPlaneZ + 0.05f), glm::vec3(200, 200, 0.1f));
+        touchPlane = &AddBox("TouchPlane", game::Layers::INPUT, glm::vec3(0.0f, 0.0f, kPlaneZ + 0.05f),
+                             glm::vec3(200, 200, 0.1f));
         BuildRig();
     }
 
@@ -199,7 +201,10 @@ protected:
 
     // ---- The finger ----
 
-    glm::vec2 ScreenOf(const glm::vec3& worldPoint) const { return glm::vec2(camera->WorldToScreenPoint(worldPoint)); }
+    glm::vec2 ScreenOf(const glm::vec3& worldPoint) const
+    {
+        return glm::vec2(camera->WorldToScreenPoint(worldPoint));
+    }
 
     void Frame() { world.Frame(kFrame); }
     void Frames(int count)

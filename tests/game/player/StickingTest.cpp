@@ -50,19 +50,18 @@ TEST_P(StickTest, WallDecidesWhetherTheBallSticks)
 
 INSTANTIATE_TEST_SUITE_P(
     Sticking, StickTest,
-    ::testing::Values(StickCase{"PlainWall", std::nullopt, false, true, SpecialAreaType::None},
-                      StickCase{"NoneArea", SpecialAreaType::None, false, true, SpecialAreaType::None},
-                      StickCase{"LeftOnlyTakesLeft", SpecialAreaType::LeftOnly, true, true, SpecialAreaType::LeftOnly},
-                      StickCase{"LeftOnlyRefusesRight", SpecialAreaType::LeftOnly, false, false, SpecialAreaType::None},
-                      StickCase{"RightOnlyTakesRight", SpecialAreaType::RightOnly, false, true,
-                                SpecialAreaType::RightOnly},
-                      StickCase{"RightOnlyRefusesLeft", SpecialAreaType::RightOnly, true, false, SpecialAreaType::None},
-                      StickCase{"Booster", SpecialAreaType::Booster, true, true, SpecialAreaType::Booster},
-                      StickCase{"NonStickyRefusesLeft", SpecialAreaType::NonSticky, true, false, SpecialAreaType::None},
-                      StickCase{"NonStickyRefusesRight", SpecialAreaType::NonSticky, false, false,
-                                SpecialAreaType::None},
-                      StickCase{"Lose", SpecialAreaType::Lose, false, true, SpecialAreaType::Lose},
-                      StickCase{"Finish", SpecialAreaType::Finish, true, true, SpecialAreaType::Finish}),
+    ::testing::Values(
+        StickCase{"PlainWall", std::nullopt, false, true, SpecialAreaType::None},
+        StickCase{"NoneArea", SpecialAreaType::None, false, true, SpecialAreaType::None},
+        StickCase{"LeftOnlyTakesLeft", SpecialAreaType::LeftOnly, true, true, SpecialAreaType::LeftOnly},
+        StickCase{"LeftOnlyRefusesRight", SpecialAreaType::LeftOnly, false, false, SpecialAreaType::None},
+        StickCase{"RightOnlyTakesRight", SpecialAreaType::RightOnly, false, true, SpecialAreaType::RightOnly},
+        StickCase{"RightOnlyRefusesLeft", SpecialAreaType::RightOnly, true, false, SpecialAreaType::None},
+        StickCase{"Booster", SpecialAreaType::Booster, true, true, SpecialAreaType::Booster},
+        StickCase{"NonStickyRefusesLeft", SpecialAreaType::NonSticky, true, false, SpecialAreaType::None},
+        StickCase{"NonStickyRefusesRight", SpecialAreaType::NonSticky, false, false, SpecialAreaType::None},
+        StickCase{"Lose", SpecialAreaType::Lose, false, true, SpecialAreaType::Lose},
+        StickCase{"Finish", SpecialAreaType::Finish, true, true, SpecialAreaType::Finish}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigFixture, PressOverNoWallLeavesTheBallFlying)
@@ -78,14 +77,15 @@ TEST_F(RigFixture, PressOverNoWallLeavesTheBallFlying)
 
 TEST_F(RigFixture, FinishInYardstickRecordsTheAreaButChangesNoState)
 {
-    BoxCollider& finish = AddWall("Finish", glm::vec2(0.0f, 1.0f), glm::vec2(20.0f, 20.0f), SpecialAreaType::Finish);
+    BoxCollider& finish =
+        AddWall("Finish", glm::vec2(0.0f, 1.0f), glm::vec2(20.0f, 20.0f), SpecialAreaType::Finish);
     PlaceBall(*left, glm::vec2(0.0f, 2.0f), false);
     rig->TryStickToWall(finish, *left);
     ASSERT_EQ(manager->GetGameState(), GameState::Yardstick);
     int changes = 0;
-    world.GetMessenger().Add<GameState, GameState>("PostGameStateChange", ListenerKey{&changes},
-                                                   std::function<void(GameState, GameState)>(
-                                                       [&changes](GameState, GameState) { ++changes; }));
+    world.GetMessenger().Add<GameState, GameState>(
+        "PostGameStateChange", ListenerKey{&changes},
+        std::function<void(GameState, GameState)>([&changes](GameState, GameState) { ++changes; }));
     PlaceBall(*right, glm::vec2(0.0f, 0.0f), true);
     Throw(*right, glm::vec2(0.0f, -0.5f));
     Tap();
