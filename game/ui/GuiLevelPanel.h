@@ -9,6 +9,7 @@
 namespace tether
 {
 class CanvasGroup;
+class Image;
 class Text;
 
 class GuiLevelPanel final : public SingletonBehaviour<GuiLevelPanel>
@@ -16,10 +17,10 @@ class GuiLevelPanel final : public SingletonBehaviour<GuiLevelPanel>
     TETHER_COMPONENT(GuiLevelPanel)
 
 public:
-    Ref<tether::Text> LevelText;   // not written
-    Ref<GameObject> XpProgressBar; // the progress bar's image object; not written
-    Ref<tether::Text> EventXpText; // not written
-    Ref<GameObject> LvlAnim;       // not switched
+    Ref<tether::Text> LevelText;      // not written
+    Ref<tether::Image> XpProgressBar; // not written
+    Ref<tether::Text> EventXpText;    // not written
+    Ref<GameObject> LvlAnim;          // not switched
 
     static void Describe(Fields<GuiLevelPanel>& fields);
 
