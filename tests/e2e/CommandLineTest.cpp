@@ -3,72 +3,29 @@
 //
 // Runs the real executable (TETHER_EXE) with its output captured to files.
 
+#include "E2eSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-
-struct RunResult
-{
-    int status = -1; // the exit status; 128 + signal when killed by one
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using namespace tether::e2e;
 
 class CommandLineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("tether-cli-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
+    void SetUp() override { dir = FreshTestDirectory("cli"); }
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs `prefix tether args` (prefix: e.g. a `timeout` wrapper) in the shell.
     RunResult Run(const std::string& args, const std::string& prefix = "")
     {
-        const fs::path out = dir / "stdout.txt";
-        const fs::path err = dir / "stderr.txt";
-        std::string command = prefix + " '" + std::string(TETHER_EXE) + "' " + args + " >'" + out.string() +
-                              "' 2>'" + err.string() + "' </dev/null";
-        int raw = std::system(command.c_str());
-        RunResult result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        result.out = ReadFile(out);
-        result.err = ReadFile(err);
-        return result;
+        return RunTether(args, dir, prefix);
     }
 
     // An assets folder of our own whose main scene is one empty object, so these runs do not depend on

@@ -1,6 +1,7 @@
 // The save file through the real executable: a first run writes a fresh record (its quit time set by the
 // quit), an unreadable file is kept aside as qvpp.corrupt and replaced, a good one is kept.
 
+#include "E2eSupport.h"
 #include "game/core/Encryptor.h"
 #include "game/core/PlayerProgress.h"
 
@@ -9,14 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
-namespace fs = std::filesystem;
+using namespace tether::e2e;
 using tether::Encryptor;
 using tether::PlayerProgress;
 
@@ -24,22 +22,12 @@ constexpr const char* kFreshJson =
     R"({"Level":0,"globalLevelDoneCount":0,"tutorialDone":false,"startingUnits":1,"coins":0,"musicOn":true,)"
     R"("sfxOn":true,"hapticOn":true,"appQuitTime":0.0,"finishedTutorials":0,"antiResurection":false})";
 
-std::optional<std::string> ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SaveFileRun : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("tether-save-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
+        dir = FreshTestDirectory("save");
         fs::create_directories(dir / "data");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -47,37 +35,23 @@ protected:
     // A headless run of 30 frames on dir/data; returns the exit status and keeps standard output.
     int Run()
     {
-        const std::string command = "'" + std::string(TETHER_EXE) +
-                                    "' --headless --frames 30 --seed 1 --data-dir '" + Data().string() +
-                                    "' >'" + (dir / "out.txt").string() + "' 2>&1 </dev/null";
-        const int raw = std::system(command.c_str());
-        out = ReadFile(dir / "out.txt").value_or("");
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        const std::string command = Quoted(TETHER_EXE) + " --headless --frames 30 --seed 1 --data-dir " +
+                                    Quoted(Data()) + " >" + Quoted(dir / "out.txt") + " 2>&1 </dev/null";
+        const int status = ExitStatus(std::system(command.c_str()));
+        out = ReadFile(dir / "out.txt");
+        return status;
     }
     fs::path Data() const { return dir / "data"; }
-    std::string SavedJson() const { return Encryptor::DecryptBase64(ReadFile(Data() / "qvpp").value_or("")); }
+    std::string SavedJson() const { return tether::e2e::SavedJson(Data()); }
     std::string FirstStateChange() const
     {
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);)
-            if (line.starts_with("GameManager state change"))
-                return line;
-        return "";
+        const std::vector<std::string> changes = StateChanges(out);
+        return changes.empty() ? "" : changes.front();
     }
 
     fs::path dir;
     std::string out;
 };
-
-// The record with its quit time put back to 0.0, and that quit time.
-std::pair<std::string, double> SplitQuitTime(const std::string& json)
-{
-    static const std::regex quitTime(R"("appQuitTime":([^,}]+))");
-    std::smatch match;
-    if (!std::regex_search(json, match, quitTime))
-        return {json, -1.0};
-    return {std::regex_replace(json, quitTime, "\"appQuitTime\":0.0"), std::stod(match[1].str())};
-}
 } // namespace
 
 TEST_F(SaveFileRun, FirstRunSavesAFreshRecordAtQuit)
@@ -86,7 +60,7 @@ TEST_F(SaveFileRun, FirstRunSavesAFreshRecordAtQuit)
     ASSERT_EQ(Run(), 0) << out;
     const double after = PlayerProgress::MinutesSinceYearOne(PlayerProgress::LocalNow());
 
-    const std::optional<std::string> bytes = ReadFile(Data() / "qvpp");
+    const std::optional<std::string> bytes = ReadIfExists(Data() / "qvpp");
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->find_first_of("\r\n"), std::string::npos); // one Base64 line, no line break
     const auto [record, quitTime] = SplitQuitTime(SavedJson());
@@ -95,7 +69,7 @@ TEST_F(SaveFileRun, FirstRunSavesAFreshRecordAtQuit)
     EXPECT_LE(quitTime, after + 1.0 / 60);
 
     EXPECT_EQ(FirstStateChange(), "GameManager state change from Menu to Menu");
-    EXPECT_EQ(ReadFile(Data() / "analytics.jsonl").value_or(""), ""); // no level was started
+    EXPECT_EQ(ReadFile(Data() / "analytics.jsonl"), ""); // no level was started
     EXPECT_FALSE(fs::exists(Data() / "qvpp.corrupt"));
 }
 

@@ -1,0 +1,462 @@
+// Headless autoplay of the authored levels, in process, each run wired as the executable wires
+// `tether --headless --autoplay --levels 1` (World, storage, the bot as the input source, the main scene,
+// the headless loop, the quit that saves):
+//
+//   AutoplayLevels               every authored level in turn from an empty data directory, one run per
+//                                level as three runs of the executable do: frames per second of wall
+//                                time and the speed as a multiple of real time (a frame is 1/60 s);
+//                                world set-up, scene loading and the quit included. Goal: >= 500x.
+//   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
+//                                Yardstick). bot 1: the bot plans and plays; bot 0: the bot's recorded
+//                                pointer replayed, so the game's own frame alone.
+//   RawLevelStep/<level>         one bare Bullet step of the same level: a btDiscreteDynamicsWorld holding
+//                                copies of the level's collision objects, taken on the first frame of
+//                                play that has a free ball, with the rig's spring applied as the
+//                                physics benchmark applies it, tuned as the physics world is tuned.
+//
+// After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level>. Goal <= 1.3.
+//
+// The bot lives in the executable's sources (app/); they are compiled into this program directly.
+
+#include "app/Autoplay.cpp"
+#include "app/HeadlessRun.cpp"
+#include "app/bot/AutoplayBot.cpp"
+#include "app/bot/FlightModel.cpp"
+#include "app/bot/ThrowPlanner.cpp"
+#include "engine/assets/Resources.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/ReplayInput.h"
+#include "engine/physics/PhysicsInternal.h" // the Bullet world behind PhysicsWorld, read to copy it
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/platform/Storage.h"
+#include "game/GameTypes.h"
+#include "game/core/Encryptor.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsConfiguration.h"
+#include "game/core/PlayerProgress.h"
+#include "game/player/InputManager.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+using namespace tether;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kSeed = 1;
+constexpr std::int64_t kFrameCap = 36000; // ten minutes of game time: a level the bot cannot win still ends
+constexpr double kFramesPerSecond = 60.0;
+constexpr float kStep = kHeadlessFrameSeconds;
+
+int AuthoredLevels()
+{
+    const LevelsConfiguration* levels = LevelsConfiguration::Instance();
+    return levels ? static_cast<int>(levels->AllLevels.size()) : 0;
+}
+
+// ---- Data directories ----
+
+fs::path ScratchDirectory(const std::string& name)
+{
+    const fs::path dir = fs::temp_directory_path() / fmt::format("tether-bench-{}-{}", ::getpid(), name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A data directory whose save is at progress `level` (0: the first level), as a player's would be.
+void WriteSaveAt(const fs::path& data, int level)
+{
+    fs::remove_all(data);
+    fs::create_directories(data);
+    PlayerProgress progress;
+    progress.Level = level;
+    std::ofstream(data / "qvpp", std::ios::binary) << Encryptor::EncryptBase64(progress.ToJson());
+}
+
+// ---- One run, as the executable sets it up ----
+
+struct GameRun
+{
+    World world{kSeed};
+    FrameHooks hooks;
+    GameManager* game = nullptr;
+
+    // bot: the autoplay bot drives the pointer; otherwise `replay` does (may be null: no input).
+    GameRun(const fs::path& data, bool bot, std::unique_ptr<InputSource> replay = nullptr)
+    {
+        Log& log = world.GetLog();
+        log.SetKeepLines(false);
+        log.SetQuiet(true);
+        world.GetSystem<Storage>().SetDataDirectory(data);
+        if (replay)
+            world.GetSystem<Input>().SetSource(std::move(replay));
+        RunOptions options;
+        options.Autoplay = bot;
+        options.Levels = 1;
+        std::string error;
+        if (!MakeAutoplayHooks(world, options, hooks, error))
+            std::fprintf(stderr, "autoplay bench: %s\n", error.c_str());
+        Resources::LoadScene(world, "main");
+    }
+
+    GameState State()
+    {
+        if (!game)
+            game = world.FindObjectOfType<GameManager>();
+        return game ? game->GetGameState() : GameState::SplashScreen;
+    }
+    bool Won() { return hooks.ShouldStop && hooks.ShouldStop(); }
+};
+
+// ---- AutoplayLevels ----
+
+void AutoplayLevels(benchmark::State& state)
+{
+    const int levels = AuthoredLevels();
+    const fs::path data = ScratchDirectory("all") / "data";
+    std::int64_t frames = 0;
+    double setUpSeconds = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fs::remove_all(data);
+        fs::create_directories(data);
+        state.ResumeTiming();
+        for (int level = 0; level < levels; ++level)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            GameRun run(data, true);
+            setUpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            HeadlessOptions options;
+            options.MaxFrames = kFrameCap;
+            options.ShouldStop = run.hooks.ShouldStop;
+            frames += RunHeadless(run.world, options);
+            if (!run.Won())
+            {
+                state.SkipWithError(fmt::format("level {} was not won", level + 1).c_str());
+                return;
+            }
+        }
+    }
+    state.counters["levels"] = levels;
+    // World, storage, bot and main scene of one run (a level's own loading comes in its first frames).
+    state.counters["setup_ms"] =
+        setUpSeconds * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(levels);
+    state.counters["frames_per_run"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / kFramesPerSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(AutoplayLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- PlayedFrame ----
+
+// The pointer the bot gave a won run of `level`, as replay text; "" when the bot did not win.
+const std::string& BotInput(int level)
+{
+    static std::map<int, std::string> recorded;
+    if (auto found = recorded.find(level); found != recorded.end())
+        return found->second;
+    const fs::path data = ScratchDirectory(fmt::format("record-{}", level)) / "data";
+    WriteSaveAt(data, level);
+    std::string text = fmt::format("{} {}\n", kReplayMagic, kReplayFormatVersion);
+    {
+        GameRun run(data, true);
+        run.world.GetSystem<Input>().SetObserver([&text](std::int64_t frame, const PointerFrame& pointer)
+                                                 { text += FormatReplayLine(frame, pointer) + "\n"; });
+        HeadlessOptions options;
+        options.MaxFrames = kFrameCap;
+        options.ShouldStop = run.hooks.ShouldStop;
+        RunHeadless(run.world, options);
+        if (!run.Won())
+            text.clear();
+    }
+    fs::remove_all(data.parent_path());
+    return recorded[level] = text;
+}
+
+struct Measured
+{
+    double frameMicros = 0.0;
+    double rawMicros = 0.0;
+};
+std::map<int, Measured> gMeasured;
+
+void PlayedFrame(benchmark::State& state, int level, bool bot)
+{
+    const std::string& input = BotInput(level);
+    if (input.empty())
+    {
+        state.SkipWithError("the bot does not win this level");
+        return;
+    }
+    const fs::path data = ScratchDirectory(fmt::format("played-{}", level)) / "data";
+    double seconds = 0.0;
+    std::int64_t frames = 0;
+    for (auto _ : state)
+    {
+        WriteSaveAt(data, level);
+        std::unique_ptr<InputSource> replay;
+        if (!bot)
+        {
+            std::string error;
+            replay = ReplayInput::Parse(input, "bot input", error);
+        }
+        GameRun run(data, bot, std::move(replay));
+        double played = 0.0;
+        std::int64_t frame = 0;
+        for (; frame < kFrameCap && !run.Won(); ++frame)
+        {
+            const GameState now = run.State();
+            if (now == GameState::Gameplay || now == GameState::Yardstick)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                run.world.Frame(kStep);
+                played += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                ++frames;
+            }
+            else
+                run.world.Frame(kStep);
+        }
+        if (!run.Won())
+        {
+            state.SkipWithError("the level was not won");
+            return;
+        }
+        state.SetIterationTime(played);
+        seconds += played;
+    }
+    const double micros = seconds * 1e6 / static_cast<double>(frames);
+    state.counters["frame_us"] = micros;
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    if (!bot)
+        gMeasured[level].frameMicros = micros;
+    fs::remove_all(data.parent_path());
+}
+
+// ---- RawLevelStep ----
+
+// Copies of a level's Bullet objects in a bare world of their own, the same shapes, poses, velocities,
+// flags, groups and pair filter, with the rig's spring.
+struct RawLevel
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    btRigidBody* anchor = nullptr; // the spring's two ends
+    btRigidBody* swing = nullptr;
+    float spring = 0.0f, damper = 0.0f, maxDistance = 0.0f;
+    int bodies = 0;
+
+    RawLevel(PhysicsState& game, SpringJoint& joint)
+    {
+        btDiscreteDynamicsWorld& from = *game.dynamics;
+        world.setGravity(from.getGravity());
+        world.getPairCache()->setOverlapFilterCallback(&game.filter);
+        world.setForceUpdateAllAabbs(false);
+        std::map<const btCollisionObject*, btRigidBody*> copies;
+        for (int i = 0; i < from.getNumCollisionObjects(); ++i)
+        {
+            btCollisionObject* original = from.getCollisionObjectArray()[i];
+            const btBroadphaseProxy* proxy = original->getBroadphaseHandle();
+            const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
+            const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
+            std::unique_ptr<btCollisionObject> copy;
+            if (const btRigidBody* body = btRigidBody::upcast(original))
+            {
+                const btScalar mass = body->getInvMass() > 0 ? 1 / body->getInvMass() : 0;
+                btRigidBody::btRigidBodyConstructionInfo info(
+                    mass, nullptr, const_cast<btCollisionShape*>(body->getCollisionShape()),
+                    body->getLocalInertia());
+                info.m_startWorldTransform = body->getWorldTransform();
+                info.m_linearDamping = body->getLinearDamping();
+                info.m_angularDamping = body->getAngularDamping();
+                info.m_friction = body->getFriction();
+                info.m_restitution = body->getRestitution();
+                auto rigid = std::make_unique<btRigidBody>(info);
+                rigid->setCollisionFlags(body->getCollisionFlags());
+                rigid->setLinearFactor(body->getLinearFactor());
+                rigid->setAngularFactor(body->getAngularFactor());
+                rigid->setLinearVelocity(body->getLinearVelocity());
+                rigid->setAngularVelocity(body->getAngularVelocity());
+                rigid->setUserIndex3(body->getUserIndex3());
+                world.addRigidBody(rigid.get(), group, mask);
+                rigid->setGravity(body->getGravity());
+                rigid->forceActivationState(body->getActivationState());
+                copies[original] = rigid.get();
+                ++bodies;
+                copy = std::move(rigid);
+            }
+            else
+            {
+                copy = std::make_unique<btCollisionObject>();
+                copy->setCollisionShape(const_cast<btCollisionShape*>(original->getCollisionShape()));
+                copy->setWorldTransform(original->getWorldTransform());
+                copy->setCollisionFlags(original->getCollisionFlags());
+                copy->setUserIndex3(original->getUserIndex3());
+                world.addCollisionObject(copy.get(), group, mask);
+            }
+            objects.push_back(std::move(copy));
+        }
+        const BodySlot* own = game.SlotOf(*joint.GetGameObject().GetComponent<Rigidbody>());
+        const BodySlot* other = joint.ConnectedBody ? game.SlotOf(*joint.ConnectedBody) : nullptr;
+        if (own && other)
+        {
+            swing = copies[own->body.get()];
+            anchor = copies[other->body.get()];
+            if (swing && swing->getInvMass() == 0) // the joint's own ball is the stuck one
+                std::swap(swing, anchor);
+        }
+        spring = joint.Spring;
+        damper = joint.Damper;
+        maxDistance = joint.MaxDistance;
+    }
+    ~RawLevel()
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        {
+            if (btRigidBody* body = btRigidBody::upcast(it->get()))
+                world.removeRigidBody(body);
+            else
+                world.removeCollisionObject(it->get());
+        }
+    }
+
+    // The radial spring of the rig, beyond MaxDistance only, as the physics benchmark applies it.
+    void ApplySpring()
+    {
+        if (!anchor || !swing || swing->getInvMass() == 0)
+            return;
+        const btVector3 delta =
+            anchor->getWorldTransform().getOrigin() - swing->getWorldTransform().getOrigin();
+        const btScalar length = delta.length();
+        if (length <= maxDistance)
+            return;
+        const btVector3 n = delta / length;
+        const btVector3 predicted = swing->getLinearVelocity() + swing->getGravity() * kStep;
+        const btScalar rate = -predicted.dot(n);
+        const btScalar soft = spring * kStep + damper;
+        const btScalar impulse = kStep * (spring * (length - maxDistance) + soft * rate) / (1 + kStep * soft);
+        swing->activate();
+        swing->applyCentralImpulse(n * impulse);
+    }
+};
+
+// The rig's spring joint when one ball is stuck (kinematic) and the other free; null otherwise.
+SpringJoint* RigSpringWithFreeBall()
+{
+    const InputManager* rig = InputManager::instance.Get();
+    if (!rig || !rig->RigidbodyLeft || !rig->RigidbodyRight)
+        return nullptr;
+    if (rig->RigidbodyLeft->IsKinematic == rig->RigidbodyRight->IsKinematic)
+        return nullptr;
+    for (const Rigidbody* ball : {rig->RigidbodyLeft.Get(), rig->RigidbodyRight.Get()})
+        if (SpringJoint* joint = ball->GetGameObject().GetComponent<SpringJoint>())
+            return joint;
+    return nullptr;
+}
+
+void RawLevelStep(benchmark::State& state, int level)
+{
+    const std::string& input = BotInput(level);
+    if (input.empty())
+    {
+        state.SkipWithError("the bot does not win this level");
+        return;
+    }
+    const fs::path data = ScratchDirectory(fmt::format("raw-{}", level)) / "data";
+    WriteSaveAt(data, level);
+    std::string error;
+    GameRun run(data, false, ReplayInput::Parse(input, "bot input", error));
+    SpringJoint* joint = nullptr;
+    for (std::int64_t frame = 0; frame < kFrameCap && !joint; ++frame)
+    {
+        run.world.Frame(kStep);
+        if (run.State() == GameState::Gameplay)
+            joint = RigSpringWithFreeBall();
+    }
+    if (!joint)
+    {
+        state.SkipWithError("no free ball in play");
+        return;
+    }
+    RawLevel raw(run.world.GetSystem<PhysicsWorld>().State(), *joint);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        raw.ApplySpring();
+        raw.world.stepSimulation(kStep, 0);
+    }
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    state.counters["objects"] = static_cast<double>(raw.objects.size());
+    state.counters["bodies"] = raw.bodies;
+    gMeasured[level].rawMicros = micros / static_cast<double>(state.iterations());
+    benchmark::DoNotOptimize(raw.world.getNumCollisionObjects());
+    fs::remove_all(data.parent_path());
+}
+
+void RegisterPerLevel()
+{
+    for (int level = 0; level < AuthoredLevels(); ++level)
+    {
+        for (const bool bot : {true, false})
+            benchmark::RegisterBenchmark(fmt::format("PlayedFrame/{}/{}", level + 1, bot ? 1 : 0).c_str(),
+                                         [level, bot](benchmark::State& state)
+                                         { PlayedFrame(state, level, bot); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(fmt::format("RawLevelStep/{}", level + 1).c_str(),
+                                     [level](benchmark::State& state) { RawLevelStep(state, level); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RegisterAllTypes();
+    Resources::SetRoot(TETHER_ASSETS_DIR);
+    {
+        World probe(kSeed); // loads the configurations the level count comes from
+        probe.GetLog().SetQuiet(true);
+        Resources::LoadScene(probe, "main");
+    }
+    RegisterPerLevel();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (!gMeasured.empty())
+        std::printf("\nlevel  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)\n");
+    for (const auto& [level, measured] : gMeasured)
+        if (measured.frameMicros > 0 && measured.rawMicros > 0)
+            std::printf("%5d  %10.2f  %13.2f  %8.2f\n", level + 1, measured.frameMicros, measured.rawMicros,
+                        measured.frameMicros / measured.rawMicros);
+    return 0;
+}
