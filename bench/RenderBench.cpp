@@ -294,8 +294,10 @@ void RenderFrameTime(benchmark::State& state)
         if (const char* shot = std::getenv("RENDER_BENCH_SCREENSHOT"))
             options.ScreenshotPath = shot;
         int frame = 0;
+        Renderer::FrameStats stats;
         options.AfterFrame = [&](const FrameTiming& timing)
         {
+            stats = world.GetSystem<Renderer>().LastFrame();
             if (frame++ < kWarmUp)
                 return;
             frames.push_back(timing.Frame);
@@ -321,8 +323,10 @@ void RenderFrameTime(benchmark::State& state)
         state.counters["draw_share"] = total > 0.0 ? drawn / total : 0.0;
         state.counters["submit_p50_ms"] = Percentile(submit, 0.50) * 1e3;
         state.counters["sim_p50_ms"] = Percentile(simulation, 0.50) * 1e3;
-        const Renderer::FrameStats& stats = world.GetSystem<Renderer>().LastFrame();
         state.counters["meshes"] = stats.Meshes;
+        state.counters["culled"] = stats.Culled;
+        state.counters["particles"] = stats.Particles;
+        state.counters["draw_calls"] = stats.DrawCalls;
         state.SetIterationTime(total);
     }
 }

@@ -42,6 +42,7 @@ public:
     struct FrameStats
     {
         int Meshes = 0;
+        int Culled = 0; // meshes outside the camera's view, not drawn
         int Ropes = 0;
         int Particles = 0;
         int OverlayCommands = 0;

@@ -44,6 +44,28 @@ void InstanceAttribute(GLuint location, GLint components, GLsizei stride, std::s
     glVertexAttribDivisor(location, 1);
 }
 
+// The six planes of the view volume (normals inward, unit length) from a view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m)
+{
+    const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                              {m[0][1], m[1][1], m[2][1], m[3][1]},
+                              {m[0][2], m[1][2], m[2][2], m[3][2]},
+                              {m[0][3], m[1][3], m[2][3], m[3][3]}};
+    std::array<glm::vec4, 6> planes = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                       row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    for (glm::vec4& plane : planes)
+        plane /= std::max(glm::length(glm::vec3(plane)), 1e-8f);
+    return planes;
+}
+
+bool InView(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius)
+{
+    for (const glm::vec4& plane : planes)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+            return false;
+    return true;
+}
+
 void UploadStream(GLuint buffer, const void* data, std::size_t bytes)
 {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
@@ -412,6 +434,7 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
     for (auto& bucket : _buckets)
         bucket.clear();
     _casters.clear();
+    const std::array<glm::vec4, 6> frustum = FrustumPlanes(viewProjection);
     for (const MeshRenderer* renderer : _world.FindObjectsOfType<MeshRenderer>())
     {
         if (!renderer->IsEnabled())
@@ -427,15 +450,19 @@ void GlRenderer::DrawMeshes(const glm::mat4& viewProjection, const glm::vec3& ey
                       material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
                       std::clamp(material.Gloss, 0.0f, 1.0f), renderer->Mesh == MeshShape::Box ? 1.0f : 0.0f);
         const glm::vec3 centre(instance.model[3]);
+        const float scale =
+            std::max({glm::length(glm::vec3(instance.model[0])), glm::length(glm::vec3(instance.model[1])),
+                      glm::length(glm::vec3(instance.model[2]))});
+        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
+            _casters.emplace_back(centre, 0.5f * scale); // off screen it may still shade what is on it
+        // 1.12 x the largest scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
+        if (!InView(frustum, centre, 1.12f * scale))
+        {
+            ++_stats.Culled;
+            continue;
+        }
         _buckets[BucketOf(renderer->Mesh, patterned)].emplace_back(glm::dot(_eyeForward, centre - eye),
                                                                    instance);
-        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
-        {
-            const float scale = std::max({glm::length(glm::vec3(instance.model[0])),
-                                          glm::length(glm::vec3(instance.model[1])),
-                                          glm::length(glm::vec3(instance.model[2]))});
-            _casters.emplace_back(centre, 0.5f * scale);
-        }
     }
     // The shader takes a few casters: those nearest the middle of the view, where the camera keeps the
     // balls, first (ties in creation order).

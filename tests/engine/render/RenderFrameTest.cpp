@@ -96,6 +96,7 @@ protected:
     const Rect2D label{{170.0f, 820.0f}, {200.0f, 80.0f}};
     std::string path;
     int overlay = 0;
+    Renderer::FrameStats stats;
 
     void SetUp() override
     {
@@ -125,6 +126,11 @@ protected:
             rope.Points.push_back(glm::mix(red->Position(), blue->Position(), static_cast<float>(i) / 8.0f));
 
         probe = &world.CreateObject("Probe").AddComponent<QuitProbe>();
+
+        // Far outside the view: never drawn.
+        GameObject& aside = world.CreateObject("Aside");
+        aside.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+        aside.AddComponent<MeshRenderer>().SetMaterialColor({0.9f, 0.1f, 0.1f, 1.0f});
 
         // Added before the window exists: the windowed run must keep it.
         overlay = world.GetSystem<Renderer>().AddOverlay(
@@ -161,6 +167,7 @@ protected:
         options.MaxFrames = 1;
         options.ScreenshotPath = path;
         options.Msaa = GetParam();
+        options.AfterFrame = [this](const FrameTiming&) { stats = world.GetSystem<Renderer>().LastFrame(); };
         std::string error;
         EXPECT_TRUE(RunWindowed(world, options, error)) << error;
         return LoadPng(path);
@@ -186,6 +193,9 @@ TEST_P(RenderFrame, PortraitFrameShowsBallsRopeAndLabelWhereTheCameraSays)
     EXPECT_EQ(probe->quits, 1) << "the windowed run quits the application before it returns";
     EXPECT_TRUE(world.GetSystem<Renderer>().HasOverlay(overlay)) << "overlays outlive the window";
     EXPECT_FALSE(world.GetSystem<Renderer>().Draws());
+    EXPECT_EQ(stats.Meshes, 2);
+    EXPECT_EQ(stats.Culled, 1);
+    EXPECT_EQ(stats.Ropes, 1);
 
     const glm::vec3 redScreen = camera->WorldToScreenPoint(red->Position());
     const glm::vec3 blueScreen = camera->WorldToScreenPoint(blue->Position());
