@@ -62,9 +62,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The per-frame and per-step entry points: the base versions mark the component as not having
+    // them, so the World stops calling them (an override must not call the base version).
+    virtual void Update() { _noUpdate = true; }
+    virtual void FixedUpdate() { _noFixedUpdate = true; }
+    virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -83,6 +85,9 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _onEnableCalled = false; // true between OnEnable and OnDisable
+    bool _noUpdate = false;       // set by the base entry points: nothing to call
+    bool _noFixedUpdate = false;
+    bool _noLateUpdate = false;
     std::uint64_t _order = 0;     // creation order, for update lists
     std::size_t _listIndex = 0;   // position in the World's component list
 };

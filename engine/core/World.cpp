@@ -667,7 +667,7 @@ void World::Frame(float realDeltaTime)
     for (std::size_t i = 0, n = _components.size(); i < n; ++i)
     {
         Component* component = _components[i];
-        if (component && component->_started && component->_onEnableCalled)
+        if (component && !component->_noUpdate && component->_started && component->_onEnableCalled)
             component->Update();
     }
 
@@ -681,7 +681,7 @@ void World::Frame(float realDeltaTime)
     for (std::size_t i = 0, n = _components.size(); i < n; ++i)
     {
         Component* component = _components[i];
-        if (component && component->_started && component->_onEnableCalled)
+        if (component && !component->_noLateUpdate && component->_started && component->_onEnableCalled)
             component->LateUpdate();
     }
 
@@ -724,7 +724,7 @@ void World::RunPhysicsSteps()
         for (std::size_t i = 0, n = _components.size(); i < n; ++i)
         {
             Component* component = _components[i];
-            if (component && component->_started && component->_onEnableCalled)
+            if (component && !component->_noFixedUpdate && component->_started && component->_onEnableCalled)
                 component->FixedUpdate();
         }
         for (std::size_t i = 0; i < _systems.size(); ++i)
