@@ -4,6 +4,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiDraw.h"
+#include "engine/ui/UiTree.h"
 
 #include <algorithm>
 
@@ -41,22 +42,37 @@ bool Canvas::IsRootCanvas() const
     return true;
 }
 
+namespace
+{
+// One overlay draws every root canvas of the world, in the same order as the pointer routing sees them.
+class CanvasOverlay final : public WorldSystem
+{
+public:
+    explicit CanvasOverlay(World& world) : _world(world)
+    {
+        _overlay = world.GetSystem<Renderer>().AddOverlay(
+            [&world](Canvas2D& out)
+            {
+                for (const Canvas* canvas : RootCanvases(world))
+                    DrawCanvas(*canvas, out);
+            });
+    }
+    ~CanvasOverlay() override
+    {
+        // The renderer may have been replaced meanwhile (the window's takes the overlays over).
+        if (Renderer* renderer = _world.FindSystem<Renderer>())
+            renderer->RemoveOverlay(_overlay);
+    }
+
+private:
+    World& _world;
+    int _overlay = 0;
+};
+} // namespace
+
 void Canvas::OnEnable()
 {
-    // The overlay lives exactly as long as this canvas is enabled, so capturing this is safe.
-    _overlay = GetWorld().GetSystem<Renderer>().AddOverlay(
-        [this](Canvas2D& canvas)
-        {
-            if (IsRootCanvas())
-                DrawCanvas(*this, canvas);
-        },
-        SortOrder);
+    GetWorld().GetSystem<CanvasOverlay>();
 }
 
-void Canvas::OnDisable()
-{
-    if (Renderer* renderer = GetWorld().FindSystem<Renderer>(); renderer && _overlay != 0)
-        renderer->RemoveOverlay(_overlay);
-    _overlay = 0;
-}
 } // namespace tether

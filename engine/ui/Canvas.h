@@ -4,9 +4,10 @@
 // the whole reference layout visible (the smaller of the two axis ratios), so on a screen of another
 // aspect one axis gains canvas units instead of stretching.
 //
-// An enabled canvas draws its tree each drawn frame through the renderer's overlay pass, in ascending
-// SortOrder (ties in creation order); headless runs never draw, yet the layout, the pointer routing and
-// the screen rectangles work the same from the Screen system's size.
+// Enabled root canvases draw their trees each drawn frame through one overlay of the renderer, in ascending
+// SortOrder (ties in creation order), the order in which the pointer routing sees them too. Headless runs
+// never draw, yet the layout, the pointer routing and the screen rectangles work the same from the Screen
+// system's size.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -37,8 +38,5 @@ public:
 
 private:
     void OnEnable() override;
-    void OnDisable() override;
-
-    int _overlay = 0;
 };
 } // namespace tether
