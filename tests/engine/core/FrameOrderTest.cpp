@@ -87,6 +87,9 @@ struct FrameCase
     Lines expected;
 };
 
+// Test listings show the case's name, not the bytes of the struct.
+void PrintTo(const FrameCase& frameCase, std::ostream* out) { *out << frameCase.name; }
+
 class FrameOrderTable : public ::testing::TestWithParam<FrameCase>
 {
 };
