@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -128,11 +128,16 @@ inline std::string SavedJson(const fs::path& data)
 // The record with its quit time (wall-clock minutes) put back to 0.0, and that quit time (-1 if absent).
 inline std::pair<std::string, double> SplitQuitTime(const std::string& json)
 {
-    static const std::regex quitTime(R"("appQuitTime":([^,}]+))");
-    std::smatch match;
-    if (!std::regex_search(json, match, quitTime))
+    static constexpr std::string_view kKey = "\"appQuitTime\":";
+    const std::size_t key = json.find(kKey);
+    if (key == std::string::npos)
         return {json, -1.0};
-    return {std::regex_replace(json, quitTime, "\"appQuitTime\":0.0"), std::stod(match[1].str())};
+    const std::size_t value = key + kKey.size();
+    const std::size_t end = json.find_first_of(",}", value);
+    if (end == std::string::npos || end == value)
+        return {json, -1.0};
+    const double minutes = std::stod(json.substr(value, end - value));
+    return {json.substr(0, value) + "0.0" + json.substr(end), minutes};
 }
 
 // The game flow's "GameManager state change from X to Y" lines of a log, in order.
