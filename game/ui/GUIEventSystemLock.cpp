@@ -15,7 +15,7 @@ void GUIEventSystemLock::Describe(Fields<GUIEventSystemLock>& fields)
 
 void GUIEventSystemLock::Awake()
 {
-    if (instance && instance.Get() != this)
+    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
     {
         SetEnabled(false);
         GetWorld().Destroy(GetGameObject());

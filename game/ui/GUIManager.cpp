@@ -41,7 +41,7 @@ void GUIManager::Describe(Fields<GUIManager>& fields)
 
 void GUIManager::Awake()
 {
-    if (instance && instance.Get() != this)
+    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
     {
         SetEnabled(false); // never subscribes
         GetWorld().Destroy(GetGameObject());

@@ -25,7 +25,8 @@ void GUISystem::Describe(Fields<GUISystem>& fields)
 
 void GUISystem::Awake()
 {
-    if (instance && instance.Get() != this)
+    // An instance of another world (tests run one after another) does not count.
+    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
     {
         SetEnabled(false);
         GetWorld().Destroy(GetGameObject()); // the first one stays in charge
