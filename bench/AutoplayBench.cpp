@@ -3,16 +3,17 @@
 // the headless loop, the quit that saves):
 //
 //   AutoplayLevels               every authored level in turn from an empty data directory, one run per
-//                                level as three runs of the executable do: frames per second of wall
-//                                time and the speed as a multiple of real time (a frame is 1/60 s);
+//                                level as runs of the executable one after the other: frames per wall
+//                                second and the speed as a multiple of real time (a frame is 1/60 s);
 //                                world set-up, scene loading and the quit included. Goal: >= 500x.
 //   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
-//                                Yardstick). bot 1: the bot plans and plays; bot 0: the bot's recorded
-//                                pointer replayed, so the game's own frame alone.
+//                                Yardstick), in CPU time of this thread. bot 1: the bot plans and
+//                                plays; bot 0: the bot's recorded pointer replayed, the game's own frame.
 //   RawLevelStep/<level>         one bare Bullet step of the same level: a btDiscreteDynamicsWorld holding
 //                                copies of the level's collision objects, taken on the first frame of
 //                                play that has a free ball, with the rig's spring applied as the
-//                                physics benchmark applies it, tuned as the physics world is tuned.
+//                                physics benchmark applies it, tuned as the physics world is tuned
+//                                (CPU time of this thread in the table below).
 //
 // After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level>. Goal <= 1.3.
 //
@@ -46,6 +47,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,6 +66,14 @@ constexpr std::uint64_t kSeed = 1;
 constexpr std::int64_t kFrameCap = 36000; // ten minutes of game time: a level the bot cannot win still ends
 constexpr double kFramesPerSecond = 60.0;
 constexpr float kStep = kHeadlessFrameSeconds;
+
+// CPU seconds of this thread: frame costs on a shared machine, without the time other processes take.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 int AuthoredLevels()
 {
@@ -222,26 +232,23 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
             replay = ReplayInput::Parse(input, "bot input", error);
         }
         GameRun run(data, bot, std::move(replay));
-        double played = 0.0;
+        // Play runs from the first Gameplay frame to the win without a break (Gameplay, then Yardstick).
+        double playStart = -1.0, played = 0.0;
         std::int64_t frame = 0;
         for (; frame < kFrameCap && !run.Won(); ++frame)
         {
-            const GameState now = run.State();
-            if (now == GameState::Gameplay || now == GameState::Yardstick)
-            {
-                const auto start = std::chrono::steady_clock::now();
-                run.world.Frame(kStep);
-                played += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (playStart < 0 && run.State() == GameState::Gameplay)
+                playStart = ThreadSeconds();
+            run.world.Frame(kStep);
+            if (playStart >= 0)
                 ++frames;
-            }
-            else
-                run.world.Frame(kStep);
         }
-        if (!run.Won())
+        if (!run.Won() || playStart < 0)
         {
             state.SkipWithError("the level was not won");
             return;
         }
+        played = ThreadSeconds() - playStart;
         state.SetIterationTime(played);
         seconds += played;
     }
@@ -404,14 +411,13 @@ void RawLevelStep(benchmark::State& state, int level)
         return;
     }
     RawLevel raw(run.world.GetSystem<PhysicsWorld>().State(), *joint);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     for (auto _ : state)
     {
         raw.ApplySpring();
         raw.world.stepSimulation(kStep, 0);
     }
-    const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double micros = (ThreadSeconds() - start) * 1e6;
     state.counters["objects"] = static_cast<double>(raw.objects.size());
     state.counters["bodies"] = raw.bodies;
     gMeasured[level].rawMicros = micros / static_cast<double>(state.iterations());
