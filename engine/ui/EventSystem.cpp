@@ -66,6 +66,22 @@ UiHit RaycastUi(const World& world, const glm::vec2& screenPx)
     return hit;
 }
 
+Button* FindButton(const World& world, std::string_view objectName)
+{
+    for (Button* button : world.FindObjectsOfType<Button>())
+        if (button->GetGameObject().GetName() == objectName)
+            return button;
+    return nullptr;
+}
+
+std::optional<glm::vec2> TapPoint(const Button& button)
+{
+    const std::optional<UiNode> node = FindUiNode(button.GetGameObject());
+    if (!node)
+        return std::nullopt;
+    return node->Screen.Center();
+}
+
 // ---- UiEvents ----
 
 UiEvents::UiEvents(World& world) : _world(world), _input(world.GetSystem<Input>())

@@ -21,6 +21,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tether
@@ -51,6 +53,13 @@ struct UiHit
 
 // Hit-tests a point (screen pixels, bottom-left origin) against the world's root canvases.
 UiHit RaycastUi(const World& world, const glm::vec2& screenPx);
+
+// The first active button whose object has this name, or nullptr (the autoplay bot and tests find the
+// controls they press this way).
+Button* FindButton(const World& world, std::string_view objectName);
+// The centre of a button's screen rectangle (pixels), where a tap presses it; nullopt when it is not laid
+// out (inactive, or not under a canvas).
+std::optional<glm::vec2> TapPoint(const Button& button);
 
 class UiEvents final : public WorldSystem
 {

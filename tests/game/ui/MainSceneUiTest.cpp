@@ -1,0 +1,205 @@
+// The authored interface (assets/templates/UI.json) in the main scene: spawned and registered, sized for
+// fingers and eyes, and driven through the pointer: the settings switches (which survive a restart and
+// really silence haptics) and the start of a level.
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/TemplateSpawner.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Storage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/camera/HapticsManager.h"
+#include "game/core/GameManager.h"
+#include "game/ui/GUISystem.h"
+#include "game/ui/GuiMenuPanel.h"
+#include "game/ui/PanelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+using namespace tether;
+using namespace tether::test;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMinTouchTarget = 120.0f; // canvas units: about 9 mm on a phone
+constexpr float kMinFontSize = 48.0f;     // canvas units: 24 pixels on the 540x960 window
+
+// The main scene, headless, with a finger.
+struct MainScene
+{
+    World& world;
+    HandInput* hand = nullptr;
+
+    explicit MainScene(World& w) : world(w)
+    {
+        auto source = std::make_unique<HandInput>();
+        hand = source.get();
+        world.GetSystem<Input>().SetSource(std::move(source));
+        Resources::LoadScene(world, "main");
+        world.Frame(kFrame); // the first frame: Menu
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            world.Frame(kFrame);
+    }
+    // A tap at the centre of the named button, then a second for the fades and the lock.
+    void Press(const char* name)
+    {
+        Button* button = FindButton(world, name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_TRUE(world.GetSystem<UiEvents>().IsClickable(*button)) << name;
+        TapAt(*TapPoint(*button));
+    }
+    void TapAt(const glm::vec2& screen)
+    {
+        hand->Frame.Position = screen;
+        hand->Frame.Down = true;
+        Frames(1);
+        hand->Frame.Down = false;
+        Frames(60);
+    }
+    PanelNameID Last() const { return GUISystem::instance->panelHistory.back(); }
+    GameManager& Game() const { return GameManager::Instance(world); }
+    Toggle& Switch(const char* row) const
+    {
+        GameObject* object = world.Find(std::string("Main/Interface/UI/SettingsPanel/View/Card/") + row + "/Switch");
+        EXPECT_NE(object, nullptr) << row;
+        return *object->GetComponent<Toggle>();
+    }
+    void PressSwitch(const char* row)
+    {
+        const Button* button = Switch(row).GetComponent<Button>();
+        ASSERT_NE(button, nullptr) << row;
+        ASSERT_TRUE(world.GetSystem<UiEvents>().IsClickable(*button)) << row;
+        TapAt(*TapPoint(*button));
+    }
+};
+
+// Visits every object of a template with its rectangle in canvas units (the reference layout), inactive
+// parts included.
+void WalkLayout(const GameObject& object, const Rect2D& parent,
+                const std::function<void(const GameObject&, const Rect2D&)>& visit)
+{
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    const Rect2D own = rect ? rect->LayoutIn(parent) : parent;
+    visit(object, own);
+    for (int i = 0; i < object.ChildCount(); ++i)
+        WalkLayout(object.Child(i), own, visit);
+}
+} // namespace
+
+TEST(AuthoredInterface, EveryControlIsAFingerWideAndEveryLabelReadable)
+{
+    GameTestWorld game;
+    const GameObject& ui = Resources::LoadTemplate(game.world, "UI");
+    const Canvas* canvas = ui.GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    int buttons = 0;
+    WalkLayout(ui, Rect2D{glm::vec2(0.0f), canvas->ReferenceResolution},
+               [&](const GameObject& object, const Rect2D& rect)
+               {
+                   if (object.GetComponent<Button>())
+                   {
+                       ++buttons;
+                       EXPECT_GE(rect.Size.x, kMinTouchTarget) << object.GetName();
+                       EXPECT_GE(rect.Size.y, kMinTouchTarget) << object.GetName();
+                       // Fully on the reference screen.
+                       EXPECT_GE(rect.Position.x, 0.0f) << object.GetName();
+                       EXPECT_GE(rect.Position.y, 0.0f) << object.GetName();
+                       EXPECT_LE(rect.Position.x + rect.Size.x, 1080.0f) << object.GetName();
+                       EXPECT_LE(rect.Position.y + rect.Size.y, 1920.0f) << object.GetName();
+                   }
+                   if (const Text* text = object.GetComponent<Text>())
+                       EXPECT_GE(text->FontSize, kMinFontSize) << object.GetName();
+               });
+    // The menu's settings button, the settings panel's three switches and done, the display's pause, the
+    // win panel's bonus and continue, the lose panel's retry and menu, the pause panel's three.
+    EXPECT_EQ(buttons, 13);
+}
+
+TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    const GameObject* spawned = game.world.Find("Main/Interface")->GetComponent<TemplateSpawner>()->Spawned();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->GetName(), "UI");
+    EXPECT_EQ(&GuiMenuPanel::Instance(game.world).GetGameObject(), game.world.Find("Main/Interface/UI/MenuPanel"));
+
+    std::set<PanelNameID> ids;
+    for (const Ref<GUIPanel>& panel : GUISystem::instance->allGuiPanels)
+        ids.insert(panel->nameID);
+    EXPECT_EQ(ids.size(), 6u);
+    EXPECT_EQ(GUISystem::instance->panelHistory, (std::vector<PanelNameID>{PanelNameID::Menu}));
+    const Text* level = game.world.Find("Main/Interface/UI/MenuPanel/View/LevelBadge/LevelText")->GetComponent<Text>();
+    EXPECT_EQ(level->GetText(), "Level 1");
+
+    // A tap away from the controls starts the level; the display replaces the menu.
+    scene.TapAt(glm::vec2(270.0f, 480.0f));
+    EXPECT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    EXPECT_EQ(GUISystem::instance->panelHistory,
+              (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::Gameplay}));
+    const Text* display = game.world.Find("Main/Interface/UI/GameplayPanel/View/LevelLabel")->GetComponent<Text>();
+    EXPECT_EQ(display->GetText(), "Level 1");
+
+    // Pause freezes play and resume gives the speed back.
+    scene.Press("PauseButton");
+    EXPECT_EQ(scene.world.GetTime().TimeScale, 0.0f);
+    EXPECT_EQ(scene.Last(), PanelNameID::Gameplay);
+    scene.Press("ResumeButton");
+    EXPECT_EQ(scene.world.GetTime().TimeScale, 1.0f);
+    EXPECT_EQ(GUISystem::instance->panelHistory,
+              (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::Gameplay, PanelNameID::Gameplay}));
+}
+
+TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
+{
+    GameTestWorld game;
+    {
+        MainScene scene(game.world);
+        scene.Press("SettingsButton");
+        EXPECT_EQ(scene.Game().GetGameState(), GameState::Menu); // the tap did not start the level
+        scene.PressSwitch("Music");
+        EXPECT_FALSE(scene.Game().Progress.musicOn);
+        EXPECT_FALSE(scene.Switch("Music").IsOn);
+        scene.PressSwitch("Haptics");
+        EXPECT_FALSE(scene.Game().Progress.hapticOn);
+        EXPECT_FALSE(scene.Switch("Haptics").IsOn);
+        Haptics& service = game.world.GetSystem<Haptics>();
+        service.ClearRequests();
+        HapticsManager::Instance(game.world).PlayActionVibration();
+        HapticsManager::Instance(game.world).PlayWinVibration();
+        EXPECT_TRUE(service.Requests().empty());
+
+        scene.Press("DoneButton");
+        EXPECT_EQ(scene.Last(), PanelNameID::Menu);
+        EXPECT_EQ(scene.Game().GetGameState(), GameState::Menu);
+        // Written at once: the save file already holds the switches, before any quit.
+        const std::optional<std::string> saved = game.SavedJson();
+        ASSERT_TRUE(saved);
+        EXPECT_NE(saved->find("\"musicOn\":false"), std::string::npos);
+        EXPECT_NE(saved->find("\"hapticOn\":false"), std::string::npos);
+        EXPECT_NE(saved->find("\"sfxOn\":true"), std::string::npos);
+    }
+
+    // A second run on the same data: the switches read off and haptics stay silent.
+    World second(3);
+    second.GetLog().SetQuiet(true);
+    second.GetSystem<Storage>().SetDataDirectory(game.dir);
+    MainScene restarted(second);
+    EXPECT_FALSE(restarted.Game().Progress.hapticOn);
+    EXPECT_FALSE(restarted.Switch("Haptics").IsOn);
+    EXPECT_TRUE(restarted.Switch("Sound").IsOn);
+    HapticsManager::Instance(second).PlayImpactVibrations();
+    EXPECT_TRUE(second.GetSystem<Haptics>().Requests().empty());
+}
