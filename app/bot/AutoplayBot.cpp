@@ -3,6 +3,7 @@
 // Index
 //   ---- The finger ----
 //   ---- Menu ----
+//   ---- Panels ----      continue and retry
 //   ---- Play ----        resting (plan and throw), the throw's steps, flight (when to tap)
 //   ---- --levels ----
 
@@ -15,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 #include "game/core/GameManager.h"
 #include "game/core/Message.h"
 #include "game/core/NameTables.h"
@@ -95,6 +97,10 @@ PointerFrame AutoplayBot::Next(std::int64_t /*frame*/)
     {
         case GameState::Menu:
             return MenuFrame(*game);
+        case GameState::GameOverWin:
+            return ButtonFrame("WinContinueButton");
+        case GameState::GameOverLose:
+            return ButtonFrame("LoseRetryButton");
         case GameState::Gameplay:
         case GameState::Yardstick:
             if (InputManager* rig = InputManager::instance.Get())
@@ -119,6 +125,27 @@ PointerFrame AutoplayBot::MenuFrame(const GameManager& game)
     if (frame < kMenuPressFrames)
         return Down(NeutralPoint());
     return Up();
+}
+
+// ---- Panels ----
+
+// A tap on a panel's button through the pointer, as a person's: down at the centre of its screen rectangle
+// once it takes taps, then up (the release is the click).
+PointerFrame AutoplayBot::ButtonFrame(const char* buttonName)
+{
+    if (_step == Step::Tap)
+    {
+        _step = Step::Watch;
+        return Up();
+    }
+    const UiEvents* events = _world.FindSystem<UiEvents>();
+    const Button* button = FindButton(_world, buttonName);
+    const std::optional<glm::vec2> at = button ? TapPoint(*button) : std::nullopt;
+    if (!events || !button || !at || !events->IsClickable(*button))
+        return Up();
+    _world.GetLog().Debug("bot: press {}", buttonName);
+    _step = Step::Tap;
+    return Down(*at);
 }
 
 // ---- Play ----

@@ -6,7 +6,9 @@
 //     pull point for a few frames and lets go;
 //   - while a thrown ball flies it taps once the ball is over the wall it aimed for (or, when the flight
 //     went otherwise, over any wall that takes it);
-//   - in the yardstick phase it makes the last throw.
+//   - in the yardstick phase it makes the last throw;
+//   - on the win panel it presses continue, on the lose panel retry, at the centre of the button's screen
+//     rectangle once the button takes taps.
 // It reads the scene to plan but changes nothing in it. Its decisions go to the log at debug level.
 
 #include "app/bot/ThrowPlanner.h"
@@ -45,6 +47,7 @@ private:
     PointerFrame Up() const;
     PointerFrame Down(const glm::vec2& screen);
     PointerFrame MenuFrame(const GameManager& game);
+    PointerFrame ButtonFrame(const char* buttonName);
     PointerFrame PlayFrame(GameState state, InputManager& rig);
     PointerFrame RestingFrame(GameState state, InputManager& rig);
     PointerFrame FlightFrame(GameState state, InputManager& rig);
