@@ -70,20 +70,37 @@ struct MainScene
     }
     PanelNameID Last() const { return GUISystem::instance->panelHistory.back(); }
     GameManager& Game() const { return GameManager::Instance(world); }
-    Toggle& Switch(const char* row) const
+    Toggle* Switch(const char* row) const
     {
         GameObject* object = world.Find(std::string("Main/Interface/UI/SettingsPanel/View/Card/") + row + "/Switch");
         EXPECT_NE(object, nullptr) << row;
-        return *object->GetComponent<Toggle>();
+        return object ? object->GetComponent<Toggle>() : nullptr;
+    }
+    // Whether the row's switch shows on; a missing switch fails the test.
+    bool SwitchOn(const char* row) const
+    {
+        const Toggle* toggle = Switch(row);
+        EXPECT_NE(toggle, nullptr) << row;
+        return toggle && toggle->IsOn;
     }
     void PressSwitch(const char* row)
     {
-        const Button* button = Switch(row).GetComponent<Button>();
+        const Toggle* toggle = Switch(row);
+        ASSERT_NE(toggle, nullptr) << row;
+        const Button* button = toggle->GetComponent<Button>();
         ASSERT_NE(button, nullptr) << row;
         ASSERT_TRUE(world.GetSystem<UiEvents>().IsClickable(*button)) << row;
         TapAt(*TapPoint(*button));
     }
 };
+
+// The component on the object at a path of the world; fails the test (not the program) when missing.
+template <class T> const T* At(const World& world, const std::string& path)
+{
+    const GameObject* object = world.Find(path);
+    EXPECT_NE(object, nullptr) << path;
+    return object ? object->GetComponent<T>() : nullptr;
+}
 
 // Visits every object of a template with its rectangle in canvas units (the reference layout), inactive
 // parts included.
@@ -131,7 +148,9 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
 {
     GameTestWorld game;
     MainScene scene(game.world);
-    const GameObject* spawned = game.world.Find("Main/Interface")->GetComponent<TemplateSpawner>()->Spawned();
+    const TemplateSpawner* spawner = At<TemplateSpawner>(game.world, "Main/Interface");
+    ASSERT_NE(spawner, nullptr);
+    const GameObject* spawned = spawner->Spawned();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetName(), "UI");
     EXPECT_EQ(&GuiMenuPanel::Instance(game.world).GetGameObject(), game.world.Find("Main/Interface/UI/MenuPanel"));
@@ -141,7 +160,8 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
         ids.insert(panel->nameID);
     EXPECT_EQ(ids.size(), 6u);
     EXPECT_EQ(GUISystem::instance->panelHistory, (std::vector<PanelNameID>{PanelNameID::Menu}));
-    const Text* level = game.world.Find("Main/Interface/UI/MenuPanel/View/LevelBadge/LevelText")->GetComponent<Text>();
+    const Text* level = At<Text>(game.world, "Main/Interface/UI/MenuPanel/View/LevelBadge/LevelText");
+    ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetText(), "Level 1");
 
     // A tap away from the controls starts the level; the display replaces the menu.
@@ -149,7 +169,8 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
     EXPECT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
     EXPECT_EQ(GUISystem::instance->panelHistory,
               (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::Gameplay}));
-    const Text* display = game.world.Find("Main/Interface/UI/GameplayPanel/View/LevelLabel")->GetComponent<Text>();
+    const Text* display = At<Text>(game.world, "Main/Interface/UI/GameplayPanel/View/LevelPanel/LevelLabel");
+    ASSERT_NE(display, nullptr);
     EXPECT_EQ(display->GetText(), "Level 1");
 
     // Pause freezes play and resume gives the speed back.
@@ -171,10 +192,10 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
         EXPECT_EQ(scene.Game().GetGameState(), GameState::Menu); // the tap did not start the level
         scene.PressSwitch("Music");
         EXPECT_FALSE(scene.Game().Progress.musicOn);
-        EXPECT_FALSE(scene.Switch("Music").IsOn);
+        EXPECT_FALSE(scene.SwitchOn("Music"));
         scene.PressSwitch("Haptics");
         EXPECT_FALSE(scene.Game().Progress.hapticOn);
-        EXPECT_FALSE(scene.Switch("Haptics").IsOn);
+        EXPECT_FALSE(scene.SwitchOn("Haptics"));
         Haptics& service = game.world.GetSystem<Haptics>();
         service.ClearRequests();
         HapticsManager::Instance(game.world).PlayActionVibration();
@@ -198,8 +219,8 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
     second.GetSystem<Storage>().SetDataDirectory(game.dir);
     MainScene restarted(second);
     EXPECT_FALSE(restarted.Game().Progress.hapticOn);
-    EXPECT_FALSE(restarted.Switch("Haptics").IsOn);
-    EXPECT_TRUE(restarted.Switch("Sound").IsOn);
+    EXPECT_FALSE(restarted.SwitchOn("Haptics"));
+    EXPECT_TRUE(restarted.SwitchOn("Sound"));
     HapticsManager::Instance(second).PlayImpactVibrations();
     EXPECT_TRUE(second.GetSystem<Haptics>().Requests().empty());
 }
