@@ -23,9 +23,9 @@ namespace tether
 struct AnimatorPose
 {
     std::string Flag;
-    glm::vec3 Scale{1.0f};   // the object's local scale in this pose
-    float Duration = 0.1f;   // seconds of scaled time to reach it (0: at once)
-    Ref<GameObject> Show;    // shown while the flag is true, hidden when it turns false; optional
+    glm::vec3 Scale{1.0f}; // the object's local scale in this pose
+    float Duration = 0.1f; // seconds of scaled time to reach it (0: at once)
+    Ref<GameObject> Show;  // shown while the flag is true, hidden when it turns false; optional
 
     static void Describe(Fields<AnimatorPose>& fields);
 };

@@ -22,8 +22,8 @@ class Button final : public Component
 
 public:
     bool Interactable = true;
-    EventHook OnClick;                        // bound in the scene: {target path, component, method}
-    Ref<Image> TargetGraphic;                 // tinted by the state; unset: the Image on this object
+    EventHook OnClick;        // bound in the scene: {target path, component, method}
+    Ref<Image> TargetGraphic; // tinted by the state; unset: the Image on this object
     glm::vec4 NormalColor{1.0f};
     glm::vec4 PressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 DisabledColor{0.6f, 0.6f, 0.6f, 0.5f};

@@ -31,7 +31,8 @@ Rect2D Canvas::CanvasRect() const
     const float scale = ScaleFactor();
     if (scale <= 0.0f)
         return Rect2D{glm::vec2(0.0f), ReferenceResolution};
-    return Rect2D{glm::vec2(0.0f), glm::vec2(static_cast<float>(screen.Width), static_cast<float>(screen.Height)) / scale};
+    return Rect2D{glm::vec2(0.0f),
+                  glm::vec2(static_cast<float>(screen.Width), static_cast<float>(screen.Height)) / scale};
 }
 
 bool Canvas::IsRootCanvas() const

@@ -29,7 +29,8 @@ namespace
 {
 bool IsRaycastTarget(const GameObject& object)
 {
-    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled() && image->RaycastTarget)
+    if (const Image* image = object.GetComponent<Image>();
+        image && image->IsEnabled() && image->RaycastTarget)
         return true;
     const Text* text = object.GetComponent<Text>();
     return text && text->IsEnabled() && text->RaycastTarget;
@@ -57,7 +58,8 @@ UiHit RaycastUi(const World& world, const glm::vec2& screenPx)
         WalkCanvas(*canvas,
                    [&](const UiNode& node)
                    {
-                       if (node.BlocksRaycasts && node.Screen.Contains(screenPx) && IsRaycastTarget(*node.Object))
+                       if (node.BlocksRaycasts && node.Screen.Contains(screenPx) &&
+                           IsRaycastTarget(*node.Object))
                            hit.Target = node.Object; // later nodes draw on top
                        return true;
                    });
@@ -98,8 +100,8 @@ void UiEvents::Register(EventSystem& eventSystem)
 EventSystem* UiEvents::Current() const
 {
     for (const Ref<EventSystem>& ref : _eventSystems)
-        if (EventSystem* eventSystem = ref.Get();
-            eventSystem && !eventSystem->IsDestroyRequested() && eventSystem->GetGameObject().ActiveInHierarchy())
+        if (EventSystem* eventSystem = ref.Get(); eventSystem && !eventSystem->IsDestroyRequested() &&
+                                                  eventSystem->GetGameObject().ActiveInHierarchy())
             return eventSystem;
     return nullptr;
 }

@@ -47,7 +47,7 @@ private:
 // What a screen point lands on.
 struct UiHit
 {
-    GameObject* Target = nullptr; // the topmost raycast target under the point; nullptr: the game's
+    GameObject* Target = nullptr;     // the topmost raycast target under the point; nullptr: the game's
     tether::Button* Button = nullptr; // the interactable button that would take a press there, if any
 };
 

@@ -25,16 +25,16 @@ class Image final : public Component
 
 public:
     glm::vec4 Color{1.0f};
-    float CornerRadius = 0.0f;          // canvas units; clamped to half the shorter side when drawn
-    float FillAmount = 1.0f;            // 0..1, the share of the shape shown
+    float CornerRadius = 0.0f; // canvas units; clamped to half the shorter side when drawn
+    float FillAmount = 1.0f;   // 0..1, the share of the shape shown
     tether::FillMethod FillMethod = tether::FillMethod::Horizontal;
-    bool FillFromEnd = false;           // fill from the right, the top, or counter-clockwise
-    float BorderWidth = 0.0f;           // canvas units of outline inside the edge
+    bool FillFromEnd = false; // fill from the right, the top, or counter-clockwise
+    float BorderWidth = 0.0f; // canvas units of outline inside the edge
     glm::vec4 BorderColor{0.0f, 0.0f, 0.0f, 1.0f};
-    std::string Icon;                   // UTF-8 text drawn centred in the shape; "" for none
+    std::string Icon; // UTF-8 text drawn centred in the shape; "" for none
     glm::vec4 IconColor{1.0f};
-    float IconSize = 0.0f;              // canvas units; 0: 0.6 of the shape's shorter side
-    bool RaycastTarget = true;          // a press inside it is taken by the user interface
+    float IconSize = 0.0f;     // canvas units; 0: 0.6 of the shape's shorter side
+    bool RaycastTarget = true; // a press inside it is taken by the user interface
 
     static void Describe(Fields<Image>& fields);
 

@@ -22,11 +22,11 @@ class RectTransform final : public Component
     TETHER_COMPONENT(RectTransform)
 
 public:
-    glm::vec2 AnchorMin{0.5f, 0.5f};     // fraction of the parent's rectangle, bottom-left origin
+    glm::vec2 AnchorMin{0.5f, 0.5f}; // fraction of the parent's rectangle, bottom-left origin
     glm::vec2 AnchorMax{0.5f, 0.5f};
-    glm::vec2 Pivot{0.5f, 0.5f};         // fraction of this rectangle
-    glm::vec2 AnchoredPosition{0.0f};    // canvas units, from the anchors' reference point to the pivot
-    glm::vec2 Size{100.0f, 100.0f};      // canvas units, added to the anchors' span
+    glm::vec2 Pivot{0.5f, 0.5f};      // fraction of this rectangle
+    glm::vec2 AnchoredPosition{0.0f}; // canvas units, from the anchors' reference point to the pivot
+    glm::vec2 Size{100.0f, 100.0f};   // canvas units, added to the anchors' span
 
     static void Describe(Fields<RectTransform>& fields);
 

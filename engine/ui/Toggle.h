@@ -19,8 +19,8 @@ class Toggle final : public Component
 
 public:
     bool IsOn = true;
-    Ref<Image> Track;          // unset: the Image on this object
-    Ref<RectTransform> Knob;   // moved between the track's ends; optional
+    Ref<Image> Track;        // unset: the Image on this object
+    Ref<RectTransform> Knob; // moved between the track's ends; optional
     glm::vec4 OnColor{0.30f, 0.78f, 0.47f, 1.0f};
     glm::vec4 OffColor{0.55f, 0.57f, 0.62f, 1.0f};
 

@@ -35,7 +35,8 @@ void DrawImage(const Image& image, const UiNode& node, const glm::vec4& tint, Ca
     RectStyle style;
     style.Color = image.Color * tint;
     style.Color.a *= node.Alpha;
-    style.CornerRadius = std::min(image.CornerRadius * unit, 0.5f * std::min(node.Screen.Size.x, node.Screen.Size.y));
+    style.CornerRadius =
+        std::min(image.CornerRadius * unit, 0.5f * std::min(node.Screen.Size.x, node.Screen.Size.y));
     style.FillAmount = std::clamp(image.FillAmount, 0.0f, 1.0f);
     style.Fill = image.FillMethod;
     style.FillFromEnd = image.FillFromEnd;
@@ -92,7 +93,8 @@ void DrawCanvas(const Canvas& canvas, Canvas2D& out)
                    if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled())
                    {
                        const auto found = tinted.find(image);
-                       DrawImage(*image, node, found != tinted.end() ? found->second->Tint() : glm::vec4(1.0f), out);
+                       DrawImage(*image, node,
+                                 found != tinted.end() ? found->second->Tint() : glm::vec4(1.0f), out);
                    }
                    if (const Text* text = object.GetComponent<Text>();
                        text && text->IsEnabled() && !text->GetText().empty())

@@ -28,7 +28,8 @@ Routine AdHelper::Highlight()
     {
         if (GameObject* object = ref.Get())
         {
-            TweenHandle pulse = GetWorld().GetSystem<Tweens>().Scale(object->GetTransform(), ScaleTo, HighhlightTime);
+            TweenHandle pulse =
+                GetWorld().GetSystem<Tweens>().Scale(object->GetTransform(), ScaleTo, HighhlightTime);
             if (const GameplayConfiguration* config = GameplayConfiguration::Instance())
                 pulse.SetEase(config->AdHighlightAnimCurve);
         }

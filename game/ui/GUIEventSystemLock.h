@@ -20,7 +20,7 @@ public:
 
     float lockTimer = 0.2f; // seconds of scaled time
     bool locked = false;
-    Ref<EventSystem> es;    // the EventSystem on this object, taken at creation
+    Ref<EventSystem> es; // the EventSystem on this object, taken at creation
 
     static void Describe(Fields<GUIEventSystemLock>& fields);
 

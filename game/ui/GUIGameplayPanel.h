@@ -25,13 +25,13 @@ public:
     static constexpr float kCoinRayLength = 100.0f; // world units, camera ray through the coin icon
     static constexpr float kCoinPointLift = 0.1f;   // world units above the touch-plane point
 
-    Ref<Image> LevelProgressImage;             // no operation changes it
-    Ref<GameObject> TapMeterPanel;             // shown and hidden by SetTapMeterActive
-    Ref<Image> TapMeterProgressImage;          // its fill amount is the meter's value
+    Ref<Image> LevelProgressImage;                   // no operation changes it
+    Ref<GameObject> TapMeterPanel;                   // shown and hidden by SetTapMeterActive
+    Ref<Image> TapMeterProgressImage;                // its fill amount is the meter's value
     std::vector<Ref<RectTransform>> EnemiesProgress; // markers on the progress bar; not changed
-    Ref<tether::Text> GemsCountText;           // the coin count
-    Ref<Transform> CoinIcon;                   // the coin icon on the display
-    Ref<GameObject> LastShotPanel;             // the last-shot notice
+    Ref<tether::Text> GemsCountText;                 // the coin count
+    Ref<Transform> CoinIcon;                         // the coin icon on the display
+    Ref<GameObject> LastShotPanel;                   // the last-shot notice
 
     static void Describe(Fields<GUIGameplayPanel>& fields);
 

@@ -155,7 +155,8 @@ void GUIManager::CloseGameOverWinPanel()
 void GUIManager::OpenGameOverLoosePanel()
 {
     // The state is not checked again when the delay ends: the lose panel opens whatever happened since.
-    DelayedCall::Invoke(*this, [] { Open(PanelNameID::GameoverLose, true, true); }, UiConfig().losePanelDelay);
+    DelayedCall::Invoke(
+        *this, [] { Open(PanelNameID::GameoverLose, true, true); }, UiConfig().losePanelDelay);
 }
 
 // ---- Button lock and visibility ----

@@ -110,7 +110,8 @@ void GUIPanel::FadeIn()
     Ref<GUIPanel> self(this);
     GetWorld()
         .GetSystem<Tweens>()
-        .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 1.0f, ShowTime())
+        .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 1.0f,
+            ShowTime())
         .SetTarget(*group)
         .SetUnscaled(kFadesOnRealTime)
         .OnComplete(
@@ -162,7 +163,8 @@ void GUIPanel::FadeOut()
     const bool deactivate = enabelAndDisableGO; // which completion runs is fixed now
     GetWorld()
         .GetSystem<Tweens>()
-        .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 0.0f, HideTime())
+        .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 0.0f,
+            HideTime())
         .SetTarget(*group)
         .SetUnscaled(kFadesOnRealTime)
         .OnComplete(

@@ -27,7 +27,8 @@ class GUIPanel final : public Component
     TETHER_COMPONENT(GUIPanel)
 
 public:
-    static constexpr float kInteractableOffTime = 3.0f; // seconds of scaled time, ChangeInteractableOffForTime
+    static constexpr float kInteractableOffTime =
+        3.0f; // seconds of scaled time, ChangeInteractableOffForTime
 
     PanelNameID nameID = PanelNameID::Menu; // panels sharing an identifier open and close together
     PanelType panelType = PanelType::Screen;

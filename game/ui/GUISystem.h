@@ -27,7 +27,7 @@ class GUISystem final : public Component
 public:
     static inline Ref<GUISystem> instance; // the live one; a second GUISystem destroys its own object
 
-    std::vector<Ref<GUIPanel>> allGuiPanels; // may be listed in the scene; panels add themselves too
+    std::vector<Ref<GUIPanel>> allGuiPanels;      // may be listed in the scene; panels add themselves too
     PanelNameID currentPanel = PanelNameID::Menu; // informational
     std::vector<PanelNameID> panelHistory;
     bool physicalBackButtonEnable = true; // copied from GUIConfiguration at creation
@@ -35,11 +35,11 @@ public:
     static void Describe(Fields<GUISystem>& fields);
 
     // ---- Overloads for controls ----
-    void OpenPanel(int panelID);   // OpenPanel(id, addToHistory = true, closeOtherPanels = false)
-    void OpenPopup(int panelID);   // OpenPanel(id, false, true)
+    void OpenPanel(int panelID); // OpenPanel(id, addToHistory = true, closeOtherPanels = false)
+    void OpenPopup(int panelID); // OpenPanel(id, false, true)
     void OpenPopup(PanelNameID panelID);
-    void ClosePanel(int panelID);  // ClosePanel(id, removeFromHistory = true)
-    void ClosePopup(int panelID);  // ClosePanel(id, false)
+    void ClosePanel(int panelID);         // ClosePanel(id, removeFromHistory = true)
+    void ClosePopup(int panelID);         // ClosePanel(id, false)
     void ClosePopup(PanelNameID panelID); // ClosePanelSafe(id, false)
 
     // ---- Full operations ----

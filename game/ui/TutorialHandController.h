@@ -26,11 +26,11 @@ public:
     static constexpr const char* Release_b = "Release";
     static constexpr float kMoveTime = 1.0f; // seconds from start to end
 
-    Ref<GameObject> Hand;             // shown and hidden; moves with this transform
-    Ref<tether::Animator> Animator;   // the press and release poses
-    float PressDelay = 0.5f;          // seconds pressing before the move
-    float ReleaseDelay = 0.4f;        // seconds of the release pose
-    float BetweenAnimsDelay = 0.6f;   // seconds hidden before the next pass
+    Ref<GameObject> Hand;           // shown and hidden; moves with this transform
+    Ref<tether::Animator> Animator; // the press and release poses
+    float PressDelay = 0.5f;        // seconds pressing before the move
+    float ReleaseDelay = 0.4f;      // seconds of the release pose
+    float BetweenAnimsDelay = 0.6f; // seconds hidden before the next pass
 
     static void Describe(Fields<TutorialHandController>& fields);
 

@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 #include "game/ui/AdHelper.h"
 #include "game/ui/GUICanvasGroupAnimator.h"
 #include "game/ui/GUIEventSystemLock.h"

@@ -25,9 +25,9 @@ public:
     glm::vec2 Offset{0.0f};     // added to the computed position
     Ref<tether::Text> Content;  // not written here
 
-    bool updatePos = false;     // follow _worldObject in every update
+    bool updatePos = false;           // follow _worldObject in every update
     glm::vec3 currentScreenPos{0.0f}; // pixels and depth, the last computed
-    float halfWidth = 0.0f;     // pixels, taken on the first frame
+    float halfWidth = 0.0f;           // pixels, taken on the first frame
     float halfHeight = 0.0f;
 
     static void Describe(Fields<WorldToUIPanel>& fields);

@@ -89,8 +89,8 @@ protected:
     int Run(const std::string& args, std::string* err = nullptr, const std::string& prefix = "")
     {
         const fs::path errPath = dir / "stderr.txt";
-        const std::string command = prefix + " '" + std::string(TETHER_EXE) + "' " + args + " >" + Quoted(dir / "stdout.txt") +
-                                    " 2>" + Quoted(errPath) + " </dev/null";
+        const std::string command = prefix + " '" + std::string(TETHER_EXE) + "' " + args + " >" +
+                                    Quoted(dir / "stdout.txt") + " 2>" + Quoted(errPath) + " </dev/null";
         const int raw = std::system(command.c_str());
         if (err)
             *err = ReadFile(errPath);
@@ -106,9 +106,12 @@ namespace
 // The panel each announced state opens (the screen flow's mapping); none for the others.
 std::string PanelOf(const std::string& state)
 {
-    static const std::map<std::string, std::string> mapping = {
-        {"Menu", "Menu"},          {"Gameplay", "Gameplay"}, {"GameOverWin", "GameoverWin"},
-        {"GameOverLose", "GameoverLose"}, {"Settings", "Settings"}, {"Pause", "Pause"}};
+    static const std::map<std::string, std::string> mapping = {{"Menu", "Menu"},
+                                                               {"Gameplay", "Gameplay"},
+                                                               {"GameOverWin", "GameoverWin"},
+                                                               {"GameOverLose", "GameoverLose"},
+                                                               {"Settings", "Settings"},
+                                                               {"Pause", "Pause"}};
     const auto found = mapping.find(state);
     return found == mapping.end() ? "" : found->second;
 }
@@ -257,7 +260,8 @@ bool StartLevel(ScriptedGame& game)
 // Flings the right ball sideways off the wall until the rig falls into the level's kill zone.
 bool LoseTheLevel(ScriptedGame& game)
 {
-    const glm::vec3 pulls[] = {{-3.0f, 2.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f}};
+    const glm::vec3 pulls[] = {
+        {-3.0f, 2.0f, 0.0f}, {3.0f, 2.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f}};
     for (const glm::vec3& pull : pulls)
     {
         game.Frames(60); // the rig settles
@@ -294,8 +298,8 @@ TEST_F(ScreenFlowTest, EveryScreenIsShotOffscreen)
              return game.Press("SettingsButton") && (game.Frames(60), game.State() == GameState::Menu);
          }},
         {"gameplay", [](ScriptedGame& game) { return StartLevel(game) && (game.Frames(60), true); }},
-        {"pause",
-         [](ScriptedGame& game) { return StartLevel(game) && game.Press("PauseButton") && (game.Frames(60), true); }},
+        {"pause", [](ScriptedGame& game)
+         { return StartLevel(game) && game.Press("PauseButton") && (game.Frames(60), true); }},
         {"lose",
          [](ScriptedGame& game)
          {
@@ -321,10 +325,11 @@ TEST_F(ScreenFlowTest, EveryScreenIsShotOffscreen)
         const fs::path shot = shots / (std::string(screen.name) + ".png");
         fs::remove(shot);
         std::string err;
-        const int status = Run("--input " + Quoted(dir / "replay.txt") + " --frames " + std::to_string(frames) +
-                                   " --seed " + std::to_string(kSeed) + " --data-dir " +
-                                   Quoted(dir / (std::string(screen.name) + "-shot")) + " --screenshot " + Quoted(shot),
-                               &err, offscreen);
+        const int status =
+            Run("--input " + Quoted(dir / "replay.txt") + " --frames " + std::to_string(frames) + " --seed " +
+                    std::to_string(kSeed) + " --data-dir " +
+                    Quoted(dir / (std::string(screen.name) + "-shot")) + " --screenshot " + Quoted(shot),
+                &err, offscreen);
         EXPECT_EQ(status, 0) << err;
         EXPECT_GT(fs::exists(shot) ? fs::file_size(shot) : 0, 1000u);
     }
@@ -341,8 +346,9 @@ TEST_F(ScreenFlowTest, EveryScreenIsShotOffscreen)
     const std::int64_t last = std::stoll(recorded.back().substr(0, recorded.back().find(' ')));
     const fs::path shot = shots / "win.png";
     fs::remove(shot);
-    EXPECT_EQ(Run("--input " + Quoted(dir / "win.txt") + " --frames " + std::to_string(last + 50) + " --seed " +
-                      std::to_string(kSeed) + " --data-dir " + Quoted(dir / "win-shot") + " --screenshot " + Quoted(shot),
+    EXPECT_EQ(Run("--input " + Quoted(dir / "win.txt") + " --frames " + std::to_string(last + 50) +
+                      " --seed " + std::to_string(kSeed) + " --data-dir " + Quoted(dir / "win-shot") +
+                      " --screenshot " + Quoted(shot),
                   &err, offscreen),
               0)
         << err;

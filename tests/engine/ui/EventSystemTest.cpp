@@ -28,19 +28,23 @@ protected:
     RoutingFixture()
     {
         play = &AddButton("Play", glm::vec2(0.0f, 400.0f), glm::vec2(300.0f, 160.0f));
-        GameObject& label = Add("Label", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(280.0f, 100.0f), &play->GetGameObject());
+        GameObject& label =
+            Add("Label", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(280.0f, 100.0f), &play->GetGameObject());
         label.AddComponent<Text>().SetText("Play");
         play->OnClick.AddListener([this] { clicks.push_back("Play"); });
 
-        GameObject& backdrop = Add("Backdrop", glm::vec2(0.5f), glm::vec2(0.0f, -300.0f), glm::vec2(600.0f, 300.0f));
+        GameObject& backdrop =
+            Add("Backdrop", glm::vec2(0.5f), glm::vec2(0.0f, -300.0f), glm::vec2(600.0f, 300.0f));
         backdrop.AddComponent<Image>();
-        GameObject& lockedGroup = Add("LockedGroup", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(200.0f), &backdrop);
+        GameObject& lockedGroup =
+            Add("LockedGroup", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(200.0f), &backdrop);
         lockedGroup.AddComponent<CanvasGroup>().Interactable = false;
         locked = &AddButton("Locked", glm::vec2(0.0f), glm::vec2(200.0f), &lockedGroup);
         locked->OnClick.AddListener([this] { clicks.push_back("Locked"); });
 
-        Add("Ghost", glm::vec2(0.5f), glm::vec2(300.0f, 400.0f), glm::vec2(160.0f)).AddComponent<Image>().RaycastTarget =
-            false;
+        Add("Ghost", glm::vec2(0.5f), glm::vec2(300.0f, 400.0f), glm::vec2(160.0f))
+            .AddComponent<Image>()
+            .RaycastTarget = false;
         GameObject& through = Add("Through", glm::vec2(0.5f), glm::vec2(-300.0f, 400.0f), glm::vec2(160.0f));
         through.AddComponent<CanvasGroup>().BlocksRaycasts = false;
         through.AddComponent<Image>();
@@ -61,7 +65,7 @@ TEST_F(RoutingFixture, PressesOnTheInterfaceAreKeptFromTheGameAndClickOnRelease)
         {"TapOnButton", {0, 400}, {0, 400}, false, {"Play"}},
         {"TapOnButtonLabel", {100, 420}, {100, 420}, false, {"Play"}}, // the label is not a target
         {"ReleasedOffTheButton", {0, 400}, {0, 100}, false, {}},
-        {"SlidOntoTheButton", {0, 100}, {0, 400}, true, {}},          // the press was the game's
+        {"SlidOntoTheButton", {0, 100}, {0, 400}, true, {}}, // the press was the game's
         {"TapOnPlainImage", {250, -300}, {250, -300}, false, {}},
         {"TapOnLockedButton", {0, -300}, {0, -300}, false, {}},
         {"TapOnEmptyScreen", {0, 100}, {0, 100}, true, {}},

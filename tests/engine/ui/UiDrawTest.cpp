@@ -1,8 +1,9 @@
 // The drawing of a canvas into the 2D overlay: what is drawn, in which order, faded and tinted how.
 
+#include "engine/ui/UiDraw.h"
+
 #include "engine/render/Canvas2D.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiDraw.h"
 #include "engine/ui/UiFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ class RecordingRenderer final : public Renderer
 public:
     using Renderer::Renderer;
     bool Draws() const override { return true; }
-    Canvas2D canvas{glm::vec2(540.0f, 960.0f), [](std::string_view, const TextStyle&, float) { return glm::vec2(0.0f); }};
+    Canvas2D canvas{glm::vec2(540.0f, 960.0f),
+                    [](std::string_view, const TextStyle&, float) { return glm::vec2(0.0f); }};
     void OnRender() override
     {
         canvas.Clear();
@@ -42,7 +44,8 @@ TEST_F(UiFixture, DrawsImagesIconsAndLabelsInTreeOrderFadedByTheirGroups)
     buttonImage.Icon = "\u25b6";
     button.DisabledColor = glm::vec4(0.5f, 0.5f, 0.5f, 0.5f);
     button.SetInteractable(false);
-    GameObject& label = Add("Label", glm::vec2(0.5f), glm::vec2(0.0f, 200.0f), glm::vec2(600.0f, 100.0f), &card);
+    GameObject& label =
+        Add("Label", glm::vec2(0.5f), glm::vec2(0.0f, 200.0f), glm::vec2(600.0f, 100.0f), &card);
     Text& text = label.AddComponent<Text>();
     text.SetText("Paused");
     text.FontSize = 96.0f;
@@ -57,19 +60,19 @@ TEST_F(UiFixture, DrawsImagesIconsAndLabelsInTreeOrderFadedByTheirGroups)
     ASSERT_EQ(commands.size(), 4u); // card, button, button icon, label; nothing of the hidden branch
 
     EXPECT_EQ(commands[0].Type, Canvas2D::Command::Kind::Rect);
-    EXPECT_FLOAT_EQ(commands[0].Rect.Color.a, 0.4f);         // 0.8 x the group's 0.5
-    EXPECT_FLOAT_EQ(commands[0].Rect.CornerRadius, 150.0f);  // half of 300 pixels
-    EXPECT_FLOAT_EQ(commands[0].Box.Size.x, 400.0f);         // canvas units at scale 0.5
+    EXPECT_FLOAT_EQ(commands[0].Rect.Color.a, 0.4f);        // 0.8 x the group's 0.5
+    EXPECT_FLOAT_EQ(commands[0].Rect.CornerRadius, 150.0f); // half of 300 pixels
+    EXPECT_FLOAT_EQ(commands[0].Box.Size.x, 400.0f);        // canvas units at scale 0.5
 
     EXPECT_EQ(commands[1].Type, Canvas2D::Command::Kind::Rect);
-    EXPECT_FLOAT_EQ(commands[1].Rect.Color.r, 0.1f);         // tinted by the disabled colour
-    EXPECT_FLOAT_EQ(commands[1].Rect.Color.a, 0.25f);        // 0.5 tint x 0.5 group
+    EXPECT_FLOAT_EQ(commands[1].Rect.Color.r, 0.1f);  // tinted by the disabled colour
+    EXPECT_FLOAT_EQ(commands[1].Rect.Color.a, 0.25f); // 0.5 tint x 0.5 group
     EXPECT_FLOAT_EQ(commands[1].Rect.CornerRadius, 20.0f);
     EXPECT_FLOAT_EQ(commands[1].Box.Position.y, 480.0f - 50.0f - 40.0f);
 
     EXPECT_EQ(commands[2].Type, Canvas2D::Command::Kind::Text);
     EXPECT_EQ(commands[2].Utf8, "\u25b6");
-    EXPECT_FLOAT_EQ(commands[2].Text.Size, 0.6f * 80.0f);    // 0.6 of the button's shorter side in pixels
+    EXPECT_FLOAT_EQ(commands[2].Text.Size, 0.6f * 80.0f); // 0.6 of the button's shorter side in pixels
 
     EXPECT_EQ(commands[3].Type, Canvas2D::Command::Kind::Text);
     EXPECT_EQ(commands[3].Utf8, "Paused");
@@ -85,7 +88,8 @@ TEST_F(UiFixture, EnabledCanvasesDrawThroughTheRenderersOverlayInSortOrder)
     RecordingRenderer& renderer = *recording;
     recording->TakeOverlaysFrom(world.GetSystem<Renderer>());
     world.SetSystem<Renderer>(std::move(recording));
-    Add("Low", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(100.0f)).AddComponent<Image>().Color = glm::vec4(1, 0, 0, 1);
+    Add("Low", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(100.0f)).AddComponent<Image>().Color =
+        glm::vec4(1, 0, 0, 1);
     GameObject& top = world.CreateObject("TopCanvas");
     top.AddComponent<Canvas>().SortOrder = -1; // created later but sorted first
     GameObject& high = world.CreateObject("High", &top.GetTransform());

@@ -1,8 +1,8 @@
 // The layout: a RectTransform inside its parent, the canvas scale from the reference resolution to the
 // screen, the Transform's scale about the pivot, and canvas groups nesting down the tree.
 
-#include "engine/ui/UiTree.h"
 #include "engine/ui/UiFixture.h"
+#include "engine/ui/UiTree.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,22 @@ TEST(RectTransform, LaysOutInsideItsParentByAnchorsPivotPositionAndSize)
         glm::vec2 expectedPosition, expectedSize;
     } cases[] = {
         // Pinned to the centre: the size is the size, the pivot sits on the anchor point.
-        {"CentreCentred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {500, 400}, {200, 100}},
-        {"CentreMoved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, -20}, {200, 100}, {530, 380}, {200, 100}},
+        {"CentreCentred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {500, 400},
+         {200, 100}},
+        {"CentreMoved",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {30, -20},
+         {200, 100},
+         {530, 380},
+         {200, 100}},
         // Pinned to the top right with the pivot on its own top-right corner: an inset from the corner.
         {"TopRightCorner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {160, 160}, {930, 520}, {160, 160}},
         // Stretched: covers the anchors' span, grown by Size.
@@ -59,7 +73,8 @@ TEST(RectTransform, LaysOutInsideItsParentByAnchorsPivotPositionAndSize)
 TEST_F(UiFixture, CanvasKeepsTheReferenceLayoutVisibleOnEveryScreen)
 {
     // A 160-unit button pinned 40 units inside the top-right corner.
-    GameObject& corner = Add("Corner", glm::vec2(1.0f), glm::vec2(-40.0f), glm::vec2(160.0f), nullptr, glm::vec2(1.0f));
+    GameObject& corner =
+        Add("Corner", glm::vec2(1.0f), glm::vec2(-40.0f), glm::vec2(160.0f), nullptr, glm::vec2(1.0f));
     const struct
     {
         int width, height;
@@ -81,13 +96,15 @@ TEST_F(UiFixture, CanvasKeepsTheReferenceLayoutVisibleOnEveryScreen)
         const std::optional<UiNode> node = FindUiNode(corner);
         ASSERT_TRUE(node);
         const float side = 160.0f * c.scale;
-        ExpectRect(node->Screen, glm::vec2(c.width, c.height) - glm::vec2(40.0f * c.scale + side), glm::vec2(side));
+        ExpectRect(node->Screen, glm::vec2(c.width, c.height) - glm::vec2(40.0f * c.scale + side),
+                   glm::vec2(side));
     }
 }
 
 TEST_F(UiFixture, TransformScaleGrowsAnObjectAndItsChildrenAboutThePivot)
 {
-    // A 400x200 panel at the centre with its pivot on its bottom edge, scaled 1.5; a child fills its left half.
+    // A 400x200 panel at the centre with its pivot on its bottom edge, scaled 1.5; a child fills its left
+    // half.
     GameObject& panel = Add("Panel", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(400.0f, 200.0f), nullptr,
                             glm::vec2(0.5f, 0.0f));
     panel.GetTransform().SetLocalScale(glm::vec3(1.5f, 1.5f, 1.0f));

@@ -3,9 +3,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiFixture.h"
 #include "engine/ui/UiTree.h"
 #include "engine/ui/WorldAnchor.h"
-#include "engine/ui/UiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST_F(UiFixture, WorldAnchorKeepsItsPivotOverTheTargetsScreenPoint)
     // Anchored at the bottom left, under a parent that is itself moved and scaled.
     GameObject& holder = Add("Holder", glm::vec2(0.5f), glm::vec2(100.0f, 50.0f), glm::vec2(600.0f));
     holder.GetTransform().SetLocalScale(glm::vec3(2.0f, 2.0f, 1.0f));
-    GameObject& marker = Add("Marker", glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(80.0f), &holder, glm::vec2(0.5f, 1.0f));
+    GameObject& marker =
+        Add("Marker", glm::vec2(0.0f), glm::vec2(0.0f), glm::vec2(80.0f), &holder, glm::vec2(0.5f, 1.0f));
     WorldAnchor& anchor = marker.AddComponent<WorldAnchor>();
     anchor.Target = &target.GetTransform();
     Frame();
@@ -58,7 +59,8 @@ TEST_F(UiFixture, WorldAnchorKeepsItsPivotOverTheTargetsScreenPoint)
     const glm::vec2 expected(camera.WorldToScreenPoint(target.GetTransform().Position()));
     const std::optional<UiNode> node = FindUiNode(marker);
     ASSERT_TRUE(node);
-    const glm::vec2 pivotScreen = node->Offset + node->Scale * (node->Local.Position + node->Local.Size * node->Pivot);
+    const glm::vec2 pivotScreen =
+        node->Offset + node->Scale * (node->Local.Position + node->Local.Size * node->Pivot);
     EXPECT_NEAR(pivotScreen.x, expected.x, 1e-3f);
     EXPECT_NEAR(pivotScreen.y, expected.y, 1e-3f);
 
@@ -71,7 +73,8 @@ TEST_F(UiFixture, ToggleShowsItsStateOnTrackAndKnob)
     GameObject& track = Add("Switch", glm::vec2(0.5f), glm::vec2(0.0f), glm::vec2(220.0f, 120.0f));
     Image& trackImage = track.AddComponent<Image>();
     RectTransform& knob =
-        *Add("Knob", glm::vec2(1.0f, 0.5f), glm::vec2(-10.0f, 0.0f), glm::vec2(100.0f), &track).GetComponent<RectTransform>();
+        *Add("Knob", glm::vec2(1.0f, 0.5f), glm::vec2(-10.0f, 0.0f), glm::vec2(100.0f), &track)
+             .GetComponent<RectTransform>();
     Toggle& toggle = track.AddComponent<Toggle>();
     toggle.Knob = &knob;
     for (const bool on : {false, true, false})
@@ -83,6 +86,7 @@ TEST_F(UiFixture, ToggleShowsItsStateOnTrackAndKnob)
         const std::optional<UiNode> node = FindUiNode(knob.GetGameObject());
         ASSERT_TRUE(node);
         const float trackLeft = 270.0f - 55.0f; // pixels: 220 units wide at scale 0.5 around the centre
-        EXPECT_NEAR(node->Screen.Position.x, on ? trackLeft + 110.0f - 5.0f - 50.0f : trackLeft + 5.0f, 1e-3f);
+        EXPECT_NEAR(node->Screen.Position.x, on ? trackLeft + 110.0f - 5.0f - 50.0f : trackLeft + 5.0f,
+                    1e-3f);
     }
 }

@@ -1,6 +1,8 @@
 // The screen flow: which panel each game state opens, the lose panel's delay on scaled time, the visibility
 // switch, and the short input lock after a button press.
 
+#include "game/ui/GUIManager.h"
+
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/Message.h"
 #include "game/ui/GUIEventSystemLock.h"
-#include "game/ui/GUIManager.h"
 #include "game/ui/PanelFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(FlowTest, EveryGameStateOpensItsPanelOrLeavesThePanelsAlone)
     const struct
     {
         GameState state;
-        std::set<P> visible;     // starting from the in-game display, [Menu, Gameplay]
+        std::set<P> visible; // starting from the in-game display, [Menu, Gameplay]
         std::vector<P> history;
     } cases[] = {
         {GameState::SplashScreen, {P::Gameplay}, {P::Menu, P::Gameplay}},
@@ -58,7 +59,9 @@ TEST_F(FlowTest, EveryGameStateOpensItsPanelOrLeavesThePanelsAlone)
         {GameState::Pause, {P::Pause}, {P::Menu, P::Gameplay}},
         {GameState::Menu, {P::Menu}, {P::Menu}},
         {GameState::GameOverWin, {P::GameoverWin}, {P::Menu, P::Gameplay, P::GameoverWin}},
-        {GameState::GameOverLose, {P::GameoverLose}, {P::Menu, P::Gameplay, P::GameoverLose}}, // after the delay
+        {GameState::GameOverLose,
+         {P::GameoverLose},
+         {P::Menu, P::Gameplay, P::GameoverLose}}, // after the delay
         {GameState::Yardstick, {P::Gameplay}, {P::Menu, P::Gameplay}},
     };
     for (const auto& c : cases)
@@ -78,12 +81,13 @@ TEST_F(FlowTest, EveryGameStateOpensItsPanelOrLeavesThePanelsAlone)
 
 TEST_F(FlowTest, OpensThePanelBeforeTheStateIsStored)
 {
-    // The win panel's show hook runs inside "PreGameStateChange", ahead of every "PostGameStateChange" listener.
+    // The win panel's show hook runs inside "PreGameStateChange", ahead of every "PostGameStateChange"
+    // listener.
     std::vector<std::string> order;
     panels[P::GameoverWin]->PreShowEvent.AddListener([&] { order.push_back("win panel shown"); });
-    world.GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, ListenerKey{&order},
-                                                   std::function<void(GameState, GameState)>(
-                                                       [&](GameState, GameState) { order.push_back("post"); }));
+    world.GetMessenger().Add<GameState, GameState>(
+        Message::PostGameStateChange, ListenerKey{&order},
+        std::function<void(GameState, GameState)>([&](GameState, GameState) { order.push_back("post"); }));
     Announce(GameState::GameOverWin, GameState::Yardstick);
     world.GetMessenger().Broadcast<GameState, GameState>(Message::PostGameStateChange, GameState::GameOverWin,
                                                          GameState::Yardstick);
@@ -140,7 +144,8 @@ TEST_F(FlowTest, CloseOperationsOfTheControls)
     manager->OpenGameOverWinPanel();
     manager->OpenGameplayPanel();
     manager->CloseGameOverWinPanel(); // not the last entry: the history keeps it
-    EXPECT_EQ(system->panelHistory, (std::vector<P>{P::Menu, P::Gameplay, P::Gameplay, P::GameoverWin, P::Gameplay}));
+    EXPECT_EQ(system->panelHistory,
+              (std::vector<P>{P::Menu, P::Gameplay, P::Gameplay, P::GameoverWin, P::Gameplay}));
 }
 
 TEST(GUIManagerVisibility, FirstFrameAppliesGuiVisibleToItsOwnCanvasGroup)

@@ -49,7 +49,8 @@ TEST_F(PanelTest, CreationFindsTheFirstCanvasGroupAndSetsTheStartingLook)
     world.GetLog().ClearLines();
     GameObject& bare = world.CreateObject("Bare");
     GUIPanel& broken = bare.AddComponent<GUIPanel>();
-    EXPECT_EQ(world.GetLog().Lines(), (std::vector<std::string>{"[warning] GUI_Panel: CanvasGroup not found"}));
+    EXPECT_EQ(world.GetLog().Lines(),
+              (std::vector<std::string>{"[warning] GUI_Panel: CanvasGroup not found"}));
     int hookCalls = 0;
     broken.PreShowEvent.AddListener([&] { ++hookCalls; });
     broken.ShowPanel();

@@ -25,11 +25,13 @@ struct Step
 
 Step Open(P id, bool addToHistory, bool closeOthers)
 {
-    return {"Open " + EnumName(id), [=](GUISystem& s, PanelWorld&) { s.OpenPanel(id, addToHistory, closeOthers); }};
+    return {"Open " + EnumName(id),
+            [=](GUISystem& s, PanelWorld&) { s.OpenPanel(id, addToHistory, closeOthers); }};
 }
 Step OpenBound(P id) // the one-argument overload that controls bind to
 {
-    return {"OpenBound " + EnumName(id), [=](GUISystem& s, PanelWorld&) { s.OpenPanel(static_cast<int>(id)); }};
+    return {"OpenBound " + EnumName(id),
+            [=](GUISystem& s, PanelWorld&) { s.OpenPanel(static_cast<int>(id)); }};
 }
 Step Popup(P id)
 {
@@ -63,40 +65,67 @@ TEST(GUISystemHistory, OperationSequencesLeaveTheHistoryAndPanelsAsTheRulesSay)
     const HistoryCase cases[] = {
         {"ScreenFlowThroughAWin",
          {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Open(P::GameoverWin, true, true)},
-         {P::Menu, P::Gameplay, P::GameoverWin}, P::GameoverWin, {P::GameoverWin}},
+         {P::Menu, P::Gameplay, P::GameoverWin},
+         P::GameoverWin,
+         {P::GameoverWin}},
         {"MenuAgainResetsTheHistory",
          {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Open(P::GameoverWin, true, true),
           Open(P::Menu, true, true)},
-         {P::Menu}, P::Menu, {P::Menu}},
+         {P::Menu},
+         P::Menu,
+         {P::Menu}},
         {"TheSamePanelTwiceIsRecordedTwice",
-         {Open(P::Gameplay, true, true), OpenBound(P::Gameplay)}, {P::Gameplay, P::Gameplay}, P::Gameplay,
+         {Open(P::Gameplay, true, true), OpenBound(P::Gameplay)},
+         {P::Gameplay, P::Gameplay},
+         P::Gameplay,
          {P::Gameplay}},
         {"BoundOpenLeavesOthersOpen",
-         {Open(P::Menu, true, true), OpenBound(P::Gameplay)}, {P::Menu, P::Gameplay}, P::Gameplay,
+         {Open(P::Menu, true, true), OpenBound(P::Gameplay)},
+         {P::Menu, P::Gameplay},
+         P::Gameplay,
          {P::Menu, P::Gameplay}},
         {"BackShowsThePanelBeneathWithoutClosingTheTop",
-         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back()}, {P::Menu}, P::Menu,
+         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back()},
+         {P::Menu},
+         P::Menu,
          {P::Menu, P::Gameplay}},
         {"BackOnOneEntryEmptiesTheHistory",
-         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back(), Back()}, {}, P::Menu,
+         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back(), Back()},
+         {},
+         P::Menu,
          {P::Menu, P::Gameplay}},
         {"BackOnNothingChangesNothing",
-         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back(), Back(), Back()}, {}, P::Menu,
+         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Back(), Back(), Back()},
+         {},
+         P::Menu,
          {P::Menu, P::Gameplay}},
         {"PopupHidesTheOthersAndRecordsNothing",
-         {Open(P::Menu, true, true), Popup(P::Settings)}, {P::Menu}, P::Settings, {P::Settings}},
+         {Open(P::Menu, true, true), Popup(P::Settings)},
+         {P::Menu},
+         P::Settings,
+         {P::Settings}},
         {"ClosingAPopupRemovesNothing",
-         {Open(P::Menu, true, true), Popup(P::Settings), ClosePopup(P::Settings)}, {P::Menu}, P::Menu, {}},
+         {Open(P::Menu, true, true), Popup(P::Settings), ClosePopup(P::Settings)},
+         {P::Menu},
+         P::Menu,
+         {}},
         {"ClosingTheLastEntryPointsAtTheOneBeneath",
-         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Close(P::Gameplay, true)}, {P::Menu}, P::Menu, {}},
+         {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Close(P::Gameplay, true)},
+         {P::Menu},
+         P::Menu,
+         {}},
         {"ClosingADeeperEntryKeepsTheHistory",
          {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Open(P::GameoverWin, true, true),
           Close(P::Gameplay, true)},
-         {P::Menu, P::Gameplay, P::GameoverWin}, P::Gameplay, {P::GameoverWin}},
+         {P::Menu, P::Gameplay, P::GameoverWin},
+         P::Gameplay,
+         {P::GameoverWin}},
         {"PauseAndBackAsTheScreenFlowDoesIt",
          {Open(P::Menu, true, true), Open(P::Gameplay, true, true), Open(P::Pause, false, true),
           Close(P::Pause, false), Open(P::Gameplay, true, true)},
-         {P::Menu, P::Gameplay, P::Gameplay}, P::Gameplay, {P::Gameplay}},
+         {P::Menu, P::Gameplay, P::Gameplay},
+         P::Gameplay,
+         {P::Gameplay}},
     };
     for (const HistoryCase& c : cases)
     {
@@ -122,7 +151,9 @@ TEST_F(PanelTest, GetLastFromHistoryNamesTheEntryOneStepBack)
     {
         std::vector<P> history;
         P expected;
-    } cases[] = {{{}, P::Menu}, {{P::Gameplay}, P::Gameplay}, {{P::Menu, P::Gameplay}, P::Menu},
+    } cases[] = {{{}, P::Menu},
+                 {{P::Gameplay}, P::Gameplay},
+                 {{P::Menu, P::Gameplay}, P::Menu},
                  {{P::Menu, P::Gameplay, P::GameoverWin}, P::Gameplay}};
     for (const auto& c : cases)
     {
@@ -174,7 +205,8 @@ TEST(GUISystemBackKey, IsAnsweredOnlyWhenTheConfigurationAllowsItAtCreation)
         fixture.Settle();
         fixture.config->physicalBackButtonEnable = !enabled; // later changes have no effect
         fixture.PressBack();
-        const std::vector<P> expected = enabled ? std::vector<P>{P::Menu} : std::vector<P>{P::Menu, P::Gameplay};
+        const std::vector<P> expected =
+            enabled ? std::vector<P>{P::Menu} : std::vector<P>{P::Menu, P::Gameplay};
         EXPECT_EQ(fixture.system->panelHistory, expected);
     }
 }

@@ -72,7 +72,8 @@ struct MainScene
     GameManager& Game() const { return GameManager::Instance(world); }
     Toggle* Switch(const char* row) const
     {
-        GameObject* object = world.Find(std::string("Main/Interface/UI/SettingsPanel/View/Card/") + row + "/Switch");
+        GameObject* object =
+            world.Find(std::string("Main/Interface/UI/SettingsPanel/View/Card/") + row + "/Switch");
         EXPECT_NE(object, nullptr) << row;
         return object ? object->GetComponent<Toggle>() : nullptr;
     }
@@ -153,7 +154,8 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
     const GameObject* spawned = spawner->Spawned();
     ASSERT_NE(spawned, nullptr);
     EXPECT_EQ(spawned->GetName(), "UI");
-    EXPECT_EQ(&GuiMenuPanel::Instance(game.world).GetGameObject(), game.world.Find("Main/Interface/UI/MenuPanel"));
+    EXPECT_EQ(&GuiMenuPanel::Instance(game.world).GetGameObject(),
+              game.world.Find("Main/Interface/UI/MenuPanel"));
 
     std::set<PanelNameID> ids;
     for (const Ref<GUIPanel>& panel : GUISystem::instance->allGuiPanels)

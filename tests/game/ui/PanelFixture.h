@@ -76,7 +76,8 @@ public:
     {
         for (PanelNameID id : {PanelNameID::Menu, PanelNameID::Settings, PanelNameID::Gameplay,
                                PanelNameID::GameoverWin, PanelNameID::GameoverLose, PanelNameID::Pause})
-            AddPanel(id, id == PanelNameID::Settings || id == PanelNameID::Pause ? PanelType::Popup : PanelType::Screen);
+            AddPanel(id, id == PanelNameID::Settings || id == PanelNameID::Pause ? PanelType::Popup
+                                                                                 : PanelType::Screen);
         Frame();
     }
 

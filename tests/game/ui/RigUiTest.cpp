@@ -105,7 +105,8 @@ protected:
         display->LastShotPanel = notice;
         display->TapMeterPanel = meterPanel;
         display->TapMeterProgressImage = meter;
-        display->GemsCountText = &world.CreateInertObject("Count", &object.GetTransform()).AddComponent<Text>();
+        display->GemsCountText =
+            &world.CreateInertObject("Count", &object.GetTransform()).AddComponent<Text>();
         world.Activate(object);
     }
 };
@@ -237,7 +238,8 @@ TEST_F(TutorialTest, FirstLevelRunsThroughItsStages)
     EXPECT_LT(hand->GetTransform().Position().y, right->GetTransform().Position().y);
 
     // The launch: stage 1, hint and hand gone.
-    Throw(*right, glm::vec2(left->GetTransform().Position()) + glm::vec2(0.0f, -config->RigidbodiesMaxDistance));
+    Throw(*right,
+          glm::vec2(left->GetTransform().Position()) + glm::vec2(0.0f, -config->RigidbodiesMaxDistance));
     ASSERT_FALSE(rig->IsIdle());
     Frame();
     ASSERT_EQ(tutorial->Stage(), 1);
@@ -278,7 +280,7 @@ TEST_F(TutorialTest, RestartingTheFirstLevelInTheFreezeStartsOverAndKeepsTheRest
     EXPECT_EQ(tutorial->Stage(), 0);
     EXPECT_TRUE(pullHint->ActiveSelf());
     EXPECT_TRUE(handView->ActiveSelf());
-    EXPECT_TRUE(stickHint->ActiveSelf());   // left as the last transition set it
+    EXPECT_TRUE(stickHint->ActiveSelf()); // left as the last transition set it
     EXPECT_FLOAT_EQ(TimeScale(), 0.05f);  // likewise
 }
 
