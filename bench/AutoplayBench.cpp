@@ -17,13 +17,11 @@
 //
 // After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level>. Goal <= 1.3.
 //
-// The bot lives in the executable's sources (app/); they are compiled into this program directly.
+// The bot and the headless run come from the executable's library (tether_app).
 
-#include "app/Autoplay.cpp"
-#include "app/HeadlessRun.cpp"
-#include "app/bot/AutoplayBot.cpp"
-#include "app/bot/FlightModel.cpp"
-#include "app/bot/ThrowPlanner.cpp"
+#include "app/Autoplay.h"
+#include "app/HeadlessRun.h"
+#include "app/bot/AutoplayBot.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
