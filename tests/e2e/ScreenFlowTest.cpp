@@ -309,8 +309,10 @@ TEST_F(ScreenFlowTest, EveryScreenIsShotOffscreen)
                     (game.Frames(10), true);
          }},
     };
-    // Offscreen, and at exactly 1/60 s a frame as this process played it, even where a display exists.
-    const std::string offscreen = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ";
+    // Offscreen, and at exactly 1/60 s a frame as this process played it, even where a display exists. GL
+    // under SDL leaves LeakSanitizer false positives at exit (libdbus, Mesa), so leak checks are off there.
+    const std::string offscreen =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ";
     const fs::path shots = ScreenshotDir();
     for (const Screen& screen : screens)
     {
