@@ -138,7 +138,9 @@ TEST(AuthoredInterface, EveryControlIsAFingerWideAndEveryLabelReadable)
                        EXPECT_LE(rect.Position.y + rect.Size.y, 1920.0f) << object.GetName();
                    }
                    if (const Text* text = object.GetComponent<Text>())
+                   {
                        EXPECT_GE(text->FontSize, kMinFontSize) << object.GetName();
+                   }
                });
     // The menu's settings button, the settings panel's three switches and done, the display's pause, the
     // win panel's bonus and continue, the lose panel's retry and menu, the pause panel's three.
