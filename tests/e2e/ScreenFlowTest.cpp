@@ -7,6 +7,7 @@
 // records the pointer frame by frame; the executable then replays them offscreen. The win panel comes
 // from a recording of the bot's own run.
 
+#include "E2eSupport.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -37,30 +38,12 @@ using namespace tether;
 namespace
 {
 namespace fs = std::filesystem;
+using e2e::Lines;
+using e2e::Quoted;
+using e2e::ReadFile;
 
 constexpr std::uint64_t kSeed = 11;
 constexpr float kFrame = 1.0f / 60.0f;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 fs::path ScreenshotDir()
 {
@@ -83,18 +66,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string Quoted(const fs::path& path) const { return "'" + path.string() + "'"; }
-
     // Runs `prefix tether args`; returns the exit status, standard error in `err`.
     int Run(const std::string& args, std::string* err = nullptr, const std::string& prefix = "")
     {
-        const fs::path errPath = dir / "stderr.txt";
-        const std::string command = prefix + " '" + std::string(TETHER_EXE) + "' " + args + " >" +
-                                    Quoted(dir / "stdout.txt") + " 2>" + Quoted(errPath) + " </dev/null";
-        const int raw = std::system(command.c_str());
+        const e2e::RunResult result = e2e::RunTether(args, dir, prefix);
         if (err)
-            *err = ReadFile(errPath);
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            *err = result.err;
+        return result.status;
     }
 };
 } // namespace
