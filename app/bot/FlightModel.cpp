@@ -2,68 +2,98 @@
 
 #include <glm/geometric.hpp>
 
-#include <initializer_list>
+#include <cmath>
 
 namespace tether::bot
 {
 namespace
 {
-float DistanceNoZ(const glm::vec3& a, const glm::vec3& b)
-{
-    return glm::distance(glm::vec3(a.x, a.y, 0.0f), glm::vec3(b.x, b.y, 0.0f));
-}
-
 // A velocity change along a direction, with the frozen z dropped as the rig's constraints drop it.
 void AddVelocity(PredictedBall& ball, const glm::vec3& change)
 {
     ball.Velocity += glm::vec3(change.x, change.y, 0.0f);
+}
+
+void Move(PredictedBall& ball, const glm::vec3& gravity, float dt)
+{
+    if (ball.InverseMass == 0.0f)
+        return;
+    if (ball.UseGravity)
+        AddVelocity(ball, gravity * dt);
+    ball.Velocity *= 1.0f / (1.0f + ball.Drag * dt);
+    ball.Position += ball.Velocity * dt;
 }
 } // namespace
 
 void FlightModel::Step(PredictedBall& left, PredictedBall& right) const
 {
     const float dt = StepSeconds;
-
-    // The rig's hard limit: at full stretch the free ball stops (the left one when both are free).
-    if (JointIntact && DistanceNoZ(left.Position, right.Position) >= MaxBallsDistance)
-    {
-        PredictedBall& free = left.InverseMass == 0.0f ? right : left;
-        free.Velocity = glm::vec3(0.0f);
-    }
-
-    // The joint: an implicit spring-damper along the line between the balls, outside its band only.
     if (JointIntact)
     {
+        // The rig's hard limit: at full stretch (in x and y) the free ball stops (the left one when both
+        // are free).
+        const float dx = left.Position.x - right.Position.x;
+        const float dy = left.Position.y - right.Position.y;
+        if (dx * dx + dy * dy >= MaxBallsDistance * MaxBallsDistance)
+        {
+            PredictedBall& free = left.InverseMass == 0.0f ? right : left;
+            free.Velocity = glm::vec3(0.0f);
+        }
+
+        // The joint: an implicit spring-damper along the line between the balls, outside its band only.
         PredictedBall& own = JointOnLeft ? left : right;
         PredictedBall& connected = JointOnLeft ? right : left;
         const glm::vec3 delta = connected.Position - own.Position;
-        const float length = glm::length(delta);
+        const float length2 = glm::dot(delta, delta);
+        const float inverseMass = own.InverseMass + connected.InverseMass;
+        if ((length2 > MaxDistance * MaxDistance || length2 < MinDistance * MinDistance) &&
+            inverseMass > 0.0f)
+        {
+            const float length = std::sqrt(length2);
+            const float excess = length > MaxDistance ? length - MaxDistance : length - MinDistance;
+            if (excess != 0.0f && length >= 1e-6f)
+            {
+                const glm::vec3 n = delta / length;
+                const float rate = glm::dot(connected.Velocity - own.Velocity, n);
+                const float k = Spring, c = Damper;
+                const float impulse =
+                    dt * (k * excess + (k * dt + c) * rate) / (1.0f + dt * inverseMass * (k * dt + c));
+                AddVelocity(own, n * impulse * own.InverseMass);
+                AddVelocity(connected, -n * impulse * connected.InverseMass);
+            }
+        }
+    }
+    Move(left, Gravity, dt);
+    Move(right, Gravity, dt);
+}
+
+float FlightModel::HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const
+{
+    // Per unit of mass: the energy the ball could still spend on height, kinetic and the joint's
+    // stretch, with an allowance for the steps' rounding.
+    const float g = -Gravity.y;
+    const float kk = JointIntact ? Spring * ball.InverseMass : 0.0f;
+    float spare = 0.5f * glm::dot(ball.Velocity, ball.Velocity);
+    if (kk > 0.0f)
+    {
+        const float length = glm::distance(ball.Position, anchor);
         float excess = 0.0f;
         if (length > MaxDistance)
             excess = length - MaxDistance;
         else if (length < MinDistance)
-            excess = length - MinDistance;
-        const float inverseMass = own.InverseMass + connected.InverseMass;
-        if (excess != 0.0f && length >= 1e-6f && inverseMass > 0.0f)
-        {
-            const glm::vec3 n = delta / length;
-            const float rate = glm::dot(connected.Velocity - own.Velocity, n);
-            const float k = Spring, c = Damper;
-            const float impulse =
-                dt * (k * excess + (k * dt + c) * rate) / (1.0f + dt * inverseMass * (k * dt + c));
-            AddVelocity(own, n * impulse * own.InverseMass);
-            AddVelocity(connected, -n * impulse * connected.InverseMass);
-        }
+            excess = MinDistance - length;
+        spare += 0.5f * kk * excess * excess;
     }
-
-    for (PredictedBall* ball : {&left, &right})
+    const float energy = g * ball.Position.y + 1.05f * spare + 0.05f * g;
+    float top = energy / g;
+    // Higher than MaxDistance above the anchor the joint is stretched by at least the difference, and
+    // that stretch holds energy too: u above that height costs g u + kk u^2 / 2 of what is left there.
+    const float slackTop = anchor.y + MaxDistance;
+    if (kk > 0.0f && top > slackTop)
     {
-        if (ball->InverseMass == 0.0f)
-            continue;
-        if (ball->UseGravity)
-            AddVelocity(*ball, Gravity * dt);
-        ball->Velocity *= 1.0f / (1.0f + ball->Drag * dt);
-        ball->Position += ball->Velocity * dt;
+        const float left = energy - g * slackTop;
+        top = slackTop + (std::sqrt(g * g + 2.0f * kk * left) - g) / kk;
     }
+    return top;
 }
 } // namespace tether::bot

@@ -32,5 +32,11 @@ struct FlightModel
     float MaxDistance = 0.0f;
 
     void Step(PredictedBall& left, PredictedBall& right) const;
+
+    // The highest `ball` can still climb while the other end of the joint stays at `anchor`: its kinetic
+    // energy and the joint's stretch, all spent on height, and above MaxDistance over the anchor some of
+    // it held by the stretch that height needs. Drag, the damper and the stretch limit only take energy
+    // away; the bound allows for the steps' rounding. Gravity must point straight down.
+    float HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const;
 };
 } // namespace tether::bot
