@@ -72,6 +72,8 @@ World::~World()
     _destroyQueue.clear();
     _startQueue.clear();
     _components.clear();
+    for (auto& list : _phaseLists)
+        list.clear();
     _deadComponents.clear();
     _deadObjects.clear();
     _objects.clear();
@@ -164,6 +166,7 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     object._components.push_back(std::move(owned));
     component._listIndex = _components.size();
     _components.push_back(&component);
+    AddToPhaseLists(component);
     if (object.ActiveInHierarchy() && !object._destroying)
     {
         component._awakened = true;
@@ -311,6 +314,7 @@ void World::SetComponentEnabled(Component& component, bool enabled)
 void World::EnableComponent(Component& component)
 {
     component._onEnableCalled = true;
+    RefreshRunnable(component);
     if (!component._started && !component._startQueued)
     {
         component._startQueued = true;
@@ -322,6 +326,7 @@ void World::EnableComponent(Component& component)
 void World::DisableComponent(Component& component)
 {
     component._onEnableCalled = false;
+    RefreshRunnable(component);
     component.OnDisable();
 }
 
@@ -383,6 +388,7 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
         copy._components.push_back(std::move(made));
         clone._listIndex = _components.size();
         _components.push_back(&clone);
+        AddToPhaseLists(clone);
         void* fromSelf = type.self(const_cast<Component*>(&component));
         void* toSelf = type.self(&clone);
         for (const FieldInfo& field : type.fields)
@@ -510,6 +516,16 @@ void World::Release(Object& object)
         if (component != component->GetGameObject()._transform)
         {
             _components[component->_listIndex] = nullptr;
+            for (int phase = 0; phase < kPhaseCount; ++phase)
+            {
+                std::vector<PhaseEntry>& list = _phaseLists[phase];
+                const std::uint32_t index = component->_phaseIndex[phase];
+                if (index < list.size() && list[index].component == component)
+                {
+                    list[index] = PhaseEntry{};
+                    _phaseListsDirty = true;
+                }
+            }
             if (component->_startQueued)
                 std::erase(_startQueue, component);
         }
@@ -633,6 +649,17 @@ void World::SweepDestroyed()
 
 void World::CompactLists()
 {
+    if (_phaseListsDirty)
+    {
+        for (int phase = 0; phase < kPhaseCount; ++phase)
+        {
+            std::vector<PhaseEntry>& list = _phaseLists[phase];
+            std::erase_if(list, [](const PhaseEntry& entry) { return !entry.component; });
+            for (std::size_t i = 0; i < list.size(); ++i)
+                list[i].component->_phaseIndex[phase] = static_cast<std::uint32_t>(i);
+        }
+        _phaseListsDirty = false;
+    }
     if (!_listsDirty)
         return;
     std::erase(_components, nullptr);
@@ -664,12 +691,7 @@ void World::Frame(float realDeltaTime)
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i)
-    {
-        Component* component = _components[i];
-        if (component && !component->_noUpdate && component->_started && component->_onEnableCalled)
-            component->Update();
-    }
+    RunPhase(kUpdatePhase, &Component::_noUpdate, &Component::Update);
 
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
@@ -678,12 +700,7 @@ void World::Frame(float realDeltaTime)
         _systems[i].system->OnAfterUpdate();
 
     // 6. LateUpdate
-    for (std::size_t i = 0, n = _components.size(); i < n; ++i)
-    {
-        Component* component = _components[i];
-        if (component && !component->_noLateUpdate && component->_started && component->_onEnableCalled)
-            component->LateUpdate();
-    }
+    RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
 
     // 7. Render
     for (std::size_t i = 0; i < _systems.size(); ++i)
@@ -698,6 +715,51 @@ void World::Frame(float realDeltaTime)
     CompactLists();
     _deadComponents.clear();
     _deadObjects.clear();
+}
+
+void World::AddToPhaseLists(Component& component)
+{
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+    {
+        component._phaseIndex[phase] = static_cast<std::uint32_t>(_phaseLists[phase].size());
+        _phaseLists[phase].push_back(PhaseEntry{&component, false});
+    }
+    RefreshRunnable(component);
+}
+
+void World::RefreshRunnable(Component& component)
+{
+    const bool runnable = component._started && component._onEnableCalled;
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+    {
+        std::vector<PhaseEntry>& list = _phaseLists[phase];
+        const std::uint32_t index = component._phaseIndex[phase];
+        if (index < list.size() && list[index].component == &component)
+            list[index].runnable = runnable;
+    }
+}
+
+// One pass over a phase list. Components added during the pass wait for the next one; one that leaves
+// during the pass is skipped from then on. A component whose base entry point ran leaves the list.
+void World::RunPhase(Phase phase, bool Component::*none, void (Component::*entry)())
+{
+    std::vector<PhaseEntry>& list = _phaseLists[phase];
+    for (std::size_t i = 0, n = list.size(); i < n; ++i)
+    {
+        if (!list[i].runnable)
+            continue;
+        Component* component = list[i].component;
+        if (!(component->*none))
+        {
+            (component->*entry)();
+            // The call may have destroyed the component (its entry is empty then; the memory lives on
+            // until the end of the frame) or found it has no such entry point.
+            if (list[i].component != component || !(component->*none))
+                continue;
+        }
+        list[i] = PhaseEntry{};
+        _phaseListsDirty = true;
+    }
 }
 
 void World::RunPhysicsSteps()
@@ -721,12 +783,7 @@ void World::RunPhysicsSteps()
         }
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
-        for (std::size_t i = 0, n = _components.size(); i < n; ++i)
-        {
-            Component* component = _components[i];
-            if (component && !component->_noFixedUpdate && component->_started && component->_onEnableCalled)
-                component->FixedUpdate();
-        }
+        RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
         for (std::size_t i = 0; i < _systems.size(); ++i)
             _systems[i].system->OnPhysicsStep(step);
         _time.FixedTime += step;
@@ -754,6 +811,7 @@ void World::RunStarts()
         if (!component->_onEnableCalled)
             continue; // disabled again before its first frame: Start waits for the next enable
         component->_started = true;
+        RefreshRunnable(*component);
         component->Start();
     }
 }

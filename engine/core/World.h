@@ -231,6 +231,24 @@ private:
     void DisableComponent(Component& component);
     void EndOwnedWork(GameObject& object);
 
+    // The components a frame pass calls, one list per pass (FixedUpdate, Update, LateUpdate), each in
+    // creation order: every component until its base entry point has marked it as having none.
+    enum Phase : int
+    {
+        kFixedPhase,
+        kUpdatePhase,
+        kLatePhase,
+        kPhaseCount
+    };
+    struct PhaseEntry
+    {
+        Component* component = nullptr;
+        bool runnable = false; // started and enabled: the pass calls it
+    };
+    void AddToPhaseLists(Component& component);
+    void RefreshRunnable(Component& component);
+    void RunPhase(Phase phase, bool Component::*none, void (Component::*entry)());
+
     void RunPhysicsSteps();
     void RunStarts();
     void ResumeRoutines(bool endOfFrame);
@@ -261,8 +279,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> _deadObjects;
     std::vector<std::unique_ptr<Component>> _deadComponents;
     std::vector<TimedDestroy> _timedDestroys;
+    std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
+    bool _phaseListsDirty = false;
 
     std::map<std::uint64_t, RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;

@@ -185,6 +185,24 @@ const FrameCase kFrameCases[] = {
              {"|", "Root.Update", "Child.Update", "Other.Update", "Root.LateUpdate", "Child.LateUpdate",
               "Other.LateUpdate"}})},
 
+    {"SwitchesAfterAnEarlierComponentWasSweptStillReachTheRightComponents",
+     [](Tree& t)
+     {
+         t.world.Destroy(*t.root2);
+         t.Frame(); // swept at the end of this frame: the later components move up in the lists
+         t.childProbe->SetEnabled(false);
+         t.Frame();
+         t.childProbe->SetEnabled(true);
+         t.otherProbe->SetEnabled(false);
+         t.Frame();
+     },
+     Concat({{"|"},
+             kAllUpdates,
+             {"Root#2.OnDisable", "Root#2.OnDestroy", "Child.OnDisable"},
+             {"|", "Root.Update", "Other.Update", "Root.LateUpdate", "Other.LateUpdate"},
+             {"Child.OnEnable", "Other.OnDisable"},
+             {"|", "Root.Update", "Child.Update", "Root.LateUpdate", "Child.LateUpdate"}})},
+
     {"DestroyImmediateDuringUpdateRemovesLaterComponentsAtOnce",
      [](Tree& t)
      {
