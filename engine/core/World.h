@@ -70,13 +70,13 @@ public:
             return *found;
         auto system = std::make_unique<T>(*this);
         T& ref = *system;
-        _systems.push_back(SystemEntry{typeid(T), std::move(system)});
+        _systems.push_back(SystemEntry{SystemKey<T>(), std::move(system)});
         return ref;
     }
     template <class T> T* FindSystem() const
     {
         for (const SystemEntry& entry : _systems)
-            if (entry.type == typeid(T))
+            if (entry.key == SystemKey<T>())
                 return static_cast<T*>(entry.system.get());
         return nullptr;
     }
@@ -85,12 +85,12 @@ public:
     {
         T& ref = *system;
         for (SystemEntry& entry : _systems)
-            if (entry.type == typeid(T))
+            if (entry.key == SystemKey<T>())
             {
                 entry.system = std::move(system);
                 return ref;
             }
-        _systems.push_back(SystemEntry{typeid(T), std::move(system)});
+        _systems.push_back(SystemEntry{SystemKey<T>(), std::move(system)});
         return ref;
     }
 
@@ -184,9 +184,15 @@ private:
         Object* object = nullptr;
         std::uint32_t generation = 1;
     };
+    // One address per system type, compared instead of type_info (whose comparison may compare names).
+    template <class T> static const void* SystemKey()
+    {
+        static const char key = 0;
+        return &key;
+    }
     struct SystemEntry
     {
-        std::type_index type;
+        const void* key;
         std::unique_ptr<WorldSystem> system;
     };
     struct RoutineEntry
