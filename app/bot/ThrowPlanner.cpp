@@ -272,15 +272,9 @@ void ThrowPlanner::RetakeBoxes()
     _snapshotObjects = physics.CollisionObjectCount();
     for (Collider* collider : _world.FindObjectsOfType<Collider>())
     {
-        if (!collider->IsRegistered() || !collider->IsActiveAndEnabled())
-            continue;
-        if (collider->IsTrigger && !_hitTriggers)
-            continue;
-        const std::uint32_t layerBit = 1u << std::clamp(collider->GetGameObject().GetLayer(), 0, 31);
-        const BoxCollider* box = dynamic_cast<const BoxCollider*>(collider);
-        // A collider on a body moves with it, and other shapes are not boxes: their layers stay with the
-        // physics world.
-        if (!box || collider->AttachedRigidbody())
+        const BoxCollider* box = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box);
+        if (!box)
         {
             _uncachedLayers |= layerBit;
             continue;
@@ -490,6 +484,36 @@ ThrowPlanner::WallSample ThrowPlanner::WallSampleAt(const InputManager& rig, con
     return sample;
 }
 
+std::uint32_t ThrowPlanner::Classify(const Collider& collider, const BoxCollider*& box) const
+{
+    box = nullptr;
+    if (!collider.IsRegistered() || !collider.IsActiveAndEnabled() || (collider.IsTrigger && !_hitTriggers))
+        return 0;
+    // A collider on a body moves with it, and other shapes are not boxes: their layers stay with the
+    // physics world.
+    if (!collider.AttachedRigidbody())
+        box = dynamic_cast<const BoxCollider*>(&collider);
+    return 1u << std::clamp(collider.GetGameObject().GetLayer(), 0, 31);
+}
+
+bool ThrowPlanner::SameColliders() const
+{
+    std::size_t next = 0;
+    std::uint32_t uncached = 0;
+    for (const Collider* collider : _world.FindObjectsOfType<Collider>())
+    {
+        const BoxCollider* box = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box);
+        if (!box)
+            uncached |= layerBit;
+        else if (next < _boxes.size() && _boxes[next].Wall == collider)
+            ++next;
+        else
+            return false;
+    }
+    return next == _boxes.size() && uncached == _uncachedLayers;
+}
+
 bool ThrowPlanner::SnapshotCurrent() const
 {
     const std::int64_t frame = _world.GetTime().FrameCount;
@@ -500,10 +524,18 @@ bool ThrowPlanner::SnapshotCurrent() const
     if (_snapshotObjects < 0)
         return false;
     PhysicsWorld& physics = _world.GetSystem<PhysicsWorld>();
-    // A collider added or taken away changes the count; one switched off, moved or put on another layer
-    // is seen on its own entry.
-    if (physics.QueriesHitTriggers != _hitTriggers || physics.CollisionObjectCount() != _snapshotObjects)
+    // A collider added or taken away changes the physics world's count of objects (as does a body coming
+    // or going): then the colliders are compared one by one, and a count that goes with the same ones is
+    // taken as the snapshot's own. One switched off, moved or put on another layer is seen on its entry.
+    if (physics.QueriesHitTriggers != _hitTriggers)
         return false;
+    if (const int objects = physics.CollisionObjectCount(); objects != _snapshotObjects)
+    {
+        // Not the same: the snapshot stays out of use until the next plan takes it again.
+        _snapshotObjects = SameColliders() ? objects : -1;
+        if (_snapshotObjects < 0)
+            return false;
+    }
     for (const SceneBox& box : _boxes)
     {
         const Collider* collider = box.Handle.Get();

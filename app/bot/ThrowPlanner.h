@@ -29,6 +29,7 @@
 
 namespace tether
 {
+class BoxCollider;
 class Camera;
 class Collider;
 class InputManager;
@@ -149,6 +150,11 @@ private:
     // Whether the snapshot still stands for the scene (checked once a frame): no collider came or went,
     // and each box is still on, on its layer and where it was.
     bool SnapshotCurrent() const;
+    // The layer bit of a collider the snapshot takes in, with `box` set when it stands as a static box;
+    // 0 for one the physics world does not query (switched off, or a trigger when queries skip them).
+    std::uint32_t Classify(const Collider& collider, const BoxCollider*& box) const;
+    // Whether the scene's colliders are the snapshot's, box for box and layer for layer.
+    bool SameColliders() const;
 
     std::optional<Launch> LaunchFor(const glm::vec3& touch, const glm::vec3& anchor) const;
     std::optional<float> PlaneDepthAt(const glm::vec2& xy) const;
@@ -176,7 +182,7 @@ private:
     std::uint32_t _wallMask = 0, _inputMask = 0, _surfaceMask = 0;
     bool _hitTriggers = true;
     WallGrid _wallGrid;
-    int _snapshotObjects = -1; // the physics world's collision objects when the snapshot was taken
+    mutable int _snapshotObjects = -1; // the physics world's count of objects that goes with the snapshot
     mutable std::int64_t _heldFrame = -1;
     mutable bool _holds = false;
 };
