@@ -74,14 +74,37 @@ void Transform::SetLocalScale(const glm::vec3& scale)
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEulerDegrees(_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerDegreesToQuat(degrees)); }
 
-glm::mat4 Transform::LocalToWorldMatrix() const
+void Transform::InvalidateWorld() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                      glm::scale(glm::mat4(1.0f), _localScale);
-    return _parent ? _parent->LocalToWorldMatrix() * local : local;
+    if (!_worldCached && !_inverseCached)
+        return;
+    _worldCached = false;
+    _inverseCached = false;
+    for (const Transform* child : _children)
+        child->InvalidateWorld();
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::LocalToWorldMatrix() const
+{
+    if (!_worldCached)
+    {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
+                                glm::mat4_cast(_localRotation) * glm::scale(glm::mat4(1.0f), _localScale);
+        _worldMatrix = _parent ? _parent->LocalToWorldMatrix() * local : local;
+        _worldCached = true;
+    }
+    return _worldMatrix;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const
+{
+    if (!_inverseCached)
+    {
+        _worldInverse = glm::inverse(LocalToWorldMatrix());
+        _inverseCached = true;
+    }
+    return _worldInverse;
+}
 
 glm::vec3 Transform::Position() const
 {

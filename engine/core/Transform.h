@@ -74,7 +74,14 @@ public:
 
 private:
     friend class World;
-    void Touch() { ++_version; }
+    void Touch()
+    {
+        ++_version;
+        InvalidateWorld();
+    }
+    // Forgets the cached world matrices of this transform and everything below it. A transform with a
+    // cached matrix always has cached ancestors, so the walk stops at one that has none.
+    void InvalidateWorld() const;
 
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -82,6 +89,11 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _version = 0;
+    // The world matrix and its inverse, computed when first asked for after a change here or above.
+    mutable glm::mat4 _worldMatrix{1.0f};
+    mutable glm::mat4 _worldInverse{1.0f};
+    mutable bool _worldCached = false;
+    mutable bool _inverseCached = false;
 };
 
 // Euler degrees (applied Z, then X, then Y) to a quaternion and back.

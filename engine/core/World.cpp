@@ -368,6 +368,7 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
     to._localPosition = from._localPosition;
     to._localRotation = from._localRotation;
     to._localScale = from._localScale;
+    to.InvalidateWorld();
     clones[&source] = &copy;
     clones[&from] = &to;
 
@@ -403,6 +404,7 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
             continue;
         GameObject& childCopy = CloneTree(child->GetGameObject(), clones);
         childCopy._transform->_parent = &to;
+        childCopy._transform->InvalidateWorld();
         to._children.push_back(childCopy._transform);
     }
     return copy;
@@ -467,6 +469,7 @@ GameObject& World::InstantiateImpl(const GameObject& source, Transform* parent, 
     if (parent)
     {
         copy._transform->_parent = parent;
+        copy._transform->InvalidateWorld();
         parent->_children.push_back(copy._transform);
     }
     // Place before activation, so that Awake and OnEnable see the final pose.
@@ -614,8 +617,12 @@ void World::DestroyNow(GameObject& object)
     if (Transform* parent = transform.Parent())
         std::erase(parent->_children, &transform);
     transform._parent = nullptr;
+    transform.InvalidateWorld();
     for (Transform* child : transform._children)
+    {
         child->_parent = nullptr; // still being destroyed by a caller up the stack
+        child->InvalidateWorld();
+    }
     transform._children.clear();
 
     for (const auto& owned : object._components)

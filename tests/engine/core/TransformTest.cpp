@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 
 #include <fmt/format.h>
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,49 @@ TEST(Transform, WorldPoseComposesThroughParents)
     EXPECT_TRUE(Near(child.LocalPosition(), {0, 0, 0}));
     child.SetEulerAngles({0, 0, 0});
     EXPECT_TRUE(Near(child.LocalEulerAngles(), {0, 0, 270}));
+}
+
+// World poses read, then a change anywhere above, then read again: the second reading follows the change.
+TEST(Transform, WorldPoseReadBeforeAChangeAboveFollowsTheChange)
+{
+    World world;
+    Transform& top = world.CreateObject("Top").GetTransform();
+    Transform& middle = world.CreateObject("Middle", &top).GetTransform();
+    Transform& leaf = world.CreateObject("Leaf", &middle).GetTransform();
+    Transform& elsewhere = world.CreateObject("Elsewhere").GetTransform();
+    elsewhere.SetPosition({0, 100, 0});
+    middle.SetLocalPosition({1, 0, 0});
+    leaf.SetLocalPosition({0, 2, 0});
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> act;
+        glm::vec3 leafAt;
+    };
+    const Step steps[] = {
+        {"nothing yet", [] {}, {1, 2, 0}},
+        {"top moves", [&] { top.SetPosition({10, 0, 0}); }, {11, 2, 0}},
+        {"middle turns", [&] { middle.SetEulerAngles({0, 0, 90}); }, {9, 0, 0}},
+        {"top grows", [&] { top.SetLocalScale({2, 2, 2}); }, {8, 0, 0}},
+        {"top translates", [&] { top.Translate({0, 0, 5}); }, {8, 0, 5}},
+        {"middle goes under another parent", [&] { middle.SetParent(&elsewhere, false); }, {-1, 100, 0}},
+        {"the new parent moves", [&] { elsewhere.SetPosition({0, 50, 0}); }, {-1, 50, 0}},
+        {"middle goes back to the root", [&] { middle.SetParent(nullptr, false); }, {-1, 0, 0}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.change);
+        // Read everything first, so a stale reading would be what a cache kept.
+        (void)leaf.Position();
+        (void)leaf.WorldToLocalMatrix();
+        (void)middle.Position();
+        step.act();
+        EXPECT_TRUE(Near(leaf.Position(), step.leafAt)) << Str(leaf.Position());
+        EXPECT_TRUE(Near(glm::vec3(leaf.LocalToWorldMatrix() * glm::vec4(0, 0, 0, 1)), step.leafAt));
+        EXPECT_TRUE(Near(glm::vec3(leaf.WorldToLocalMatrix() * glm::vec4(step.leafAt, 1)), {0, 0, 0}));
+        EXPECT_TRUE(Near(leaf.InverseTransformPoint(leaf.Position()), {0, 0, 0}));
+    }
 }
 
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPose)
