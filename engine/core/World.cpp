@@ -72,6 +72,7 @@ World::~World()
     _destroyQueue.clear();
     _startQueue.clear();
     _components.clear();
+    _componentsByType.clear();
     for (auto& list : _phaseLists)
         list.clear();
     _deadComponents.clear();
@@ -166,6 +167,7 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     object._components.push_back(std::move(owned));
     component._listIndex = _components.size();
     _components.push_back(&component);
+    IndexByType(component);
     AddToPhaseLists(component);
     if (object.ActiveInHierarchy() && !object._destroying)
     {
@@ -202,6 +204,18 @@ std::vector<GameObject*> World::RootObjects() const
         if (object && !object->_inert && !object->_destroying && !object->GetTransform().Parent())
             roots.push_back(object.get());
     return roots;
+}
+
+const std::vector<Component*>& World::ComponentsOfType(const std::type_info& type) const
+{
+    static const std::vector<Component*> kNone;
+    const auto found = _componentsByType.find(type);
+    return found != _componentsByType.end() ? found->second : kNone;
+}
+
+void World::IndexByType(Component& component)
+{
+    _componentsByType[typeid(component)].push_back(&component);
 }
 
 bool World::IsFindable(const Component& component) const
@@ -389,6 +403,7 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
         copy._components.push_back(std::move(made));
         clone._listIndex = _components.size();
         _components.push_back(&clone);
+        IndexByType(clone);
         AddToPhaseLists(clone);
         void* fromSelf = type.self(const_cast<Component*>(&component));
         void* toSelf = type.self(&clone);
@@ -519,6 +534,8 @@ void World::Release(Object& object)
         if (component != component->GetGameObject()._transform)
         {
             _components[component->_listIndex] = nullptr;
+            if (auto byType = _componentsByType.find(typeid(*component)); byType != _componentsByType.end())
+                std::erase(byType->second, component);
             for (int phase = 0; phase < kPhaseCount; ++phase)
             {
                 std::vector<PhaseEntry>& list = _phaseLists[phase];

@@ -40,7 +40,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace tether
@@ -134,19 +136,37 @@ public:
     // found; one being swept, or an inert template, is not.
     template <class T> T* FindObjectOfType() const
     {
-        for (Component* component : _components)
-            if (component && IsFindable(*component))
-                if (T* found = dynamic_cast<T*>(component))
-                    return found;
+        if constexpr (kExactTypeSearch<T>)
+        {
+            for (Component* component : ComponentsOfType(typeid(T)))
+                if (IsFindable(*component))
+                    return static_cast<T*>(component);
+        }
+        else
+        {
+            for (Component* component : _components)
+                if (component && IsFindable(*component))
+                    if (T* found = dynamic_cast<T*>(component))
+                        return found;
+        }
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType() const
     {
         std::vector<T*> found;
-        for (Component* component : _components)
-            if (component && IsFindable(*component))
-                if (T* t = dynamic_cast<T*>(component))
-                    found.push_back(t);
+        if constexpr (kExactTypeSearch<T>)
+        {
+            for (Component* component : ComponentsOfType(typeid(T)))
+                if (IsFindable(*component))
+                    found.push_back(static_cast<T*>(component));
+        }
+        else
+        {
+            for (Component* component : _components)
+                if (component && IsFindable(*component))
+                    if (T* t = dynamic_cast<T*>(component))
+                        found.push_back(t);
+        }
         return found;
     }
     // A live root object by name, or a descendant by "Root/Child/Grandchild".
@@ -230,6 +250,12 @@ private:
     Component& InstantiateComponent(const Component& source, Transform* parent);
     GameObject& CloneTree(const GameObject& source, CloneMap& clones);
     bool IsFindable(const Component& component) const;
+    // A final component type has no subtypes: its components are exactly those of that dynamic type.
+    template <class T>
+    static constexpr bool kExactTypeSearch = std::is_final_v<T> && std::is_base_of_v<Component, T>;
+    // The non-Transform components of exactly this type, in creation order.
+    const std::vector<Component*>& ComponentsOfType(const std::type_info& type) const;
+    void IndexByType(Component& component);
 
     void RefreshActive(GameObject& object, bool parentActive);
     void CollectActiveChanges(GameObject& object, bool parentActive, std::vector<GameObject*>& changed);
@@ -278,6 +304,7 @@ private:
     std::vector<std::uint32_t> _freeSlots;
     std::vector<std::unique_ptr<GameObject>> _objects; // owning, in creation order (null once swept)
     std::vector<Component*> _components;               // non-Transform components, creation order
+    std::unordered_map<std::type_index, std::vector<Component*>> _componentsByType; // the same, by type
     std::vector<Component*> _startQueue;
     std::vector<Handle> _destroyQueue;
     // Swept objects and components, freed at the end of the frame: a caller up the stack (an Update that

@@ -110,6 +110,10 @@ TEST_F(Worlds, FindObjectOfTypeSkipsInactiveAndInertObjectsButFindsPendingDestro
     parentOff.SetActive(false);
     EXPECT_EQ(world.FindObjectOfType<Probe>(), nullptr);
 
+    GameObject& sibling = world.CreateObject("Sibling"); // another type of the same base
+    Probe2& siblingProbe = sibling.AddComponent<Probe2>();
+    EXPECT_EQ(world.FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<ProbeBase>(), &siblingProbe);
     GameObject& live = world.CreateObject("Live");
     Probe& liveProbe = live.AddComponent<Probe>();
     liveProbe.SetEnabled(false); // a disabled component on an active object is still found
@@ -117,7 +121,7 @@ TEST_F(Worlds, FindObjectOfTypeSkipsInactiveAndInertObjectsButFindsPendingDestro
     Probe& secondProbe = second.AddComponent<Probe>();
     EXPECT_EQ(world.FindObjectOfType<Probe>(), &liveProbe);
     EXPECT_EQ(world.FindObjectsOfType<Probe>(), (std::vector<Probe*>{&liveProbe, &secondProbe}));
-    EXPECT_EQ(world.FindObjectOfType<ProbeBase>(), &liveProbe);
+    EXPECT_EQ(world.FindObjectsOfType<Probe2>(), (std::vector<Probe2*>{&siblingProbe}));
 
     world.Destroy(live);
     EXPECT_EQ(world.FindObjectOfType<Probe>(), &liveProbe);
