@@ -13,6 +13,9 @@ constexpr float kTiny = 1e-6f;
 // Softens the chain projection a little, so that a rope stretched straight between ends too far apart
 // (where the segments cannot all be met) gives a bounded, even correction instead of a singular one.
 constexpr float kChainCompliance = 1e-3f;
+// The solves of a substep stop once every segment is within this share of its rest length: further
+// passes would move the particles by less than that.
+constexpr float kSettledError = 1e-4f;
 
 // A unit vector at right angles to `axis` (unit), pointing as close to `preferred` as it can.
 glm::vec3 Perpendicular(const glm::vec3& axis, const glm::vec3& preferred)
@@ -237,7 +240,8 @@ void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
         }
         for (int iteration = 0; iteration < _settings.Iterations; ++iteration)
         {
-            ProjectChain(segment);
+            if (!ProjectChain(segment))
+                break; // settled
             if (start)
                 SolveTether(0, _positions.front(), segment);
             if (end)
@@ -269,7 +273,7 @@ void RopeSimulation::SolveTether(int endIndex, const glm::vec3& anchor, float se
 // tridiagonal (segment j shares particle j with segment j-1 and particle j+1 with segment j+1), so it
 // is solved exactly in linear time. Far from the solution the linearisation overshoots (a nearly
 // straight rope pushed together), which the tethers and the sweep after it take back.
-void RopeSimulation::ProjectChain(float segment)
+bool RopeSimulation::ProjectChain(float segment)
 {
     const std::size_t count = _positions.size();
     const std::size_t segments = count - 1;
@@ -277,13 +281,17 @@ void RopeSimulation::ProjectChain(float segment)
     _error.resize(segments);
     _upper.resize(segments);
     _lambda.resize(segments);
+    float worst = 0.0f;
     for (std::size_t j = 0; j < segments; ++j)
     {
         const glm::vec3 delta = _positions[j + 1] - _positions[j];
         const float length = glm::length(delta);
         _directions[j] = length > kTiny ? delta / length : glm::vec3(0.0f);
         _error[j] = length - segment;
+        worst = std::max(worst, std::abs(_error[j]));
     }
+    if (worst <= kSettledError * segment)
+        return false;
     // Forward elimination (Thomas algorithm); the matrix is symmetric, so row j's lower entry is row
     // j-1's upper entry.
     float lowerOfNext = 0.0f; // -w(j) n(j-1).n(j) for the row being eliminated
@@ -317,6 +325,7 @@ void RopeSimulation::ProjectChain(float segment)
             move -= _lambda[i] * _directions[i];
         _positions[i] += w * move;
     }
+    return true;
 }
 
 void RopeSimulation::SolveDistances(bool forward, float segment)

@@ -4,7 +4,8 @@
 //
 // Each step is split into substeps; in each, the interior particles are integrated, the ends are
 // placed on the end points (interpolated across the step, so fast ends do not jerk the rope), and the
-// constraints are solved a number of times, each time in three passes:
+// constraints are solved up to a number of times (fewer once every segment is within a tiny share of its
+// rest length), each time in three passes:
 //   - the chain projection: one Newton step on all segment lengths at once (a tridiagonal solve), which
 //     carries a fast end's pull down the whole rope in one pass where neighbour constraints alone need
 //     about as many passes as there are particles;
@@ -29,7 +30,7 @@ struct RopeSettings
     float Mass = 1.0f;                     // kilograms, of each particle
     float Damping = 1.0f;                  // per second: the share of velocity lost each second
     glm::vec3 Gravity{0.0f, -9.81f, 0.0f}; // world units per second squared
-    int Iterations = 3;                    // constraint solves per substep
+    int Iterations = 3;                    // constraint solves per substep, at most: they stop once settled
     int Substeps = 2;                      // per step
     float LengthChangeSpeed = 20.0f;       // world units per second the length moves toward the cursor;
                                            // 0 changes it at once
@@ -73,7 +74,8 @@ public:
 private:
     void SolveTether(int endIndex, const glm::vec3& anchor, float segment);
     void SolveDistances(bool forward, float segment);
-    void ProjectChain(float segment);
+    // False when every segment is already within tolerance of its rest length (nothing moved then).
+    bool ProjectChain(float segment);
     int Count() const { return static_cast<int>(_positions.size()); }
 
     RopeSettings _settings;

@@ -268,3 +268,33 @@ TEST(Rope, EndsPulledFurtherApartThanItsLengthGiveAStraightRopeThatRecovers)
     scene.Frames(30);
     EXPECT_NEAR(scene.rope->ActualLength(), 3.0f, 0.05f * 3.0f);
 }
+
+TEST(Rope, WithSolvesToSpareEverySegmentSettlesAtItsRestLength)
+{
+    // The game's rope: 20 particles, 10 solves per substep at 50 steps a second, ends swinging about
+    // at a few units a second, the rope slack between them. The solves stop once the rope has settled,
+    // and settled means every segment at its rest length to within a small fraction.
+    RopeSettings settings;
+    settings.Iterations = 10;
+    settings.Mass = 0.05f;
+    settings.Damping = 2.0f;
+    const float length = 2.6f;
+    const float segment = length / 19.0f;
+    RopeSimulation rope(settings, length);
+    const auto start = [](float t) { return glm::vec3(std::sin(3.0f * t), 0.3f * std::cos(2.0f * t), 0.0f); };
+    const auto end = [](float t)
+    { return glm::vec3(1.0f + 0.3f * std::sin(5.0f * t), 0.5f * std::sin(4.0f * t), 0.0f); };
+    rope.Reset(start(0.0f), end(0.0f));
+    float worst = 0.0f;
+    for (int step = 1; step <= 200; ++step)
+    {
+        const float t = 0.02f * static_cast<float>(step);
+        rope.Step(0.02f, start(t), end(t));
+        const auto& particles = rope.Particles();
+        for (std::size_t i = 1; i < particles.size(); ++i)
+            worst =
+                std::max(worst, std::abs(glm::distance(particles[i - 1], particles[i]) - segment) / segment);
+    }
+    EXPECT_LT(worst, 1e-3f);
+    RecordProperty("worst_segment_error", std::to_string(worst));
+}
