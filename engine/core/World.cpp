@@ -544,6 +544,7 @@ void World::Release(Object& object)
                 {
                     list[index] = PhaseEntry{};
                     _phaseListsDirty = true;
+                    _runListsDirty[phase] = true;
                 }
             }
             if (component->_startQueued)
@@ -681,6 +682,7 @@ void World::CompactLists()
             std::erase_if(list, [](const PhaseEntry& entry) { return !entry.component; });
             for (std::size_t i = 0; i < list.size(); ++i)
                 list[i].component->_phaseIndex[phase] = static_cast<std::uint32_t>(i);
+            _runListsDirty[phase] = true;
         }
         _phaseListsDirty = false;
     }
@@ -758,32 +760,63 @@ void World::RefreshRunnable(Component& component)
     {
         std::vector<PhaseEntry>& list = _phaseLists[phase];
         const std::uint32_t index = component._phaseIndex[phase];
-        if (index < list.size() && list[index].component == &component)
+        if (index < list.size() && list[index].component == &component && list[index].runnable != runnable)
+        {
             list[index].runnable = runnable;
+            _runListsDirty[phase] = true;
+        }
     }
 }
 
 // One pass over a phase list. Components added during the pass wait for the next one; one that leaves
-// during the pass is skipped from then on. A component whose base entry point ran leaves the list.
+// during the pass is skipped from then on; a started one enabled again during the pass runs in it when it
+// comes later. A component whose base entry point ran leaves the list.
 void World::RunPhase(Phase phase, bool Component::*none, void (Component::*entry)())
 {
     std::vector<PhaseEntry>& list = _phaseLists[phase];
-    for (std::size_t i = 0, n = list.size(); i < n; ++i)
+    std::vector<std::uint32_t>& run = _runLists[phase];
+    if (_runListsDirty[phase])
     {
-        if (!list[i].runnable)
-            continue;
-        Component* component = list[i].component;
-        if (!(component->*none))
-        {
-            (component->*entry)();
-            // The call may have destroyed the component (its entry is empty then; the memory lives on
-            // until the end of the frame) or found it has no such entry point.
-            if (list[i].component != component || !(component->*none))
-                continue;
-        }
-        list[i] = PhaseEntry{};
-        _phaseListsDirty = true;
+        run.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].runnable)
+                run.push_back(static_cast<std::uint32_t>(i));
+        _runListsDirty[phase] = false;
     }
+    // The runnable entries, until a call changes what is runnable; then every entry after that one.
+    const std::size_t count = list.size();
+    std::size_t rest = count;
+    for (std::size_t k = 0; k < run.size(); ++k)
+    {
+        const std::size_t index = run[k];
+        RunEntry(phase, index, none, entry);
+        if (_runListsDirty[phase])
+        {
+            rest = index + 1;
+            break;
+        }
+    }
+    for (std::size_t index = rest; index < count; ++index)
+        RunEntry(phase, index, none, entry);
+}
+
+void World::RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)())
+{
+    std::vector<PhaseEntry>& list = _phaseLists[phase];
+    if (!list[index].runnable)
+        return;
+    Component* component = list[index].component;
+    if (!(component->*none))
+    {
+        (component->*entry)();
+        // The call may have destroyed the component (its entry is empty then; the memory lives on until
+        // the end of the frame) or found it has no such entry point.
+        if (list[index].component != component || !(component->*none))
+            return;
+    }
+    list[index] = PhaseEntry{};
+    _phaseListsDirty = true;
+    _runListsDirty[phase] = true;
 }
 
 void World::RunPhysicsSteps()

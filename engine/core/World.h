@@ -280,6 +280,7 @@ private:
     void AddToPhaseLists(Component& component);
     void RefreshRunnable(Component& component);
     void RunPhase(Phase phase, bool Component::*none, void (Component::*entry)());
+    void RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)());
 
     void RunPhysicsSteps();
     void RunStarts();
@@ -313,6 +314,9 @@ private:
     std::vector<std::unique_ptr<Component>> _deadComponents;
     std::vector<TimedDestroy> _timedDestroys;
     std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
+    // The positions of the runnable entries of each list, rebuilt before a pass once any has changed.
+    std::vector<std::uint32_t> _runLists[kPhaseCount];
+    bool _runListsDirty[kPhaseCount] = {true, true, true};
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
     bool _phaseListsDirty = false;
