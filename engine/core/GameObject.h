@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace tether
@@ -49,7 +51,7 @@ public:
     template <class T> T* GetComponent() const
     {
         for (const auto& component : _components)
-            if (T* found = dynamic_cast<T*>(component.get()))
+            if (T* found = As<T>(component.get()))
                 return found;
         return nullptr;
     }
@@ -57,7 +59,7 @@ public:
     {
         std::vector<T*> found;
         for (const auto& component : _components)
-            if (T* t = dynamic_cast<T*>(component.get()))
+            if (T* t = As<T>(component.get()))
                 found.push_back(t);
         return found;
     }
@@ -73,6 +75,14 @@ public:
 
 private:
     Component& Attach(std::unique_ptr<Component> component);
+    // dynamic_cast, with a final component type matched by its exact type (no walk of the bases).
+    template <class T, class C> static T* As(C* component)
+    {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        else
+            return dynamic_cast<T*>(component);
+    }
 
     friend class World;
     friend class Component;

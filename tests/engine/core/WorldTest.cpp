@@ -158,6 +158,14 @@ TEST_F(Worlds, ComponentsInChildrenAreDepthFirstAndSkipInactiveUnlessAsked)
     EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 3u);
     EXPECT_EQ(pa1.GetComponentInParent<Probe>(), &pa1);
     EXPECT_EQ(a1.GetComponentInParent<Transform>(), &a1.GetTransform());
+
+    // By type: a sibling type of the same base is not the type asked for; the base matches either.
+    Probe2& other = b.AddComponent<Probe2>();
+    Probe& second = b.AddComponent<Probe>();
+    EXPECT_EQ(b.GetComponent<Probe2>(), &other);
+    EXPECT_EQ(b.GetComponents<Probe>(), (std::vector<Probe*>{&pb, &second}));
+    EXPECT_EQ(b.GetComponents<ProbeBase>(), (std::vector<ProbeBase*>{&pb, &other, &second}));
+    EXPECT_EQ(root.GetComponentInChildren<Probe2>(), &other);
 }
 
 // ---- Scene changes ----
