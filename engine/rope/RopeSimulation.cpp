@@ -246,6 +246,8 @@ void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
                 SolveTether(0, _positions.front(), segment);
             if (end)
                 SolveTether(count - 1, _positions.back(), segment);
+            if (Settled(segment))
+                break; // the sweep would move nothing that matters
             SolveDistances(iteration % 2 == 0, segment);
         }
     }
@@ -326,6 +328,14 @@ bool RopeSimulation::ProjectChain(float segment)
         _positions[i] += w * move;
     }
     return true;
+}
+
+bool RopeSimulation::Settled(float segment) const
+{
+    float worst = 0.0f;
+    for (std::size_t j = 0; j + 1 < _positions.size(); ++j)
+        worst = std::max(worst, std::abs(glm::distance(_positions[j], _positions[j + 1]) - segment));
+    return worst <= kSettledError * segment;
 }
 
 void RopeSimulation::SolveDistances(bool forward, float segment)

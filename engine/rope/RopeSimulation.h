@@ -76,6 +76,8 @@ private:
     void SolveDistances(bool forward, float segment);
     // False when every segment is already within tolerance of its rest length (nothing moved then).
     bool ProjectChain(float segment);
+    // Every segment within tolerance of its rest length.
+    bool Settled(float segment) const;
     int Count() const { return static_cast<int>(_positions.size()); }
 
     RopeSettings _settings;
