@@ -76,10 +76,11 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 void Transform::InvalidateWorld() const
 {
-    if (!_worldCached && !_inverseCached)
+    if (!_worldCached && !_inverseCached && !_rotationCached)
         return;
     _worldCached = false;
     _inverseCached = false;
+    _rotationCached = false;
     for (const Transform* child : _children)
         child->InvalidateWorld();
 }
@@ -117,7 +118,15 @@ void Transform::SetPosition(const glm::vec3& position)
     Touch();
 }
 
-glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+glm::quat Transform::Rotation() const
+{
+    if (!_rotationCached)
+    {
+        _worldRotation = _parent ? _parent->Rotation() * _localRotation : _localRotation;
+        _rotationCached = true;
+    }
+    return _worldRotation;
+}
 
 void Transform::SetRotation(const glm::quat& rotation)
 {

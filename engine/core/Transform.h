@@ -79,8 +79,8 @@ private:
         ++_version;
         InvalidateWorld();
     }
-    // Forgets the cached world matrices of this transform and everything below it. A transform with a
-    // cached matrix always has cached ancestors, so the walk stops at one that has none.
+    // Forgets the cached world pose of this transform and everything below it. A transform with a cached
+    // value always has that value cached in its ancestors, so the walk stops at one that has none.
     void InvalidateWorld() const;
 
     glm::vec3 _localPosition{0.0f};
@@ -89,11 +89,14 @@ private:
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
     std::uint64_t _version = 0;
-    // The world matrix and its inverse, computed when first asked for after a change here or above.
+    // The world matrix, its inverse and the world rotation, computed when first asked for after a change
+    // here or above.
     mutable glm::mat4 _worldMatrix{1.0f};
     mutable glm::mat4 _worldInverse{1.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool _worldCached = false;
     mutable bool _inverseCached = false;
+    mutable bool _rotationCached = false;
 };
 
 // Euler degrees (applied Z, then X, then Y) to a quaternion and back.

@@ -116,6 +116,7 @@ TEST(Transform, WorldPoseReadBeforeAChangeAboveFollowsTheChange)
         {"middle turns", [&] { middle.SetEulerAngles({0, 0, 90}); }, {9, 0, 0}},
         {"top grows", [&] { top.SetLocalScale({2, 2, 2}); }, {8, 0, 0}},
         {"top translates", [&] { top.Translate({0, 0, 5}); }, {8, 0, 5}},
+        {"top turns", [&] { top.SetEulerAngles({0, 0, 90}); }, {10, -2, 5}},
         {"middle goes under another parent", [&] { middle.SetParent(&elsewhere, false); }, {-1, 100, 0}},
         {"the new parent moves", [&] { elsewhere.SetPosition({0, 50, 0}); }, {-1, 50, 0}},
         {"middle goes back to the root", [&] { middle.SetParent(nullptr, false); }, {-1, 0, 0}},
@@ -126,13 +127,25 @@ TEST(Transform, WorldPoseReadBeforeAChangeAboveFollowsTheChange)
         // Read everything first, so a stale reading would be what a cache kept.
         (void)leaf.Position();
         (void)leaf.WorldToLocalMatrix();
+        (void)leaf.Rotation();
         (void)middle.Position();
         step.act();
+        glm::quat composed = leaf.LocalRotation();
+        for (const Transform* t = leaf.Parent(); t; t = t->Parent())
+            composed = t->LocalRotation() * composed;
+        EXPECT_TRUE(SameRotation(leaf.Rotation(), composed));
         EXPECT_TRUE(Near(leaf.Position(), step.leafAt)) << Str(leaf.Position());
         EXPECT_TRUE(Near(glm::vec3(leaf.LocalToWorldMatrix() * glm::vec4(0, 0, 0, 1)), step.leafAt));
         EXPECT_TRUE(Near(glm::vec3(leaf.WorldToLocalMatrix() * glm::vec4(step.leafAt, 1)), {0, 0, 0}));
         EXPECT_TRUE(Near(leaf.InverseTransformPoint(leaf.Position()), {0, 0, 0}));
     }
+
+    // Only a rotation read before a turn above.
+    Transform& spinner = world.CreateObject("Spinner").GetTransform();
+    Transform& rider = world.CreateObject("Rider", &spinner).GetTransform();
+    (void)rider.Rotation();
+    spinner.SetEulerAngles({0, 90, 0});
+    EXPECT_TRUE(SameRotation(rider.Rotation(), spinner.Rotation()));
 }
 
 TEST(Transform, SetParentKeepsTheWorldPoseOrTheLocalPose)
