@@ -310,6 +310,14 @@ struct PhysicsState
     Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
     Rigidbody* BodyAt(const btCollisionObject* object) const;
     Collider* LiveCollider(Handle handle) const;
+    // What LiveCollider found for recent handles: a live handle names one object for good, so its cast
+    // needs doing once.
+    struct KnownCollider
+    {
+        Handle handle;
+        Collider* collider = nullptr;
+    };
+    mutable KnownCollider knownColliders[64];
     const ColliderSlot* SlotOfCollider(const Collider& collider) const
     {
         return collider._slot >= 0 ? &colliders[static_cast<std::size_t>(collider._slot)] : nullptr;

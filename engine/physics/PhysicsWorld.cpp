@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tether
 {
@@ -1201,7 +1202,13 @@ Handle PhysicsState::HandleOf(const btCollisionObject* object) const
 
 Collider* PhysicsState::LiveCollider(Handle handle) const
 {
-    return dynamic_cast<Collider*>(world.Resolve(handle));
+    Object* object = world.Resolve(handle);
+    if (!object)
+        return nullptr;
+    KnownCollider& known = knownColliders[handle.slot % std::size(knownColliders)];
+    if (known.handle != handle)
+        known = KnownCollider{handle, dynamic_cast<Collider*>(object)};
+    return known.collider;
 }
 
 Collider* PhysicsState::ColliderAt(const btCollisionObject* object, int childIndex) const
