@@ -4,6 +4,7 @@
 // so an old handle stops resolving instead of dangling (see Ref.h).
 
 #include <cstdint>
+#include <vector>
 
 namespace tether
 {
@@ -41,6 +42,26 @@ private:
     bool _destroying = false; // its OnDisable/OnDestroy are running or have run; it no longer takes part
 };
 
+namespace detail
+{
+struct ObjectSlot
+{
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+// The slot table of each World by its id; null once that World is gone. Worlds keep it up to date.
+inline std::vector<const std::vector<ObjectSlot>*> slotTables;
+} // namespace detail
+
 // Looks a handle up in its World; nullptr when the object was swept or its World is gone.
-Object* ResolveHandle(Handle handle);
+inline Object* ResolveHandle(Handle handle)
+{
+    if (handle.world == 0 || handle.world >= detail::slotTables.size())
+        return nullptr;
+    const std::vector<detail::ObjectSlot>* slots = detail::slotTables[handle.world];
+    if (!slots || handle.slot >= slots->size())
+        return nullptr;
+    const detail::ObjectSlot& slot = (*slots)[handle.slot];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
 } // namespace tether

@@ -38,20 +38,15 @@ World* World::FromId(std::uint32_t id)
     return id < worlds.size() ? worlds[id] : nullptr;
 }
 
-Object* ResolveHandle(Handle handle)
-{
-    if (handle.world == 0)
-        return nullptr;
-    World* world = World::FromId(handle.world);
-    return world ? world->Resolve(handle) : nullptr;
-}
-
 World::World(std::uint64_t seed) : _random(seed)
 {
     auto& worlds = Worlds();
     _id = static_cast<std::uint32_t>(worlds.size());
     worlds.push_back(this);
     _slots.emplace_back(); // slot 0 is never used
+    if (detail::slotTables.size() <= _id)
+        detail::slotTables.resize(_id + 1, nullptr);
+    detail::slotTables[_id] = &_slots;
 }
 
 World::~World()
@@ -81,6 +76,7 @@ World::~World()
     while (!_systems.empty())
         _systems.pop_back();
     Worlds()[_id] = nullptr;
+    detail::slotTables[_id] = nullptr;
 }
 
 // ---- Slots and objects ----

@@ -199,11 +199,7 @@ public:
     static World* FromId(std::uint32_t id);
 
 private:
-    struct Slot
-    {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
+    using Slot = detail::ObjectSlot;
     // One address per system type, compared instead of type_info (whose comparison may compare names).
     template <class T> static const void* SystemKey()
     {
