@@ -43,7 +43,8 @@ void CameraBrain::LateUpdate()
     const float dt = IgnoreTimeScale ? time.UnscaledDeltaTime : time.DeltaTime;
 
     VirtualCameraRegistry& registry = world.GetSystem<VirtualCameraRegistry>();
-    for (VirtualCamera* camera : registry.Cameras())
+    registry.Cameras(_cameras);
+    for (VirtualCamera* camera : _cameras)
         camera->UpdateCameraState(dt);
 
     VirtualCamera* live = registry.Live();

@@ -12,6 +12,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/vcam/VirtualCamera.h"
 
+#include <vector>
+
 namespace tether
 {
 TETHER_ENUM(CameraBlendStyle, int, Cut, Linear, EaseInOut, EaseIn, EaseOut)
@@ -44,5 +46,6 @@ private:
     bool _blending = false;
     CameraPose _blendFrom;
     float _blendElapsed = 0.0f;
+    std::vector<VirtualCamera*> _cameras; // scratch of LateUpdate
 };
 } // namespace tether

@@ -37,9 +37,15 @@ VirtualCamera* VirtualCameraRegistry::Live() const
 std::vector<VirtualCamera*> VirtualCameraRegistry::Cameras() const
 {
     std::vector<VirtualCamera*> cameras;
+    Cameras(cameras);
+    return cameras;
+}
+
+void VirtualCameraRegistry::Cameras(std::vector<VirtualCamera*>& out) const
+{
+    out.clear();
     for (const Ref<VirtualCamera>& ref : _cameras)
         if (VirtualCamera* camera = ref.Get(); camera && camera->IsActiveAndEnabled())
-            cameras.push_back(camera);
-    return cameras;
+            out.push_back(camera);
 }
 } // namespace tether

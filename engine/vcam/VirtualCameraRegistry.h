@@ -23,6 +23,8 @@ public:
     // The highest priority; on a tie the most recently enabled. nullptr when there is none.
     VirtualCamera* Live() const;
     std::vector<VirtualCamera*> Cameras() const;
+    // The same into a list the caller keeps (no allocation once it has grown).
+    void Cameras(std::vector<VirtualCamera*>& out) const;
 
 private:
     std::vector<Ref<VirtualCamera>> _cameras;
