@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tether
 {
@@ -205,7 +206,23 @@ void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
     const glm::vec3 pull = acceleration * (h * h);
     const float keep = std::clamp(1.0f - _settings.Damping * h, 0.0f, 1.0f);
 
-    for (int s = 1; s <= substeps; ++s)
+    // Pulled taut in a substep, the rope becomes a straight line whatever it was before: the substeps
+    // before the last taut one leave nothing behind, so the step starts there.
+    const auto endsAt = [&](int s)
+    {
+        const float f = static_cast<float>(s) / static_cast<float>(substeps);
+        return std::pair(startFrom + (*start - startFrom) * f, endFrom + (*end - endFrom) * f);
+    };
+    int first = 1;
+    if (start && end)
+        for (int s = substeps; s > 1; --s)
+            if (const auto [a, b] = endsAt(s); glm::distance(a, b) >= _length)
+            {
+                first = s;
+                break;
+            }
+
+    for (int s = first; s <= substeps; ++s)
     {
         for (int i = 0; i < count; ++i)
         {
