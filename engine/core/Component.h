@@ -90,7 +90,8 @@ private:
     bool _noLateUpdate = false;
     std::uint64_t _order = 0;     // creation order, for update lists
     std::size_t _listIndex = 0;   // position in the World's component list
-    std::uint32_t _phaseIndex[3] = {0, 0, 0}; // positions in the World's FixedUpdate, Update, LateUpdate lists
+    // Positions in the World's FixedUpdate, Update and LateUpdate lists.
+    std::uint32_t _phaseIndex[3] = {0, 0, 0};
 };
 } // namespace tether
 

@@ -4,9 +4,10 @@
 #include "engine/core/World.h"
 
 #include <fmt/format.h>
-#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tether;
 
