@@ -1,4 +1,5 @@
 #include "game/camera/CameraManager.h"
+#include "game/util/Vector3Extensions.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -17,15 +18,6 @@ namespace tether
 namespace
 {
 constexpr float kMinOffsetLength = 1e-5f; // a shorter follow offset has no direction
-
-glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta)
-{
-    const glm::vec3 delta = target - current;
-    const float distance = glm::length(delta);
-    if (distance <= maxDistanceDelta || distance == 0.0f)
-        return target;
-    return current + delta / distance * maxDistanceDelta;
-}
 } // namespace
 
 void CameraManager::Describe(Fields<CameraManager>& fields)
@@ -113,6 +105,6 @@ void CameraManager::Update()
     const float distance =
         TargetDistance(rig->RigidbodiesDistanceNoZ(), maxDistance, _defaultCameraDistance, MaxCameraZoomOut);
     follow->FollowOffset =
-        MoveTowards(follow->FollowOffset, _cameraDir * distance, kZoomSpeed * GetWorld().GetTime().DeltaTime);
+        Vector3Extensions::MoveTowards(follow->FollowOffset, _cameraDir * distance, kZoomSpeed * GetWorld().GetTime().DeltaTime);
 }
 } // namespace tether

@@ -12,6 +12,7 @@
 //   ---- Watchdog and joint ----
 
 #include "game/player/InputManager.h"
+#include "game/util/Vector3Extensions.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/World.h"
@@ -40,15 +41,6 @@ namespace tether
 namespace
 {
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
-
-glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta)
-{
-    const glm::vec3 delta = target - current;
-    const float distance = glm::length(delta);
-    if (distance <= maxDistanceDelta || distance == 0.0f)
-        return target;
-    return current + delta / distance * maxDistanceDelta;
-}
 
 bool IsSpecialArea(const Collider& wall)
 {
@@ -302,7 +294,7 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     if (position.z < surface - 1.0f - kSurfaceTolerance)
     {
         selected->SetConstraints(_constraintsNoZ);
-        selected->SetPosition(MoveTowards(position, glm::vec3(position.x, position.y, surface),
+        selected->SetPosition(Vector3Extensions::MoveTowards(position, glm::vec3(position.x, position.y, surface),
                                           kFlightDriftSpeed * fixedDeltaTime));
     }
 

@@ -21,5 +21,7 @@ public:
     static glm::vec3 noY(const glm::vec3& vector);
     // (x, 0, z) normalised; the zero vector when its length is at most 1e-5.
     static glm::vec3 noYnormalized(const glm::vec3& vector);
+    // Moves current toward target in a straight line by at most maxDistanceDelta, never past it.
+    static glm::vec3 MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta);
 };
 } // namespace tether
