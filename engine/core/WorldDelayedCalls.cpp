@@ -1,0 +1,58 @@
+// World: delayed calls. Invoke calls an operation registered by name after some scaled seconds;
+// CancelInvoke cancels it.
+
+#include "engine/core/World.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/Reflection.h"
+
+#include <algorithm>
+
+namespace tether
+{
+void World::Invoke(Component& owner, std::string_view method, float seconds)
+{
+    _invokes.push_back(
+        InvokeEntry{owner.GetHandle(), std::string(method), _time.ScaledTime + seconds, ++_invokeSequence});
+}
+
+void World::CancelInvoke(const Component& owner, std::string_view method)
+{
+    std::erase_if(_invokes, [&](const InvokeEntry& e)
+                  { return e.owner == owner.GetHandle() && (method.empty() || e.method == method); });
+}
+
+bool World::IsInvoking(const Component& owner, std::string_view method) const
+{
+    return std::any_of(_invokes.begin(), _invokes.end(),
+                       [&](const InvokeEntry& e)
+                       { return e.owner == owner.GetHandle() && (method.empty() || e.method == method); });
+}
+
+void World::FireInvokes()
+{
+    // Due calls fire in order of due time, then of request. Each is looked up again right before it
+    // fires, so that an earlier call can still cancel it; calls requested meanwhile wait for a later frame.
+    std::vector<std::pair<double, std::uint64_t>> due;
+    for (const InvokeEntry& entry : _invokes)
+        if (entry.due <= _time.ScaledTime)
+            due.emplace_back(entry.due, entry.sequence);
+    if (due.empty())
+        return;
+    std::sort(due.begin(), due.end());
+    for (const auto& [time, sequence] : due)
+    {
+        auto found = std::find_if(_invokes.begin(), _invokes.end(),
+                                  [&](const InvokeEntry& e) { return e.sequence == sequence; });
+        if (found == _invokes.end())
+            continue; // cancelled by an earlier call
+        const InvokeEntry entry = std::move(*found);
+        _invokes.erase(found);
+        auto* owner = static_cast<Component*>(Resolve(entry.owner));
+        if (!owner || owner->_destroying || !owner->GetGameObject().ActiveInHierarchy())
+            continue;
+        if (!InvokeMethod(*owner, entry.method))
+            _log.Warning("Invoke: {} has no described method \"{}\"", owner->TypeName(), entry.method);
+    }
+}
+} // namespace tether

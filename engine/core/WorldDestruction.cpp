@@ -1,0 +1,210 @@
+// World: destruction. Requested destroys take effect at the end of the frame (or after some seconds),
+// DestroyImmediate at once; either way children go first, OnDisable runs before OnDestroy, and the memory
+// of what was swept lives on until the frame ends.
+
+#include "engine/core/World.h"
+
+#include "engine/core/Assert.h"
+
+#include <algorithm>
+
+namespace tether
+{
+void World::Destroy(Object& object, float seconds)
+{
+    TETHER_ASSERT(dynamic_cast<Transform*>(&object) == nullptr,
+                  "a Transform goes with its GameObject: destroy the GameObject instead");
+    if (object._destroying)
+        return;
+    if (seconds > 0.0f)
+    {
+        _timedDestroys.push_back(TimedDestroy{object.GetHandle(), _time.ScaledTime + seconds});
+        return;
+    }
+    if (object._destroyRequested)
+        return;
+    object._destroyRequested = true;
+    _destroyQueue.push_back(object.GetHandle());
+}
+
+void World::DestroyImmediate(Object& object)
+{
+    if (auto* gameObject = dynamic_cast<GameObject*>(&object))
+        DestroyNow(*gameObject);
+    else if (auto* component = dynamic_cast<Component*>(&object))
+        DestroyComponentNow(*component);
+}
+
+void World::Release(Object& object)
+{
+    // Refs read as absent from here on; the memory itself is freed at the end of the frame.
+    if (Resolve(object.GetHandle()) != &object)
+        return; // released already
+    if (auto* component = dynamic_cast<Component*>(&object))
+    {
+        if (component != component->GetGameObject()._transform)
+        {
+            _components[component->_listIndex] = nullptr;
+            if (auto byType = _componentsByType.find(typeid(*component)); byType != _componentsByType.end())
+                std::erase(byType->second, component);
+            for (int phase = 0; phase < kPhaseCount; ++phase)
+            {
+                std::vector<PhaseEntry>& list = _phaseLists[phase];
+                const std::uint32_t index = component->_phaseIndex[phase];
+                if (index < list.size() && list[index].component == component)
+                {
+                    list[index] = PhaseEntry{};
+                    _phaseListsDirty = true;
+                    _runListsDirty[phase] = true;
+                }
+            }
+            if (component->_startQueued)
+                std::erase(_startQueue, component);
+        }
+    }
+    FreeSlot(object.GetHandle());
+    _listsDirty = true;
+}
+
+void World::DestroyComponentNow(Component& component)
+{
+    TETHER_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
+                  "a Transform goes with its GameObject: destroy the GameObject instead");
+    if (component._destroying)
+        return;
+    component._destroying = true;
+    component._destroyRequested = true;
+    if (component._onEnableCalled)
+        DisableComponent(component);
+    StopAllRoutines(component);
+    CancelInvoke(component, "");
+    if (component._awakened)
+        component.OnDestroy();
+    Release(component);
+    GameObject& object = component.GetGameObject();
+    auto owned = std::find_if(object._components.begin(), object._components.end(),
+                              [&](const auto& c) { return c.get() == &component; });
+    if (owned == object._components.end())
+        return; // its object was swept by its own OnDestroy, and took it along
+    _deadComponents.push_back(std::move(*owned));
+    object._components.erase(owned);
+}
+
+void World::DestroyChildrenNow(GameObject& object)
+{
+    // First child first; children already being destroyed further up the stack are left to finish.
+    for (;;)
+    {
+        GameObject* next = nullptr;
+        for (Transform* child : object.GetTransform().Children())
+            if (!child->GetGameObject()._destroying)
+            {
+                next = &child->GetGameObject();
+                break;
+            }
+        if (!next)
+            return;
+        DestroyNow(*next);
+    }
+}
+
+void World::DestroyNow(GameObject& object)
+{
+    if (object._destroying)
+        return;
+    object._destroying = true;
+    object._destroyRequested = true;
+
+    // Children first, so that a parent's OnDestroy still sees a consistent world above it. Then this
+    // object's components: OnDisable and the end of their routines and delayed calls, then OnDestroy.
+    // Entry points may add children or components; those go too, until nothing new appears.
+    for (;;)
+    {
+        DestroyChildrenNow(object);
+        std::vector<Component*> pending;
+        for (const auto& owned : object._components)
+            if (owned.get() != object._transform && !owned->_destroying)
+                pending.push_back(owned.get());
+        if (pending.empty())
+            break;
+        for (Component* component : pending)
+            component->_destroying = true;
+        for (Component* component : pending)
+        {
+            if (component->_onEnableCalled)
+                DisableComponent(*component);
+            StopAllRoutines(*component);
+            CancelInvoke(*component, "");
+        }
+        for (Component* component : pending)
+            if (component->_awakened)
+                component->OnDestroy();
+    }
+    object._activeInHierarchy = false;
+
+    Transform& transform = object.GetTransform();
+    if (Transform* parent = transform.Parent())
+        std::erase(parent->_children, &transform);
+    transform._parent = nullptr;
+    transform.InvalidateWorld();
+    for (Transform* child : transform._children)
+    {
+        child->_parent = nullptr; // still being destroyed by a caller up the stack
+        child->InvalidateWorld();
+    }
+    transform._children.clear();
+
+    for (const auto& owned : object._components)
+        Release(*owned);
+    Release(object);
+    TETHER_ASSERT(_objects[object._listIndex].get() == &object, "object list out of step with its indices");
+    _deadObjects.push_back(std::move(_objects[object._listIndex]));
+}
+
+void World::SweepDestroyed()
+{
+    for (TimedDestroy& timed : _timedDestroys)
+        if (timed.due <= _time.ScaledTime)
+        {
+            if (Object* target = Resolve(timed.target))
+                Destroy(*target);
+            timed.target = {};
+        }
+    std::erase_if(_timedDestroys, [](const TimedDestroy& t) { return !t.target; });
+
+    // OnDestroy handlers may ask for more destruction: sweep until the queue stays empty.
+    for (int pass = 0; pass < 16 && !_destroyQueue.empty(); ++pass)
+    {
+        const std::vector<Handle> queue = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (Handle handle : queue)
+            if (Object* object = Resolve(handle)) // already gone with a parent otherwise
+                DestroyImmediate(*object);
+    }
+}
+
+void World::CompactLists()
+{
+    if (_phaseListsDirty)
+    {
+        for (int phase = 0; phase < kPhaseCount; ++phase)
+        {
+            std::vector<PhaseEntry>& list = _phaseLists[phase];
+            std::erase_if(list, [](const PhaseEntry& entry) { return !entry.component; });
+            for (std::size_t i = 0; i < list.size(); ++i)
+                list[i].component->_phaseIndex[phase] = static_cast<std::uint32_t>(i);
+            _runListsDirty[phase] = true;
+        }
+        _phaseListsDirty = false;
+    }
+    if (!_listsDirty)
+        return;
+    std::erase(_components, nullptr);
+    for (std::size_t i = 0; i < _components.size(); ++i)
+        _components[i]->_listIndex = i;
+    std::erase_if(_objects, [](const auto& o) { return !o; });
+    for (std::size_t i = 0; i < _objects.size(); ++i)
+        _objects[i]->_listIndex = i;
+    _listsDirty = false;
+}
+} // namespace tether

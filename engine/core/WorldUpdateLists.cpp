@@ -1,0 +1,85 @@
+// World: the update lists. One list per pass (FixedUpdate, Update, LateUpdate) of the components the pass
+// calls, in creation order, with a started-and-enabled mark and the positions of the runnable entries.
+
+#include "engine/core/World.h"
+
+#include "engine/core/Assert.h"
+
+namespace tether
+{
+void World::AddToPhaseLists(Component& component)
+{
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+    {
+        component._phaseIndex[phase] = static_cast<std::uint32_t>(_phaseLists[phase].size());
+        _phaseLists[phase].push_back(PhaseEntry{&component, false});
+    }
+    RefreshRunnable(component);
+}
+
+void World::RefreshRunnable(Component& component)
+{
+    const bool runnable = component._started && component._onEnableCalled;
+    for (int phase = 0; phase < kPhaseCount; ++phase)
+    {
+        std::vector<PhaseEntry>& list = _phaseLists[phase];
+        const std::uint32_t index = component._phaseIndex[phase];
+        if (index < list.size() && list[index].component == &component && list[index].runnable != runnable)
+        {
+            list[index].runnable = runnable;
+            _runListsDirty[phase] = true;
+        }
+    }
+}
+
+// One pass over a phase list. Components added during the pass wait for the next one; one that leaves
+// during the pass is skipped from then on; a started one enabled again during the pass runs in it when it
+// comes later. A component whose base entry point ran leaves the list.
+void World::RunPhase(Phase phase, bool Component::*none, void (Component::*entry)())
+{
+    std::vector<PhaseEntry>& list = _phaseLists[phase];
+    std::vector<std::uint32_t>& run = _runLists[phase];
+    if (_runListsDirty[phase])
+    {
+        run.clear();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (list[i].runnable)
+                run.push_back(static_cast<std::uint32_t>(i));
+        _runListsDirty[phase] = false;
+    }
+    // The runnable entries, until a call changes what is runnable; then every entry after that one.
+    const std::size_t count = list.size();
+    std::size_t rest = count;
+    for (std::size_t k = 0; k < run.size(); ++k)
+    {
+        const std::size_t index = run[k];
+        RunEntry(phase, index, none, entry);
+        if (_runListsDirty[phase])
+        {
+            rest = index + 1;
+            break;
+        }
+    }
+    for (std::size_t index = rest; index < count; ++index)
+        RunEntry(phase, index, none, entry);
+}
+
+void World::RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)())
+{
+    std::vector<PhaseEntry>& list = _phaseLists[phase];
+    if (!list[index].runnable)
+        return;
+    Component* component = list[index].component;
+    if (!(component->*none))
+    {
+        (component->*entry)();
+        // The call may have destroyed the component (its entry is empty then; the memory lives on until
+        // the end of the frame) or found it has no such entry point.
+        if (list[index].component != component || !(component->*none))
+            return;
+    }
+    list[index] = PhaseEntry{};
+    _phaseListsDirty = true;
+    _runListsDirty[phase] = true;
+}
+} // namespace tether
