@@ -3,6 +3,8 @@
 // A Handle names a slot of one World; the slot's generation changes when its object is swept,
 // so an old handle stops resolving instead of dangling (see Ref.h).
 
+#include "engine/core/WorldRegistry.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +14,7 @@ class World;
 
 struct Handle
 {
-    std::uint32_t world = 0; // id of the owning World; 0 means "none"
+    std::uint32_t world = 0; // id of the owning World (see WorldRegistry.h); 0 means "none"
     std::uint32_t slot = 0;
     std::uint32_t generation = 0;
 
@@ -42,23 +44,10 @@ private:
     bool _destroying = false; // its OnDisable/OnDestroy are running or have run; it no longer takes part
 };
 
-namespace detail
-{
-struct ObjectSlot
-{
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-// The slot table of each World by its id; null once that World is gone. Worlds keep it up to date.
-inline std::vector<const std::vector<ObjectSlot>*> slotTables;
-} // namespace detail
-
 // Looks a handle up in its World; nullptr when the object was swept or its World is gone.
 inline Object* ResolveHandle(Handle handle)
 {
-    if (handle.world == 0 || handle.world >= detail::slotTables.size())
-        return nullptr;
-    const std::vector<detail::ObjectSlot>* slots = detail::slotTables[handle.world];
+    const std::vector<detail::ObjectSlot>* slots = WorldRegistry::SlotsOf(handle.world);
     if (!slots || handle.slot >= slots->size())
         return nullptr;
     const detail::ObjectSlot& slot = (*slots)[handle.slot];

@@ -8,7 +8,7 @@
 //   WorldDelayedCalls.cpp  Invoke and CancelInvoke
 //
 // Index
-//   ---- Registry of worlds ----
+//   ---- Construction and teardown ----
 //   ---- The frame ----
 
 #include "engine/core/World.h"
@@ -21,33 +21,17 @@
 
 namespace tether
 {
-// ---- Registry of worlds ----
-// Handles name their World by id so that a Ref outliving its World reads as absent. Ids are never
-// reused; the table holds one pointer per World ever made in this process.
-namespace
-{
-std::vector<World*>& Worlds()
-{
-    static std::vector<World*> worlds{nullptr};
-    return worlds;
-}
-} // namespace
+// ---- Construction and teardown ----
 
 World* World::FromId(std::uint32_t id)
 {
-    auto& worlds = Worlds();
-    return id < worlds.size() ? worlds[id] : nullptr;
+    return WorldRegistry::Find(id);
 }
 
 World::World(std::uint64_t seed) : _random(seed)
 {
-    auto& worlds = Worlds();
-    _id = static_cast<std::uint32_t>(worlds.size());
-    worlds.push_back(this);
     _slots.emplace_back(); // slot 0 is never used
-    if (detail::slotTables.size() <= _id)
-        detail::slotTables.resize(_id + 1, nullptr);
-    detail::slotTables[_id] = &_slots;
+    _id = WorldRegistry::Register(*this, _slots);
 }
 
 World::~World()
@@ -76,8 +60,7 @@ World::~World()
     _objects.clear();
     while (!_systems.empty())
         _systems.pop_back();
-    Worlds()[_id] = nullptr;
-    detail::slotTables[_id] = nullptr;
+    WorldRegistry::Unregister(_id);
 }
 
 // ---- The frame ----
