@@ -736,6 +736,7 @@ GameObject& LoadTree(World& world, const std::string& relative, bool activate)
 class TemplateCache final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Assets;
     explicit TemplateCache(World&) {}
     std::map<std::string, Ref<GameObject>, std::less<>> templates;
 };

@@ -34,6 +34,30 @@ World::World(std::uint64_t seed) : _random(seed)
     _id = WorldRegistry::Register(*this, _slots);
 }
 
+WorldSystem& World::AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system)
+{
+    WorldSystem& added = *system;
+    const auto after = std::upper_bound(_systems.begin(), _systems.end(), order,
+                                        [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
+    _systems.insert(after, SystemEntry{key, order, std::move(system)});
+    return added;
+}
+
+template <class... Args> void World::CallSystems(void (WorldSystem::*hook)(Args...), Args... args)
+{
+    for (std::size_t i = 0; i < _systems.size(); ++i)
+    {
+        WorldSystem* system = _systems[i].system.get();
+        const std::size_t count = _systems.size();
+        (system->*hook)(args...);
+        // A system created during the call took its place, maybe before this one: go on after this one.
+        if (_systems.size() != count)
+            for (std::size_t at = 0; at < _systems.size(); ++at)
+                if (_systems[at].system.get() == system)
+                    i = at;
+    }
+}
+
 World::~World()
 {
     _tearingDown = true;
@@ -78,8 +102,7 @@ void World::Frame(float realDeltaTime)
     RunPhysicsSteps();
 
     // 3. Input
-    for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnInput();
+    CallSystems(&WorldSystem::OnInput);
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
@@ -88,22 +111,19 @@ void World::Frame(float realDeltaTime)
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
     FireInvokes();
-    for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnAfterUpdate();
+    CallSystems(&WorldSystem::OnAfterUpdate);
 
     // 6. LateUpdate
     RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
 
     // 7. Render
-    for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnRender();
+    CallSystems(&WorldSystem::OnRender);
 
     // 8. End of frame
     SweepDestroyed();
     ResumeRoutines(true);
     SweepDestroyed(); // what end-of-frame routines destroyed goes now too, before the next frame
-    for (std::size_t i = 0; i < _systems.size(); ++i)
-        _systems[i].system->OnEndOfFrame();
+    CallSystems(&WorldSystem::OnEndOfFrame);
     CompactLists();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -131,8 +151,7 @@ void World::RunPhysicsSteps()
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
         RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
-        for (std::size_t i = 0; i < _systems.size(); ++i)
-            _systems[i].system->OnPhysicsStep(step);
+        CallSystems(&WorldSystem::OnPhysicsStep, step);
         _time.FixedTime += step;
         _accumulator -= 1.0;
         _time.InFixedStep = false;

@@ -70,10 +70,9 @@ public:
     {
         if (T* found = FindSystem<T>())
             return *found;
+        // The constructor may create other systems; this one takes its declared place once it exists.
         auto system = std::make_unique<T>(*this);
-        T& ref = *system;
-        _systems.push_back(SystemEntry{SystemKey<T>(), std::move(system)});
-        return ref;
+        return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
     }
     template <class T> T* FindSystem() const
     {
@@ -82,7 +81,8 @@ public:
                 return static_cast<T*>(entry.system.get());
         return nullptr;
     }
-    // Installs a specific implementation (a null renderer, a recording haptics backend...).
+    // Installs a specific implementation (a null renderer, a recording haptics backend...), in the place of
+    // the one it replaces.
     template <class T> T& SetSystem(std::unique_ptr<T> system)
     {
         T& ref = *system;
@@ -92,8 +92,7 @@ public:
                 entry.system = std::move(system);
                 return ref;
             }
-        _systems.push_back(SystemEntry{SystemKey<T>(), std::move(system)});
-        return ref;
+        return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
     }
 
     // ---- Objects ----
@@ -209,8 +208,12 @@ private:
     struct SystemEntry
     {
         const void* key;
+        SystemOrder order;
         std::unique_ptr<WorldSystem> system;
     };
+    WorldSystem& AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system);
+    // One frame hook of every system, in their order.
+    template <class... Args> void CallSystems(void (WorldSystem::*hook)(Args...), Args... args);
     struct RoutineEntry
     {
         Routine::Handle handle;
@@ -323,7 +326,7 @@ private:
     std::uint64_t _invokeSequence = 0;
 
     double _accumulator = 0.0; // physics steps owed, in steps (not seconds)
-    std::vector<SystemEntry> _systems;
+    std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
     bool _tearingDown = false;
 };
 } // namespace tether

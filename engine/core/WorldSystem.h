@@ -1,11 +1,47 @@
 #pragma once
-// A service that takes part in the frame (physics, input, tweens, rendering...). Systems are created on
-// first use by World::GetSystem<T>() with the World as their only argument, called in creation order,
-// and destroyed in reverse order after every object of the World is gone.
+// A service of one World (physics, input, tweens, rendering, storage...). A system is created on first use
+// by World::GetSystem<T>() with the World as its only argument. Whenever they were created, systems take
+// part in the frame in the one order declared below (a system names its place with
+// `static constexpr SystemOrder kOrder`), and are destroyed in the reverse of it after every object of the
+// World is gone. Systems without a place (the game's per-World state, test doubles) come after the
+// declared ones, in creation order.
+
+#include <concepts>
 
 namespace tether
 {
 class World;
+
+// The order of the engine's systems in every frame step and, reversed, in teardown. What depends on what:
+// UI events read the pointer Input has just read; the rope steps after the Bullet step has moved the
+// bodies its ends hang on; the canvas overlay draws through the renderer and leaves it before it goes.
+enum class SystemOrder : int
+{
+    Storage,
+    Preferences,
+    Analytics,
+    Haptics,
+    Assets,
+    Input,
+    UiEvents,
+    Screen,
+    Physics,
+    Rope,
+    Tweens,
+    VirtualCameras,
+    Impulses,
+    Renderer,
+    CanvasOverlay,
+    Unordered, // everything without a declared place, in creation order
+};
+
+template <class T> constexpr SystemOrder SystemOrderOf()
+{
+    if constexpr (requires { { T::kOrder } -> std::convertible_to<SystemOrder>; })
+        return T::kOrder;
+    else
+        return SystemOrder::Unordered;
+}
 
 class WorldSystem
 {

@@ -44,6 +44,7 @@ public:
 class Input final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Input;
     explicit Input(World& world);
 
     // ---- What the game reads (nothing while the pointer is captured) ----

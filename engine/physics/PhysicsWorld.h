@@ -44,6 +44,7 @@ struct Ray;
 class PhysicsWorld final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Physics;
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
     // Casts longer than this are cut to it, so that hit distances keep millimetre precision.
     static constexpr float kMaxCastDistance = 10000.0f;

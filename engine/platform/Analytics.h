@@ -14,6 +14,7 @@ class World;
 class Analytics final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Analytics;
     explicit Analytics(World& world);
 
     void LevelStarted(const std::string& level);

@@ -24,6 +24,7 @@ const char* HapticName(HapticType type);
 class Haptics final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Haptics;
     explicit Haptics(World& world);
 
     // Nothing is requested while the service is switched off (the player's haptics setting).

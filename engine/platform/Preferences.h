@@ -16,6 +16,7 @@ class World;
 class Preferences final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Preferences;
     explicit Preferences(World& world);
 
     using Value = std::variant<int, float, std::string>;

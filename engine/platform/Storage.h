@@ -19,6 +19,7 @@ class World;
 class Storage final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Storage;
     explicit Storage(World& world);
 
     // The data directory; created on first use. Defaults to SDL_GetPrefPath("tether", "tether").

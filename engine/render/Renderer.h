@@ -26,6 +26,7 @@ class World;
 class Renderer : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Renderer;
     using OverlayDraw = std::function<void(Canvas2D&)>;
 
     explicit Renderer(World& world) : _world(world) {}

@@ -11,6 +11,7 @@ class World;
 class Screen final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Screen;
     explicit Screen(World&) {}
 
     int Width = 540;

@@ -103,8 +103,8 @@ void Rope::Step(float fixedDeltaTime)
 
 void Rope::LateUpdate()
 {
-    // The ends' bodies may have moved after the rope stepped (the physics step runs in its own order):
-    // keep the drawn ends on them.
+    // The rope steps right after the Bullet step, but code may move the ends' bodies after that (a ball
+    // placed under the finger, a rig teleported): keep the drawn ends on them.
     _simulation.PlaceEnds(EndPosition(StartEnd), EndPosition(EndEnd));
 }
 

@@ -14,6 +14,7 @@ class World;
 class RopeSystem final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Rope;
     explicit RopeSystem(World&) {}
 
     void Add(Rope& rope);

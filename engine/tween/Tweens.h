@@ -86,6 +86,7 @@ private:
 class Tweens final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Tweens;
     explicit Tweens(World& world);
     ~Tweens() override;
 

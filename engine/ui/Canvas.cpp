@@ -49,6 +49,7 @@ namespace
 class CanvasOverlay final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::CanvasOverlay;
     explicit CanvasOverlay(World& world) : _world(world)
     {
         _overlay = world.GetSystem<Renderer>().AddOverlay(

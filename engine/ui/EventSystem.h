@@ -64,6 +64,7 @@ std::optional<glm::vec2> TapPoint(const Button& button);
 class UiEvents final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::UiEvents;
     explicit UiEvents(World& world);
 
     // The event system that routes the pointer: the first registered one whose object is active.

@@ -38,6 +38,7 @@ public:
 class ImpulseRegistry final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Impulses;
     explicit ImpulseRegistry(World& world) : _world(world) {}
 
     struct Impulse

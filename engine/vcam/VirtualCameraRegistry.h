@@ -15,6 +15,7 @@ class World;
 class VirtualCameraRegistry final : public WorldSystem
 {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::VirtualCameras;
     explicit VirtualCameraRegistry(World&) {}
 
     void Add(VirtualCamera& camera);

@@ -80,6 +80,105 @@ TEST(RefLifetime, RefOutlivingItsWorldReadsAbsent)
     EXPECT_FALSE(survivor);
 }
 
+TEST(RefLifetime, RefOfAGoneWorldStaysAbsentWhenALaterWorldTakesItsPlace)
+{
+    constexpr std::uint32_t kPlaceMask = detail::kWorldPlaces - 1;
+    Ref<GameObject> survivor;
+    std::uint32_t place = 0;
+    {
+        World world;
+        survivor = &world.CreateObject("Thing");
+        place = world.Id() & kPlaceMask;
+    }
+    // Worlds come and go until one is given the same place, and the same first object slot.
+    bool reused = false;
+    for (std::uint32_t i = 0; i < 2 * detail::kWorldPlaces && !reused; ++i)
+    {
+        World later;
+        Ref<GameObject> thing = &later.CreateObject("Thing");
+        if ((later.Id() & kPlaceMask) != place)
+            continue;
+        reused = true;
+        EXPECT_EQ(thing.GetHandle().slot, survivor.GetHandle().slot);
+        EXPECT_NE(later.Id(), survivor.GetHandle().world);
+        EXPECT_TRUE(thing);
+        EXPECT_FALSE(survivor);
+    }
+    EXPECT_TRUE(reused);
+}
+
+// ---- Systems ----
+
+namespace
+{
+// Records its frame hooks and its teardown in the journal as "<name>.<hook>".
+template <SystemOrder Order> class OrderedSystem final : public WorldSystem
+{
+public:
+    static constexpr SystemOrder kOrder = Order;
+    explicit OrderedSystem(World&) {}
+    ~OrderedSystem() override { Journal::Lines().push_back(Name() + ".gone"); }
+    void OnPhysicsStep(float) override { Journal::Lines().push_back(Name() + ".step"); }
+    void OnInput() override { Journal::Lines().push_back(Name() + ".input"); }
+
+private:
+    static std::string Name() { return std::to_string(static_cast<int>(Order)); }
+};
+using PhysicsLike = OrderedSystem<SystemOrder::Physics>;
+using RopeLike = OrderedSystem<SystemOrder::Rope>;
+using InputLike = OrderedSystem<SystemOrder::Input>;
+
+// A system without a declared place that, on its first input, creates one declared before it.
+class LateCreator final : public WorldSystem
+{
+public:
+    explicit LateCreator(World& world) : _world(world) {}
+    void OnInput() override { _world.GetSystem<InputLike>(); }
+
+private:
+    World& _world;
+};
+} // namespace
+
+TEST(WorldSystems, RunInTheirDeclaredOrderWhateverOrderTheyWereCreatedInAndGoInReverse)
+{
+    Journal::Reset();
+    const std::string physics = std::to_string(static_cast<int>(SystemOrder::Physics));
+    const std::string rope = std::to_string(static_cast<int>(SystemOrder::Rope));
+    {
+        World world;
+        world.GetSystem<RopeLike>(); // asked for first, as a scene whose rope is enabled before any body
+        world.GetSystem<PhysicsLike>();
+        world.GetTime().FixedDeltaTime = 1.0f / 60.0f; // one step a frame
+        world.Frame(1.0f / 60.0f);
+        EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".step", rope + ".step",
+                                                                 physics + ".input", rope + ".input"}));
+        Journal::Reset();
+    }
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{rope + ".gone", physics + ".gone"}));
+    Journal::Reset();
+}
+
+TEST(WorldSystems, ASystemCreatedDuringAPassTakesItsPlaceWithoutRepeatingTheOthers)
+{
+    Journal::Reset();
+    const std::string physics = std::to_string(static_cast<int>(SystemOrder::Physics));
+    const std::string input = std::to_string(static_cast<int>(SystemOrder::Input));
+    {
+        World world;
+        world.GetSystem<PhysicsLike>();
+        world.GetSystem<LateCreator>();
+        world.GetTime().FixedDeltaTime = 1.0f; // no physics step in these frames
+        world.Frame(1.0f / 60.0f);        // LateCreator creates InputLike, placed before both
+        EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".input"}));
+        Journal::Reset();
+        world.Frame(1.0f / 60.0f);
+        EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{input + ".input", physics + ".input"}));
+        Journal::Reset();
+    }
+    Journal::Reset();
+}
+
 TEST_F(Worlds, DestroyAfterSecondsCountsScaledTime)
 {
     world.GetTime().TimeScale = 0.5f;
