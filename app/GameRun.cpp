@@ -53,10 +53,9 @@ int RunGame(const RunOptions& options)
 {
     // ---- Set-up ----
     RegisterAllTypes();
-    Resources::SetRoot(options.AssetsDirectory);
-
     const std::uint64_t seed = options.Seed ? *options.Seed : Random::FreshSeed();
     World world(seed);
+    Resources::SetRoot(world, options.AssetsDirectory);
     Log& log = world.GetLog();
     log.SetKeepLines(false); // a long run would otherwise keep every line in memory
     if (options.Verbose)

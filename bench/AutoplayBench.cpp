@@ -75,7 +75,8 @@ double ThreadSeconds()
 
 int AuthoredLevels()
 {
-    const LevelsConfiguration* levels = LevelsConfiguration::Instance();
+    World probe; // reads the configuration from the default assets root
+    const LevelsConfiguration* levels = LevelsConfiguration::Instance(probe);
     return levels ? static_cast<int>(levels->AllLevels.size()) : 0;
 }
 
@@ -371,9 +372,9 @@ struct RawLevel
 };
 
 // The rig's spring joint when one ball is stuck (kinematic) and the other free; null otherwise.
-SpringJoint* RigSpringWithFreeBall()
+SpringJoint* RigSpringWithFreeBall(World& world)
 {
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(world).Get();
     if (!rig || !rig->RigidbodyLeft || !rig->RigidbodyRight)
         return nullptr;
     if (rig->RigidbodyLeft->IsKinematic == rig->RigidbodyRight->IsKinematic)
@@ -401,7 +402,7 @@ void RawLevelStep(benchmark::State& state, int level)
     {
         run.world.Frame(kStep);
         if (run.State() == GameState::Gameplay)
-            joint = RigSpringWithFreeBall();
+            joint = RigSpringWithFreeBall(run.world);
     }
     if (!joint)
     {
@@ -443,7 +444,7 @@ void RegisterPerLevel()
 int main(int argc, char** argv)
 {
     RegisterAllTypes();
-    Resources::SetRoot(TETHER_ASSETS_DIR);
+    Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
     {
         World probe(kSeed); // loads the configurations the level count comes from
         probe.GetLog().SetQuiet(true);

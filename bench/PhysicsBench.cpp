@@ -242,7 +242,7 @@ BENCHMARK(HeadlessFrameNoRope)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    Resources::SetRoot(TETHER_ASSETS_DIR); // the layer names and collision matrix
+    Resources::SetDefaultRoot(TETHER_ASSETS_DIR); // the layer names and collision matrix
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -275,7 +275,7 @@ double Percentile(std::vector<double> values, double p)
 
 void RenderFrameTime(benchmark::State& state)
 {
-    Resources::SetRoot(TETHER_ASSETS_DIR);
+    Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
     const int msaa = static_cast<int>(state.range(0));
     constexpr int kWarmUp = 60;
     constexpr int kMeasured = 600;

@@ -4,19 +4,21 @@ namespace tether
 {
 void RegisterEngineTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterCoreTypes();
-    RegisterAssetsTypes();
-    RegisterPlatformTypes();
-    RegisterInputTypes();
-    RegisterPhysicsTypes();
-    RegisterRopeTypes();
-    RegisterTweenTypes();
-    RegisterRenderTypes();
-    RegisterVcamTypes();
-    RegisterUiTypes();
+    // Once per process, whichever thread asks first (two Worlds may start side by side).
+    static const bool registered = []
+    {
+        RegisterCoreTypes();
+        RegisterAssetsTypes();
+        RegisterPlatformTypes();
+        RegisterInputTypes();
+        RegisterPhysicsTypes();
+        RegisterRopeTypes();
+        RegisterTweenTypes();
+        RegisterRenderTypes();
+        RegisterVcamTypes();
+        RegisterUiTypes();
+        return true;
+    }();
+    (void)registered;
 }
 } // namespace tether

@@ -6,18 +6,20 @@ namespace tether
 {
 void RegisterAllTypes()
 {
-    static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    RegisterEngineTypes();
-    RegisterGameCoreTypes();
-    RegisterGamePlayerTypes();
-    RegisterGameLevelTypes();
-    RegisterGameObjectsTypes();
-    RegisterGameUiTypes();
-    RegisterGameCameraTypes();
-    RegisterGameUtilTypes();
-    RegisterGameToolsTypes();
+    // Once per process, whichever thread asks first (two Worlds may start side by side).
+    static const bool registered = []
+    {
+        RegisterEngineTypes();
+        RegisterGameCoreTypes();
+        RegisterGamePlayerTypes();
+        RegisterGameLevelTypes();
+        RegisterGameObjectsTypes();
+        RegisterGameUiTypes();
+        RegisterGameCameraTypes();
+        RegisterGameUtilTypes();
+        RegisterGameToolsTypes();
+        return true;
+    }();
+    (void)registered;
 }
 } // namespace tether

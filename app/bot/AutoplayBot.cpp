@@ -103,7 +103,7 @@ PointerFrame AutoplayBot::Next(std::int64_t /*frame*/)
             return ButtonFrame("LoseRetryButton");
         case GameState::Gameplay:
         case GameState::Yardstick:
-            if (InputManager* rig = InputManager::instance.Get())
+            if (InputManager* rig = InputManager::instance(_world).Get())
                 return PlayFrame(state, *rig);
             return Up();
         default:

@@ -104,7 +104,7 @@ WallBehind ThrowPlanner::WallAt(const glm::vec3& position) const
         }
         return result;
     }
-    const LayerMask walls = LayerMask::GetMask(game::Layers::WALL);
+    const LayerMask walls = LayerMask::GetMask(_world, game::Layers::WALL);
     if (std::optional<RaycastHit> hit = _world.GetSystem<PhysicsWorld>().Raycast(
             position, kForward, InputManager::kStickRayLength, walls))
     {
@@ -163,14 +163,14 @@ std::optional<glm::vec2> ThrowPlanner::GrabPointWith(const Camera* camera, const
     // when the two overlap, is not met first.
     float radius = 0.3f;
     for (SphereCollider* sphere : ball.GetGameObject().GetComponentsInChildren<SphereCollider>())
-        if (sphere->GetGameObject().GetLayer() == LayerMask::NameToLayer(game::Layers::PLAYER_INPUT))
+        if (sphere->GetGameObject().GetLayer() == LayerMask::NameToLayer(_world, game::Layers::PLAYER_INPUT))
             radius = sphere->ScaledRadius(sphere->GetTransform().LossyScale());
     const glm::vec3 centre = ball.GetTransform().Position();
     glm::vec3 away = centre - other->GetTransform().Position();
     away.z = 0.0f;
     away = glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec3(1.0f, 0.0f, 0.0f);
     const glm::vec3 side(-away.y, away.x, 0.0f);
-    const LayerMask touch = LayerMask::GetMask(game::Layers::PLAYER_INPUT);
+    const LayerMask touch = LayerMask::GetMask(_world, game::Layers::PLAYER_INPUT);
     PhysicsWorld& physics = _world.GetSystem<PhysicsWorld>();
     for (const glm::vec3& offset : {glm::vec3(0.0f), away * 0.45f, away * 0.75f, side * 0.5f, -side * 0.5f})
     {
@@ -226,7 +226,7 @@ FlightModel ThrowPlanner::Model(const InputManager& rig) const
     model.Gravity = _world.GetSystem<PhysicsWorld>().Gravity();
     const Time& time = _world.GetTime();
     model.StepSeconds = time.TimeScale > 0.0f ? time.FixedDeltaTime / time.TimeScale : time.FixedDeltaTime;
-    model.MaxBallsDistance = GameplayConfiguration::Instance()->MaxBallsDistance;
+    model.MaxBallsDistance = GameplayConfiguration::Instance(_world)->MaxBallsDistance;
     const SpringJoint* joint =
         rig.IsJointBroke() ? nullptr : rig.GetGameObject().GetComponentInChildren<SpringJoint>();
     model.JointIntact = joint != nullptr;
@@ -264,9 +264,9 @@ void ThrowPlanner::RetakeBoxes()
 {
     _boxes.clear();
     _uncachedLayers = 0;
-    _wallMask = LayerMask::GetMask(game::Layers::WALL);
-    _inputMask = LayerMask::GetMask(game::Layers::INPUT);
-    _surfaceMask = LayerMask::GetMask(game::Layers::INPUT, game::Layers::DEFAULT);
+    _wallMask = LayerMask::GetMask(_world, game::Layers::WALL);
+    _inputMask = LayerMask::GetMask(_world, game::Layers::INPUT);
+    _surfaceMask = LayerMask::GetMask(_world, game::Layers::INPUT, game::Layers::DEFAULT);
     PhysicsWorld& physics = _world.GetSystem<PhysicsWorld>();
     _hitTriggers = physics.QueriesHitTriggers;
     _snapshotObjects = physics.CollisionObjectCount();
@@ -563,7 +563,7 @@ std::optional<ThrowPlanner::Launch> ThrowPlanner::LaunchFor(const glm::vec3& tou
     if (!(launch.Pull > 1e-3f))
         return std::nullopt;
     launch.Direction = (anchor - launch.Held) / launch.Pull;
-    const GameplayConfiguration& config = *GameplayConfiguration::Instance();
+    const GameplayConfiguration& config = *GameplayConfiguration::Instance(_world);
     launch.Force = InputManager::LaunchForce(launch.Pull, config.RigidbodiesMaxDistance, config.MaxForce);
     return launch;
 }
@@ -654,7 +654,7 @@ private:
 };
 
 ThrowPlanner::ClimbSearch::ClimbSearch(ThrowPlanner& planner, InputManager& rig, Rigidbody* held)
-    : _planner(planner), _rig(rig), _config(*GameplayConfiguration::Instance())
+    : _planner(planner), _rig(rig), _config(*GameplayConfiguration::Instance(planner._world))
 {
     _best.Score = -1e30f;
     const Rigidbody* left = rig.RigidbodyLeft.Get();
@@ -971,7 +971,7 @@ ThrowPlan ThrowPlanner::PlanYardstick(InputManager& rig, Rigidbody* held)
     ThrowPlan plan;
     TakeSnapshot(rig);
     const Camera* camera = Camera::Main(_world);
-    const GameplayConfiguration& config = *GameplayConfiguration::Instance();
+    const GameplayConfiguration& config = *GameplayConfiguration::Instance(_world);
     Rigidbody* candidates[2] = {rig.RigidbodyLeft.Get(), rig.RigidbodyRight.Get()};
     // The ball whose anchor sits on the finish makes the yardstick throw; either will do otherwise.
     if (candidates[0] && candidates[1] && KindOf(rig, *candidates[0]) == SpecialAreaType::Finish)

@@ -1,7 +1,7 @@
 #pragma once
-// The contents of settings/Layers.json as read from disk, before Layers turns them into its tables.
-// Reading lives in the module's JSON translation unit (Resources.cpp) so that json.hpp stays there.
+// The contents of settings/Layers.json as read from disk, before LayerTable turns them into its tables.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +14,6 @@ struct LayerSettings
     std::vector<std::pair<std::string, std::string>> ignoreCollisions; // pairs of layer names
 };
 
-// Reads and checks the file (a path under the assets root). Throws LoadError.
-LayerSettings ReadLayerSettings(const std::string& path);
+// Reads and checks root/relative. Throws LoadError.
+LayerSettings ReadLayerSettings(const std::filesystem::path& root, const std::string& relative);
 } // namespace tether

@@ -1,5 +1,5 @@
 #pragma once
-// Authored assets under one root folder (the repository's assets/, or --assets DIR):
+// Authored assets under a World's root folder (the repository's assets/, or --assets DIR):
 //   scenes/<name>.json      object trees loaded live into a World
 //   templates/<name>.json   object trees kept inert per World and copied with Instantiate
 //   <folder>/<file>.json    data assets (configuration), each {"class": "<TypeName>", fields...}
@@ -9,13 +9,11 @@
 // names from the file's root object (the root itself is "").
 
 #include "engine/assets/LoadError.h"
+#include "engine/core/DataAsset.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
-#include "engine/core/WorldSystem.h"
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,43 +24,26 @@ class GameObject;
 class Transform;
 class World;
 
-// Base of data assets (configuration). A data asset class is Described and names itself with
-// static constexpr std::string_view kTypeName.
-class DataAsset
-{
-public:
-    virtual ~DataAsset() = default;
-    // The asset's path relative to the assets root, e.g. "_Configuration/Gameplay.json".
-    const std::string& AssetPath() const { return _assetPath; }
-
-private:
-    friend class Resources;
-    std::string _assetPath;
-};
-
 class Resources
 {
 public:
-    // The assets root of this process. Set once at start-up (tests point it at their own folders).
-    static void SetRoot(std::filesystem::path root);
-    static const std::filesystem::path& Root();
+    // The folder a new World reads its assets from ("assets" unless set). Set once at start-up, before
+    // any World is made (the executable from --assets, the test programs to the repository's assets).
+    static void SetDefaultRoot(std::filesystem::path root);
+    static const std::filesystem::path& DefaultRoot();
+    // The assets folder of one World (tests point a World at a folder of their own).
+    static void SetRoot(World& world, std::filesystem::path root);
+    static const std::filesystem::path& Root(World& world);
 
     // Registers a data asset class so that files naming it can be loaded (once per class, at start-up).
-    template <class T> static void RegisterDataAsset()
-    {
-        RegisterDataAssetType(std::string(T::kTypeName), typeid(T), []() -> std::unique_ptr<DataAsset>
-                              { return std::make_unique<T>(); },
-                              []() -> const StructInfo& { return DescribedStruct<T>(); },
-                              [](DataAsset* a) -> void* { return static_cast<T*>(a); },
-                              [](const DataAsset* a) { return dynamic_cast<const T*>(a) != nullptr; });
-    }
+    template <class T> static void RegisterDataAsset() { TypeRegistry::Instance().AddDataAsset<T>(); }
 
     // Every asset of class T (or a registered subclass of T) in folder, visiting files in name order.
     // Throws LoadError for a malformed file, an unknown class or bad fields.
-    template <class T> static std::vector<std::shared_ptr<T>> LoadAll(const std::string& folder)
+    template <class T> static std::vector<std::shared_ptr<T>> LoadAll(World& world, const std::string& folder)
     {
         std::vector<std::shared_ptr<T>> result;
-        for (auto& asset : LoadAllAssets(folder))
+        for (auto& asset : LoadAllAssets(world, folder))
             if (auto typed = std::dynamic_pointer_cast<T>(asset))
                 result.push_back(std::move(typed));
         return result;
@@ -70,9 +51,9 @@ public:
 
     // One data asset by path relative to the root ("_Configuration/Gameplay.json"); nullptr when the file
     // does not exist or its class is not T. Malformed files throw.
-    template <class T> static std::shared_ptr<T> Load(const std::string& path)
+    template <class T> static std::shared_ptr<T> Load(World& world, const std::string& path)
     {
-        return std::dynamic_pointer_cast<T>(LoadAsset(path));
+        return std::dynamic_pointer_cast<T>(LoadAsset(world, path));
     }
 
     // Loads scenes/<name>.json (or a path ending in .json) into the world as live objects and returns
@@ -83,34 +64,11 @@ public:
     static GameObject& LoadTemplate(World& world, const std::string& name);
     static GameObject& LoadTemplate(World& world, const TemplateRef& ref) { return LoadTemplate(world, ref.Name); }
 
-    // Reads a whole text file under the root; throws LoadError when missing.
-    static std::string ReadText(const std::string& path);
+    // Reads a whole text file under the World's root; throws LoadError when missing.
+    static std::string ReadText(World& world, const std::string& path);
 
-    // Internal.
-    static std::vector<std::shared_ptr<DataAsset>> LoadAllAssets(const std::string& folder);
-    static std::shared_ptr<DataAsset> LoadAsset(const std::string& path);
-    static void RegisterDataAssetType(std::string name, std::type_index type,
-                                      std::function<std::unique_ptr<DataAsset>()> create,
-                                      std::function<const StructInfo&()> describe,
-                                      std::function<void*(DataAsset*)> self,
-                                      std::function<bool(const DataAsset*)> isA);
-
-private:
-    template <class T> static const StructInfo& DescribedStruct()
-    {
-        static const StructInfo info = []
-        {
-            StructInfo s;
-            s.name = std::string(T::kTypeName);
-            if constexpr (Described<T>)
-            {
-                Fields<T> fields(s);
-                T::Describe(fields);
-            }
-            return s;
-        }();
-        return info;
-    }
+    static std::vector<std::shared_ptr<DataAsset>> LoadAllAssets(World& world, const std::string& folder);
+    static std::shared_ptr<DataAsset> LoadAsset(World& world, const std::string& path);
 };
 
 // Instantiates a template by reference: Resources::LoadTemplate then World::Instantiate.

@@ -108,6 +108,25 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const
     return found == _byType.end() ? nullptr : found->second;
 }
 
+const DataAssetTypeInfo& TypeRegistry::InsertDataAsset(std::unique_ptr<DataAssetTypeInfo> info)
+{
+    _dataAssets.push_back(std::move(info));
+    return *_dataAssets.back();
+}
+
+void TypeRegistry::CheckSameDataAsset(const DataAssetTypeInfo& known, std::type_index type)
+{
+    TETHER_ASSERT(known.type == type, "two data asset classes registered under one kTypeName");
+}
+
+const DataAssetTypeInfo* TypeRegistry::FindDataAsset(std::string_view name) const
+{
+    for (const auto& info : _dataAssets)
+        if (info->name == name)
+            return info.get();
+    return nullptr;
+}
+
 const TypeInfo& TypeRegistry::Of(const Component& component)
 {
     const TypeInfo* info = Find(typeid(component));

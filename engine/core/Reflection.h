@@ -14,6 +14,7 @@
 // Ref<GameObject>/Ref<SomeComponent>, TemplateRef, EventHook, Curve, std::vector of any of these,
 // and plain structs that have their own Describe.
 
+#include "engine/core/DataAsset.h"
 #include "engine/core/Ref.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -306,7 +307,14 @@ struct TypeInfo : StructInfo
     std::function<void*(Component*)> self; // the Component* as the derived T*, for field access
 };
 
-// The process-wide table of component types, filled once at start-up by each module's Register*Types().
+struct DataAssetTypeInfo : StructInfo
+{
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<DataAsset>()> create;
+    std::function<void*(DataAsset*)> self; // the DataAsset* as the derived T*, for field access
+};
+
+// The process-wide table of component and data asset types, filled once at start-up by each module's Register*Types().
 // Types are facts of the program, not state: nothing here changes while a World runs.
 class TypeRegistry
 {
@@ -335,8 +343,33 @@ public:
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo& Of(const Component& component); // registers nothing; asserts the type is known
 
+    // Data asset classes, made by the name a file gives in its "class".
+    template <class T> const DataAssetTypeInfo& AddDataAsset()
+    {
+        if (const DataAssetTypeInfo* known = FindDataAsset(T::kTypeName))
+        {
+            CheckSameDataAsset(*known, typeid(T));
+            return *known;
+        }
+        auto info = std::make_unique<DataAssetTypeInfo>();
+        info->name = std::string(T::kTypeName);
+        info->type = typeid(T);
+        info->create = [] { return std::unique_ptr<DataAsset>(new T()); };
+        info->self = [](DataAsset* a) -> void* { return static_cast<T*>(a); };
+        if constexpr (Described<T>)
+        {
+            Fields<T> fields(*info);
+            T::Describe(fields);
+        }
+        return InsertDataAsset(std::move(info));
+    }
+    const DataAssetTypeInfo* FindDataAsset(std::string_view name) const;
+
 private:
     const TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
+    const DataAssetTypeInfo& InsertDataAsset(std::unique_ptr<DataAssetTypeInfo> info);
+    static void CheckSameDataAsset(const DataAssetTypeInfo& known, std::type_index type);
+    std::vector<std::unique_ptr<DataAssetTypeInfo>> _dataAssets; // in registration order
     std::vector<std::unique_ptr<TypeInfo>> _types; // in registration order
     // Lookups (every copied component asks once or twice).
     std::map<std::string, const TypeInfo*, std::less<>> _byName;

@@ -1,6 +1,6 @@
 #pragma once
-// Bit masks of layers (bit n = layer n), built from the layer names of settings/Layers.json.
-//     const LayerMask walls = LayerMask::GetMask("Wall", "Default");
+// Bit masks of layers (bit n = layer n), built from the layer names of a World's settings/Layers.json.
+//     const LayerMask walls = LayerMask::GetMask(world, "Wall", "Default");
 // Unknown names add no bit. A LayerMask converts to the plain mask the physics queries take.
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 
 namespace tether
 {
+class World;
+
 struct LayerMask
 {
     std::uint32_t Value = 0;
@@ -22,14 +24,14 @@ struct LayerMask
     constexpr LayerMask(std::uint32_t value) : Value(value) {}
     constexpr operator std::uint32_t() const { return Value; }
 
-    static LayerMask GetMask(std::initializer_list<std::string_view> names);
-    template <class... Names> static LayerMask GetMask(const Names&... names)
+    static LayerMask GetMask(World& world, std::initializer_list<std::string_view> names);
+    template <class... Names> static LayerMask GetMask(World& world, const Names&... names)
     {
-        return GetMask({std::string_view(names)...});
+        return GetMask(world, {std::string_view(names)...});
     }
     // -1 when no layer has this name.
-    static int NameToLayer(std::string_view name);
-    static std::string LayerToName(int layer);
+    static int NameToLayer(World& world, std::string_view name);
+    static std::string LayerToName(World& world, int layer);
 
     constexpr bool Contains(int layer) const { return layer >= 0 && layer < 32 && (Value >> layer) & 1u; }
 };

@@ -109,7 +109,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 PhysicsState::PhysicsState(World& owner) : world(owner)
 {
     for (int layer = 0; layer < Layers::kCount; ++layer)
-        layerMasks[static_cast<std::size_t>(layer)] = Layers::CollisionMask(layer);
+        layerMasks[static_cast<std::size_t>(layer)] = Layers::CollisionMask(owner, layer);
     filter.layerMasks = &layerMasks;
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());

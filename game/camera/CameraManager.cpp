@@ -96,11 +96,11 @@ void CameraManager::SetPlayer(InputManager& player)
 
 void CameraManager::Update()
 {
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     VirtualCamera* follow = _gameplayTransposer.Get();
     if (!rig || !rig->IsIdle() || !follow)
         return;
-    const GameplayConfiguration* config = GameplayConfiguration::Instance();
+    const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     const float maxDistance = config ? config->RigidbodiesMaxDistance : 0.0f;
     const float distance =
         TargetDistance(rig->RigidbodiesDistanceNoZ(), maxDistance, _defaultCameraDistance, MaxCameraZoomOut);

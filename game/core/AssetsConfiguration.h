@@ -7,6 +7,8 @@
 
 namespace tether
 {
+class World;
+
 class AssetsConfiguration final : public Configuration
 {
 public:
@@ -18,10 +20,10 @@ public:
 
     static void Describe(Fields<AssetsConfiguration>& fields);
 
-    static AssetsConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<AssetsConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static AssetsConfiguration* Instance(World& world) { return Cached<AssetsConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<AssetsConfiguration> asset) { Store(world, std::move(asset)); }
 
-private:
-    static inline std::shared_ptr<AssetsConfiguration> _instance;
 };
 } // namespace tether

@@ -8,6 +8,8 @@
 
 namespace tether
 {
+class World;
+
 class AudioConfiguration final : public Configuration
 {
 public:
@@ -22,13 +24,13 @@ public:
 
     static void Describe(Fields<AudioConfiguration>& fields);
 
-    static AudioConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<AudioConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static AudioConfiguration* Instance(World& world) { return Cached<AudioConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<AudioConfiguration> asset) { Store(world, std::move(asset)); }
 
     // _clipsArray_<soundIndex> for 0..19; nullptr for any other index.
     const Clips* GetSoundArray(int soundIndex) const;
 
-private:
-    static inline std::shared_ptr<AudioConfiguration> _instance;
 };
 } // namespace tether

@@ -42,9 +42,9 @@ constexpr Clips AudioConfiguration::*kSoundArrays[AudioConfiguration::kSoundArra
 
 // ---- Loading ----
 
-std::shared_ptr<Configuration> Configuration::Load(std::type_index type)
+std::shared_ptr<Configuration> Configuration::Load(World& world, std::type_index type)
 {
-    for (std::shared_ptr<DataAsset>& asset : Resources::LoadAllAssets(kFolder))
+    for (std::shared_ptr<DataAsset>& asset : Resources::LoadAllAssets(world, kFolder))
         if (std::type_index(typeid(*asset)) == type)
             return std::dynamic_pointer_cast<Configuration>(asset);
     return nullptr;
@@ -59,20 +59,20 @@ std::string Configuration::AsyncPath(std::string_view className)
     return std::string(kFolder) + "/" + name;
 }
 
-void Configuration::RequireAll()
+void Configuration::RequireAll(World& world)
 {
-    Require<GameplayConfiguration>();
-    Require<GUIConfiguration>();
-    Require<AssetsConfiguration>();
-    Require<LevelsConfiguration>();
-    Require<DifficultyConfiguration>();
-    Require<AudioConfiguration>();
-    Require<EditorConfiguration>();
+    Require<GameplayConfiguration>(world);
+    Require<GUIConfiguration>(world);
+    Require<AssetsConfiguration>(world);
+    Require<LevelsConfiguration>(world);
+    Require<DifficultyConfiguration>(world);
+    Require<AudioConfiguration>(world);
+    Require<EditorConfiguration>(world);
 }
 
 void Configuration::ThrowMissing(std::string_view className)
 {
-    throw LoadError((Resources::Root() / kFolder).string(), "",
+    throw LoadError(kFolder, "",
                     fmt::format("no {0} asset in folder {1} (add a .json file there with \"class\": \"{0}\")",
                                 className, kFolder));
 }
@@ -153,7 +153,7 @@ void GameplayConfiguration::ClearAllGameFiles(World& world)
 void GUIConfiguration::OnGuiVisibleValueChanged(World& world)
 {
     world.GetLog().Info("OnGuiVisibleValueChanged");
-    if (GUIManager* manager = GUIManager::instance.Get(); manager && &manager->GetWorld() == &world)
+    if (GUIManager* manager = GUIManager::instance(world).Get())
         manager->OnGUIChangeVisibility();
 }
 

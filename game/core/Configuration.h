@@ -1,15 +1,17 @@
 #pragma once
 // Configuration assets: the game's tuning values and the templates it creates at run time, one data asset
-// per class in the resource folder "_Configuration", loaded on first use and cached in the class:
+// per class in the resource folder "_Configuration", loaded on first use and cached per World:
 //
-//     const float maxForce = GameplayConfiguration::Instance()->MaxForce;
+//     const float maxForce = GameplayConfiguration::Instance(world)->MaxForce;
 //
-// Instance() loads the first asset of the class (files in name order, whatever their name) and keeps it;
-// when there is none it returns nullptr and the next call tries again. SetInstance replaces the cached
-// asset (tests, or a null to load afresh). RequireAll() is the start-up check that turns a missing asset
-// into one LoadError naming the asset and the folder.
+// Instance(world) loads the first asset of the class (files in name order, whatever their name) and keeps
+// it in that World; when there is none it returns nullptr and the next call tries again. SetInstance
+// replaces the cached asset (tests, or a null to load afresh). RequireAll(world) is the start-up check
+// that turns a missing asset into one LoadError naming the asset and the folder.
 
 #include "engine/assets/Resources.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldSystem.h"
 
 #include <future>
 #include <memory>
@@ -24,39 +26,50 @@ public:
     static constexpr const char* kFolder = "_Configuration";
 
     // The first asset of class T in "_Configuration", or nullptr. Malformed files throw LoadError.
-    template <class T> static std::shared_ptr<T> Load()
+    template <class T> static std::shared_ptr<T> Load(World& world)
     {
-        for (std::shared_ptr<T>& asset : Resources::LoadAll<T>(kFolder))
+        for (std::shared_ptr<T>& asset : Resources::LoadAll<T>(world, kFolder))
             return std::move(asset);
         return nullptr;
     }
     // The same for a class known at run time; nullptr unless the asset found is a Configuration.
-    static std::shared_ptr<Configuration> Load(std::type_index type);
+    static std::shared_ptr<Configuration> Load(World& world, std::type_index type);
 
     // The asset at "_Configuration/<class name without "Configuration">" ("_Configuration/Gameplay" for
     // GameplayConfiguration). Assets load synchronously here, so the request is complete when returned.
-    template <class T> static std::shared_future<std::shared_ptr<T>> LoadAsync()
+    template <class T> static std::shared_future<std::shared_ptr<T>> LoadAsync(World& world)
     {
         std::promise<std::shared_ptr<T>> request;
-        request.set_value(Resources::Load<T>(AsyncPath(T::kTypeName) + ".json"));
+        request.set_value(Resources::Load<T>(world, AsyncPath(T::kTypeName) + ".json"));
         return request.get_future().share();
     }
     static std::string AsyncPath(std::string_view className);
 
     // Loads every configuration class the game reads and throws LoadError for the first one missing:
     // "_Configuration: no GameplayConfiguration asset in this folder ...".
-    static void RequireAll();
+    static void RequireAll(World& world);
 
 protected:
-    template <class T> static T* Cached(std::shared_ptr<T>& cache)
+    // The cached asset of class T in one World.
+    template <class T> struct Cache final : WorldSystem
     {
+        explicit Cache(World&) {}
+        std::shared_ptr<T> asset;
+    };
+    template <class T> static T* Cached(World& world)
+    {
+        std::shared_ptr<T>& cache = world.GetSystem<Cache<T>>().asset;
         if (!cache)
-            cache = Load<T>();
+            cache = Load<T>(world);
         return cache.get();
     }
-    template <class T> static void Require()
+    template <class T> static void Store(World& world, std::shared_ptr<T> asset)
     {
-        if (!T::Instance())
+        world.GetSystem<Cache<T>>().asset = std::move(asset);
+    }
+    template <class T> static void Require(World& world)
+    {
+        if (!T::Instance(world))
             ThrowMissing(T::kTypeName);
     }
     [[noreturn]] static void ThrowMissing(std::string_view className);

@@ -8,6 +8,8 @@
 
 namespace tether
 {
+class World;
+
 class DifficultyConfiguration final : public Configuration
 {
 public:
@@ -20,14 +22,14 @@ public:
 
     static void Describe(Fields<DifficultyConfiguration>& fields);
 
-    static DifficultyConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<DifficultyConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static DifficultyConfiguration* Instance(World& world) { return Cached<DifficultyConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<DifficultyConfiguration> asset) { Store(world, std::move(asset)); }
 
     // DifficultyCurve at level / MaxDifficultyOnLevel (single precision, not clamped), times MaxDifficulty.
     // With MaxDifficultyOnLevel 0 the curve is read at 1.
     float GetDifficultyOnLevel(int level) const;
 
-private:
-    static inline std::shared_ptr<DifficultyConfiguration> _instance;
 };
 } // namespace tether

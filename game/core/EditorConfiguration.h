@@ -5,15 +5,17 @@
 
 namespace tether
 {
+class World;
+
 class EditorConfiguration final : public Configuration
 {
 public:
     static constexpr std::string_view kTypeName = "EditorConfiguration";
 
-    static EditorConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<EditorConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static EditorConfiguration* Instance(World& world) { return Cached<EditorConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<EditorConfiguration> asset) { Store(world, std::move(asset)); }
 
-private:
-    static inline std::shared_ptr<EditorConfiguration> _instance;
 };
 } // namespace tether

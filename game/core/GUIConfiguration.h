@@ -26,14 +26,14 @@ public:
 
     static void Describe(Fields<GUIConfiguration>& fields);
 
-    static GUIConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<GUIConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static GUIConfiguration* Instance(World& world) { return Cached<GUIConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<GUIConfiguration> asset) { Store(world, std::move(asset)); }
 
     // Call after changing GuiVisible while the game runs: logs "OnGuiVisibleValueChanged" and has the
     // screen flow reapply the visibility.
     void OnGuiVisibleValueChanged(World& world);
 
-private:
-    static inline std::shared_ptr<GUIConfiguration> _instance;
 };
 } // namespace tether

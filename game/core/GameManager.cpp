@@ -56,7 +56,7 @@ void GameManager::Awake()
         world.Destroy(GetGameObject());
         return;
     }
-    Configuration::RequireAll(); // a missing asset stops the start here, not with a crash later
+    Configuration::RequireAll(GetWorld()); // a missing asset stops the start here, not with a crash later
     Progress = PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(world);
     Progress.FillData();
     world.GetTime().TargetFrameRate = 60;
@@ -94,7 +94,7 @@ std::string GameManager::LevelLabel() const
 void GameManager::LoadLevel()
 {
     World& world = GetWorld();
-    if (GameplayConfiguration::Instance()->DEBUG_LEVEL)
+    if (GameplayConfiguration::Instance(GetWorld())->DEBUG_LEVEL)
     {
         // A level placed in the scene by hand plays instead of the progress level.
         currentLevel = world.FindObjectOfType<LevelManager>();
@@ -102,7 +102,7 @@ void GameManager::LoadLevel()
             return;
     }
     const int level = Progress.Level;
-    const LevelsConfiguration& levels = *LevelsConfiguration::Instance();
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance(GetWorld());
     if (level >= 0 && level < static_cast<int>(levels.AllLevels.size()))
     {
         GameObject& root = InstantiateTemplate(world, levels.AllLevels[static_cast<std::size_t>(level)]);

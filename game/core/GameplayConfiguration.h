@@ -30,14 +30,14 @@ public:
 
     static void Describe(Fields<GameplayConfiguration>& fields);
 
-    static GameplayConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<GameplayConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static GameplayConfiguration* Instance(World& world) { return Cached<GameplayConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<GameplayConfiguration> asset) { Store(world, std::move(asset)); }
 
     // Authoring and debug action (`tether --clear-data`): deletes the save file and every preference,
     // then logs "All data cleared!". Needs no loaded asset.
     static void ClearAllGameFiles(World& world);
 
-private:
-    static inline std::shared_ptr<GameplayConfiguration> _instance;
 };
 } // namespace tether

@@ -7,6 +7,8 @@
 
 namespace tether
 {
+class World;
+
 class LevelsConfiguration final : public Configuration
 {
 public:
@@ -19,10 +21,10 @@ public:
 
     static void Describe(Fields<LevelsConfiguration>& fields);
 
-    static LevelsConfiguration* Instance() { return Cached(_instance); }
-    static void SetInstance(std::shared_ptr<LevelsConfiguration> asset) { _instance = std::move(asset); }
+    // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
+    static LevelsConfiguration* Instance(World& world) { return Cached<LevelsConfiguration>(world); }
+    // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
+    static void SetInstance(World& world, std::shared_ptr<LevelsConfiguration> asset) { Store(world, std::move(asset)); }
 
-private:
-    static inline std::shared_ptr<LevelsConfiguration> _instance;
 };
 } // namespace tether

@@ -9,7 +9,7 @@ namespace tether
 {
 LevelManager& LevelGenerator::GenerateLevel(int /*level*/)
 {
-    const LevelsConfiguration* levels = LevelsConfiguration::Instance();
+    const LevelsConfiguration* levels = LevelsConfiguration::Instance(GetWorld());
     TETHER_ASSERT(levels, "add a LevelsConfiguration asset to assets/_Configuration");
     GameObject& shell = InstantiateTemplate(GetWorld(), levels->EmptyLevelManager);
     auto* level = shell.GetComponent<LevelManager>();

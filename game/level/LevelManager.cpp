@@ -28,7 +28,7 @@ void LevelManager::OnEnable()
     world.GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                    &LevelManager::OnGameStateChange);
 
-    const AssetsConfiguration* assets = AssetsConfiguration::Instance();
+    const AssetsConfiguration* assets = AssetsConfiguration::Instance(GetWorld());
     TETHER_ASSERT(assets && assets->PlayerTemplate.IsSet(),
                   "set PlayerTemplate in assets/_Configuration/Assets.json to the rig template");
     GameObject& rig = InstantiateTemplate(world, assets->PlayerTemplate, &GetTransform());

@@ -40,7 +40,7 @@ void YardstickController::OnYardstickStart()
         yardstick->SetActive(true);
     if (GameObject* wall = PreYardstickWall.Get())
         wall->SetActive(false);
-    if (InputManager* rig = InputManager::instance.Get())
+    if (InputManager* rig = InputManager::instance(GetWorld()).Get())
         rig->BreakJoint();
 }
 
@@ -49,7 +49,7 @@ void YardstickController::Update()
     GameManager& game = GameManager::Instance(GetWorld());
     if (game.GetGameState() != GameState::Yardstick)
         return;
-    InputManager* rig = InputManager::instance.Get();
+    InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
     if (!_isForceUsed)

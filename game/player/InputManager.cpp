@@ -71,18 +71,18 @@ void InputManager::Describe(Fields<InputManager>& fields)
 
 void InputManager::Awake()
 {
-    instance = this;
-    _playerInputMask = LayerMask::GetMask(game::Layers::PLAYER_INPUT);
-    _inputMask = LayerMask::GetMask(game::Layers::INPUT);
-    _wallMask = LayerMask::GetMask(game::Layers::WALL);
-    _obstacleMask = LayerMask::GetMask(game::Layers::DEFAULT);
+    instance(GetWorld()) = this;
+    _playerInputMask = LayerMask::GetMask(GetWorld(), game::Layers::PLAYER_INPUT);
+    _inputMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT);
+    _wallMask = LayerMask::GetMask(GetWorld(), game::Layers::WALL);
+    _obstacleMask = LayerMask::GetMask(GetWorld(), game::Layers::DEFAULT);
     _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
     _constraintsNoZ = Rigidbody::kFreezeRotation;
 }
 
 const GameplayConfiguration& InputManager::Config() const
 {
-    const GameplayConfiguration* config = GameplayConfiguration::Instance();
+    const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     TETHER_ASSERT(config, "the rig needs a GameplayConfiguration asset in assets/_Configuration");
     return *config;
 }
@@ -250,7 +250,7 @@ void InputManager::FixedUpdate()
 
 float InputManager::SurfaceDepthBehind(const glm::vec3& origin) const
 {
-    const LayerMask surfaces = LayerMask::GetMask(game::Layers::INPUT, game::Layers::DEFAULT);
+    const LayerMask surfaces = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     const std::optional<RaycastHit> hit =
         GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, surfaces);
     return hit ? hit->Point.z : 0.0f;

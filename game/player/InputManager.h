@@ -13,6 +13,7 @@
 // World frame: the rig moves in the x-y plane; +z points from the balls toward the walls and the touch
 // plane behind them, so "in front of" a surface means at smaller z.
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
@@ -37,8 +38,9 @@ class InputManager final : public Component
     TETHER_COMPONENT(InputManager)
 
 public:
-    // The rig created last; set when a rig is created, never cleared (a destroyed rig reads as absent).
-    static inline Ref<InputManager> instance;
+    // This World's rig: the one created last; set when a rig is created, never cleared (a destroyed rig
+    // reads as absent).
+    static Ref<InputManager>& instance(World& world) { return InstanceSlot<InputManager>::Of(world); }
 
     // ---- Fixed numbers of the rig ----
     static constexpr float kPointerRayLength = 200.0f; // world units, camera ray through the finger

@@ -43,7 +43,7 @@ float RopeManager::StretchFor(float distanceNoZ, float maxDistance)
 
 float RopeManager::MaxDistance() const
 {
-    const GameplayConfiguration* config = GameplayConfiguration::Instance();
+    const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     TETHER_ASSERT(config, "the rope needs a GameplayConfiguration asset in assets/_Configuration");
     return config->RigidbodiesMaxDistance;
 }
@@ -97,7 +97,7 @@ Routine RopeManager::ResetRoutine()
 
 void RopeManager::Update()
 {
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
     const float distance = rig->RigidbodiesDistanceNoZ();
@@ -107,7 +107,7 @@ void RopeManager::Update()
     {
         const float t = StretchFor(rig->RigidbodiesDistanceNoZ(), MaxDistance());
         renderer->SetMaterialColor(
-            glm::mix(_defaultRopeColor, GameplayConfiguration::Instance()->RopeStretchColor, t));
+            glm::mix(_defaultRopeColor, GameplayConfiguration::Instance(GetWorld())->RopeStretchColor, t));
     }
 }
 
@@ -115,7 +115,7 @@ void RopeManager::Update()
 
 void RopeManager::FixedUpdate()
 {
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
     if (const Rigidbody* ball = rig->RigidbodyLeft.Get())

@@ -30,7 +30,7 @@ Routine AdHelper::Highlight()
         {
             TweenHandle pulse =
                 GetWorld().GetSystem<Tweens>().Scale(object->GetTransform(), ScaleTo, HighhlightTime);
-            if (const GameplayConfiguration* config = GameplayConfiguration::Instance())
+            if (const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld()))
                 pulse.SetEase(config->AdHighlightAnimCurve);
         }
         co_await Seconds(HighhlightTime);

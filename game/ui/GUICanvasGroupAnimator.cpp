@@ -35,7 +35,7 @@ void GUICanvasGroupAnimator::OpenPanel(bool independentTimer)
     GetWorld()
         .GetSystem<Tweens>()
         .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 1.0f,
-            UiConfig().showPopupTime)
+            UiConfig(GetWorld()).showPopupTime)
         .SetTarget(*group)
         .SetUnscaled(kFadesOnRealTime || independentTimer)
         .OnComplete(
@@ -57,7 +57,7 @@ void GUICanvasGroupAnimator::ClosePanel()
     GetWorld()
         .GetSystem<Tweens>()
         .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; }, 0.0f,
-            UiConfig().hidePopusTime)
+            UiConfig(GetWorld()).hidePopusTime)
         .SetTarget(*group)
         .SetUnscaled(kFadesOnRealTime)
         .OnComplete(

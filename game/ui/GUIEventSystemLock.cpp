@@ -15,13 +15,14 @@ void GUIEventSystemLock::Describe(Fields<GUIEventSystemLock>& fields)
 
 void GUIEventSystemLock::Awake()
 {
-    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
+    Ref<GUIEventSystemLock>& current = instance(GetWorld());
+    if (current && current.Get() != this)
     {
         SetEnabled(false);
         GetWorld().Destroy(GetGameObject());
         return;
     }
-    instance = this;
+    current = this;
     es = GetComponent<EventSystem>();
 }
 

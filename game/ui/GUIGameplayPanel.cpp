@@ -59,7 +59,7 @@ glm::vec3 GUIGameplayPanel::GetCoinPanelPos() const
     if (const std::optional<UiNode> node = FindUiNode(icon->GetGameObject()))
         screen = node->Offset + node->Scale * (node->Local.Position + node->Local.Size * node->Pivot);
     const std::optional<RaycastHit> hit = world.GetSystem<PhysicsWorld>().Raycast(
-        camera->ScreenPointToRay(screen), kCoinRayLength, LayerMask::GetMask("Input"));
+        camera->ScreenPointToRay(screen), kCoinRayLength, LayerMask::GetMask(GetWorld(), "Input"));
     const glm::vec3 point = hit ? hit->Point : glm::vec3(0.0f); // a miss reads as the zero point
     return point + glm::vec3(0.0f, 1.0f, 0.0f) * kCoinPointLift;
 }
@@ -116,7 +116,7 @@ void GUIGameplayPanel::OnGameStateChange(GameState gameState, GameState /*previo
 void GUIGameplayPanel::Update()
 {
     GameObject* notice = LastShotPanel.Get();
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (notice && notice->ActiveSelf() && rig && !rig->IsIdle())
         notice->SetActive(false);
 }

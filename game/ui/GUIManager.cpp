@@ -15,9 +15,9 @@ namespace tether
 {
 namespace
 {
-void Open(PanelNameID panel, bool addToHistory, bool closeOtherPanels)
+void Open(World& world, PanelNameID panel, bool addToHistory, bool closeOtherPanels)
 {
-    if (GUISystem* system = GUISystem::instance.Get())
+    if (GUISystem* system = GUISystem::instance(world).Get())
         system->OpenPanel(panel, addToHistory, closeOtherPanels);
 }
 } // namespace
@@ -41,18 +41,19 @@ void GUIManager::Describe(Fields<GUIManager>& fields)
 
 void GUIManager::Awake()
 {
-    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
+    Ref<GUIManager>& current = instance(GetWorld());
+    if (current && current.Get() != this)
     {
         SetEnabled(false); // never subscribes
         GetWorld().Destroy(GetGameObject());
         return;
     }
-    instance = this;
+    current = this;
 }
 
 void GUIManager::OnEnable()
 {
-    if (instance.Get() != this)
+    if (instance(GetWorld()).Get() != this)
         return;
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PreGameStateChange, this,
                                                         &GUIManager::OnGameStatePreChange);
@@ -109,46 +110,46 @@ void GUIManager::OnGameStatePreChange(GameState newGameState, GameState /*previo
 
 void GUIManager::OpenMenuPanel()
 {
-    Open(PanelNameID::Menu, true, true);
+    Open(GetWorld(), PanelNameID::Menu, true, true);
 }
 
 void GUIManager::OpenSettingsPanel()
 {
-    Open(PanelNameID::Settings, false, true);
+    Open(GetWorld(), PanelNameID::Settings, false, true);
 }
 
 void GUIManager::CloseSettingsPanel()
 {
-    if (GUISystem* system = GUISystem::instance.Get())
+    if (GUISystem* system = GUISystem::instance(GetWorld()).Get())
         system->ClosePanelSafe(PanelNameID::Settings, false);
-    Open(PanelNameID::Menu, true, true);
+    Open(GetWorld(), PanelNameID::Menu, true, true);
 }
 
 void GUIManager::OpenPausePanel()
 {
-    Open(PanelNameID::Pause, false, true);
+    Open(GetWorld(), PanelNameID::Pause, false, true);
 }
 
 void GUIManager::ClosePausePanel()
 {
-    if (GUISystem* system = GUISystem::instance.Get())
+    if (GUISystem* system = GUISystem::instance(GetWorld()).Get())
         system->ClosePanelSafe(PanelNameID::Pause, false);
-    Open(PanelNameID::Gameplay, true, true);
+    Open(GetWorld(), PanelNameID::Gameplay, true, true);
 }
 
 void GUIManager::OpenGameplayPanel()
 {
-    Open(PanelNameID::Gameplay, true, true);
+    Open(GetWorld(), PanelNameID::Gameplay, true, true);
 }
 
 void GUIManager::OpenGameOverWinPanel()
 {
-    Open(PanelNameID::GameoverWin, true, true);
+    Open(GetWorld(), PanelNameID::GameoverWin, true, true);
 }
 
 void GUIManager::CloseGameOverWinPanel()
 {
-    if (GUISystem* system = GUISystem::instance.Get())
+    if (GUISystem* system = GUISystem::instance(GetWorld()).Get())
         system->ClosePanel(PanelNameID::GameoverWin, true);
 }
 
@@ -156,14 +157,14 @@ void GUIManager::OpenGameOverLoosePanel()
 {
     // The state is not checked again when the delay ends: the lose panel opens whatever happened since.
     DelayedCall::Invoke(
-        *this, [] { Open(PanelNameID::GameoverLose, true, true); }, UiConfig().losePanelDelay);
+        *this, [this] { Open(GetWorld(), PanelNameID::GameoverLose, true, true); }, UiConfig(GetWorld()).losePanelDelay);
 }
 
 // ---- Button lock and visibility ----
 
 void GUIManager::ButtonOnClick()
 {
-    if (GUIEventSystemLock* lock = GUIEventSystemLock::instance.Get())
+    if (GUIEventSystemLock* lock = GUIEventSystemLock::instance(GetWorld()).Get())
         lock->LockForTime();
 }
 
@@ -172,6 +173,6 @@ void GUIManager::OnGUIChangeVisibility()
     CanvasGroup* group = GetComponent<CanvasGroup>();
     if (!group)
         group = &GetGameObject().AddComponent<CanvasGroup>();
-    group->Alpha = UiConfig().GuiVisible ? 1.0f : 0.0f;
+    group->Alpha = UiConfig(GetWorld()).GuiVisible ? 1.0f : 0.0f;
 }
 } // namespace tether

@@ -12,6 +12,7 @@
 // enter the history. It also forwards button presses to the short input lock, and applies
 // GUIConfiguration.GuiVisible to the canvas group of its own object (the whole interface).
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "game/core/GameState.h"
@@ -23,7 +24,8 @@ class GUIManager final : public Component
     TETHER_COMPONENT(GUIManager)
 
 public:
-    static inline Ref<GUIManager> instance; // the first one created; a later one destroys its own object
+    // This World's current GUIManager: the first one created; a later one destroys its own object.
+    static Ref<GUIManager>& instance(World& world) { return InstanceSlot<GUIManager>::Of(world); }
 
     static void Describe(Fields<GUIManager>& fields);
 

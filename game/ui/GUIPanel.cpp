@@ -52,7 +52,7 @@ void GUIPanel::Awake()
 
 void GUIPanel::Start()
 {
-    if (GUISystem* system = GUISystem::instance.Get())
+    if (GUISystem* system = GUISystem::instance(GetWorld()).Get())
         system->ReportNewPanel(*this);
 }
 
@@ -60,12 +60,12 @@ void GUIPanel::Start()
 
 float GUIPanel::ShowTime() const
 {
-    return panelType == PanelType::Screen ? UiConfig().showScreenTime : UiConfig().showPopupTime;
+    return panelType == PanelType::Screen ? UiConfig(GetWorld()).showScreenTime : UiConfig(GetWorld()).showPopupTime;
 }
 
 float GUIPanel::HideTime() const
 {
-    return panelType == PanelType::Screen ? UiConfig().hideScreenTime : UiConfig().hidePopusTime;
+    return panelType == PanelType::Screen ? UiConfig(GetWorld()).hideScreenTime : UiConfig(GetWorld()).hidePopusTime;
 }
 
 bool GUIPanel::IsPanelActiveAndVIsible() const
@@ -86,7 +86,7 @@ void GUIPanel::ShowPanel()
     GetWorld()
         .GetSystem<Tweens>()
         .DelayedCall(
-            UiConfig().showScreenTime,
+            UiConfig(GetWorld()).showScreenTime,
             [self]
             {
                 GUIPanel* panel = self.Get();
@@ -205,7 +205,7 @@ void GUIPanel::ChangeVisibilty(bool setVisible)
     GetWorld()
         .GetSystem<Tweens>()
         .To([target] { return target->Alpha; }, [target](float alpha) { target->Alpha = alpha; },
-            setVisible ? 1.0f : 0.0f, UiConfig().hidePopusTime)
+            setVisible ? 1.0f : 0.0f, UiConfig(GetWorld()).hidePopusTime)
         .SetTarget(*group)
         .SetUnscaled(kFadesOnRealTime);
 }
@@ -229,7 +229,7 @@ void GUIPanel::ChangeInteractableOffForTime()
 
 void GUIPanel::ButtonOnClick()
 {
-    if (GUIManager* manager = GUIManager::instance.Get())
+    if (GUIManager* manager = GUIManager::instance(GetWorld()).Get())
         manager->ButtonOnClick();
 }
 } // namespace tether

@@ -25,16 +25,16 @@ void GUISystem::Describe(Fields<GUISystem>& fields)
 
 void GUISystem::Awake()
 {
-    // An instance of another world (tests run one after another) does not count.
-    if (instance && instance.Get() != this && &instance->GetWorld() == &GetWorld())
+    Ref<GUISystem>& current = instance(GetWorld());
+    if (current && current.Get() != this)
     {
         SetEnabled(false);
         GetWorld().Destroy(GetGameObject()); // the first one stays in charge
         return;
     }
-    instance = this;
+    current = this;
     panelHistory.clear();
-    physicalBackButtonEnable = UiConfig().physicalBackButtonEnable;
+    physicalBackButtonEnable = UiConfig(GetWorld()).physicalBackButtonEnable;
 }
 
 void GUISystem::Update()

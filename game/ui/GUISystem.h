@@ -10,6 +10,7 @@
 // Opening and closing walk the whole registry: every panel with the identifier is shown or hidden, and
 // an identifier with no panel changes nothing.
 
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "game/ui/PanelTypes.h"
@@ -25,7 +26,8 @@ class GUISystem final : public Component
     TETHER_COMPONENT(GUISystem)
 
 public:
-    static inline Ref<GUISystem> instance; // the live one; a second GUISystem destroys its own object
+    // This World's current GUISystem: the live one; a second GUISystem destroys its own object.
+    static Ref<GUISystem>& instance(World& world) { return InstanceSlot<GUISystem>::Of(world); }
 
     std::vector<Ref<GUIPanel>> allGuiPanels;      // may be listed in the scene; panels add themselves too
     PanelNameID currentPanel = PanelNameID::Menu; // informational

@@ -48,12 +48,12 @@ void TutorialManager::OnGameStateChange(GameState gameState, GameState /*previou
         return;
     _stage = 0;
     SetShown(L0P0, true);
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     const Rigidbody* left = rig ? rig->RigidbodyLeft.Get() : nullptr;
     const Rigidbody* right = rig ? rig->RigidbodyRight.Get() : nullptr;
     if (!left || !right)
         return; // no rig to point at
-    const float drag = GameplayConfiguration::Instance()->RigidbodiesMaxDistance;
+    const float drag = GameplayConfiguration::Instance(GetWorld())->RigidbodiesMaxDistance;
     const glm::vec3 start = right->GetTransform().Position();
     const glm::vec3 end = left->GetTransform().Position() + glm::vec3(0.0f, -1.0f, 0.0f) * drag;
     TutorialHandController::Instance(world).PressMoveAndReleaseAnim(start, end);
@@ -61,7 +61,7 @@ void TutorialManager::OnGameStateChange(GameState gameState, GameState /*previou
 
 void TutorialManager::Update()
 {
-    const InputManager* rig = InputManager::instance.Get();
+    const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
     World& world = GetWorld();

@@ -11,9 +11,9 @@ namespace tether
 // on real time too; the named delayed calls ("Unlock", "ChangeInteractableToOn") stay on scaled time.
 inline constexpr bool kFadesOnRealTime = true;
 
-inline const GUIConfiguration& UiConfig()
+inline const GUIConfiguration& UiConfig(World& world)
 {
-    if (const GUIConfiguration* loaded = GUIConfiguration::Instance())
+    if (const GUIConfiguration* loaded = GUIConfiguration::Instance(world))
         return *loaded;
     static const GUIConfiguration defaults;
     return defaults;

@@ -243,7 +243,7 @@ bool LoseTheLevel(ScriptedGame& game)
     for (const glm::vec3& pull : pulls)
     {
         game.Frames(60); // the rig settles
-        const InputManager* rig = InputManager::instance.Get();
+        const InputManager* rig = InputManager::instance(game.world).Get();
         if (!rig || !rig->IsIdle())
             continue;
         const glm::vec3 ball = rig->RigidbodyRight->GetTransform().Position();

@@ -10,6 +10,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     tether::RegisterEngineTypes();
-    tether::Resources::SetRoot(TETHER_ASSETS_DIR); // the repository's assets unless a test points elsewhere
+    tether::Resources::SetDefaultRoot(TETHER_ASSETS_DIR); // the repository's assets unless a test points elsewhere
     return RUN_ALL_TESTS();
 }

@@ -152,7 +152,7 @@ bool GlRenderer::Init(std::string& error)
         if (!_mesh[variant].id)
             return false;
     }
-    if (!_font.Load(Resources::Root() / "fonts", error))
+    if (!_font.Load(Resources::Root(_world) / "fonts", error))
         return false;
 
     glGenBuffers(1, &_meshInstanceVbo);

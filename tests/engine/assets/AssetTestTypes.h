@@ -200,14 +200,9 @@ protected:
         Resources::RegisterDataAsset<AudioSettings>();
         Resources::RegisterDataAsset<VideoSettings>();
         Resources::RegisterDataAsset<Unrelated>();
-        _previousRoot = Resources::Root();
-        Resources::SetRoot(TestAssetsRoot());
+        Resources::SetRoot(world, TestAssetsRoot());
     }
-    void TearDown() override { Resources::SetRoot(_previousRoot); }
 
     World world{7};
-
-private:
-    std::filesystem::path _previousRoot;
 };
 } // namespace tether::assettest

@@ -2,6 +2,7 @@
 
 #include "AssetTestTypes.h"
 #include "engine/assets/LoadError.h"
+#include "engine/assets/JsonReading.h"
 #include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
@@ -24,22 +25,22 @@ using DataAssets = AssetsTest;
 
 TEST_F(DataAssets, LoadAllVisitsFilesInNameOrderAndKeepsOnlyTheClassAsked)
 {
-    const auto settings = Resources::LoadAll<Settings>("data");
+    const auto settings = Resources::LoadAll<Settings>(world, "data");
     EXPECT_EQ(PathsOf(settings),
               (std::vector<std::string>{"data/01-audio.json", "data/02-video.json", "data/03-audio.json"}));
-    const auto audio = Resources::LoadAll<AudioSettings>("data");
+    const auto audio = Resources::LoadAll<AudioSettings>(world, "data");
     ASSERT_EQ(PathsOf(audio), (std::vector<std::string>{"data/01-audio.json", "data/03-audio.json"}));
     EXPECT_FLOAT_EQ(audio[0]->Volume, 0.25f);
     EXPECT_FLOAT_EQ(audio[1]->Volume, 0.75f);
-    EXPECT_EQ(PathsOf(Resources::LoadAll<Unrelated>("data")), std::vector<std::string>{"data/04-other.json"});
-    EXPECT_TRUE(Resources::LoadAll<Settings>("no-such-folder").empty());
+    EXPECT_EQ(PathsOf(Resources::LoadAll<Unrelated>(world, "data")), std::vector<std::string>{"data/04-other.json"});
+    EXPECT_TRUE(Resources::LoadAll<Settings>(world, "no-such-folder").empty());
 }
 
 TEST_F(DataAssets, LoadAllFailsOnAFileOfAnUnknownClass)
 {
     try
     {
-        Resources::LoadAll<AudioSettings>("data-unknown");
+        Resources::LoadAll<AudioSettings>(world, "data-unknown");
         FAIL() << "expected a LoadError";
     }
     catch (const LoadError& error)
@@ -51,7 +52,7 @@ TEST_F(DataAssets, LoadAllFailsOnAFileOfAnUnknownClass)
 
 TEST_F(DataAssets, LoadByPathReadsFieldsAndChecksTheClass)
 {
-    const auto video = Resources::Load<VideoSettings>("data/02-video.json");
+    const auto video = Resources::Load<VideoSettings>(world, "data/02-video.json");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->AssetPath(), "data/02-video.json");
     EXPECT_EQ(video->Width, 1080);
@@ -60,20 +61,20 @@ TEST_F(DataAssets, LoadByPathReadsFieldsAndChecksTheClass)
     EXPECT_NEAR(video->Gamma.Evaluate(0.5f), 0.375f, 1e-6f); // h01 + h11 * 1 = 0.5 - 0.125
 
     // Without the extension, as configuration code names its assets.
-    const auto audio = Resources::Load<AudioSettings>("data/03-audio");
+    const auto audio = Resources::Load<AudioSettings>(world, "data/03-audio");
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(audio->AssetPath(), "data/03-audio.json");
 
-    EXPECT_EQ(Resources::Load<AudioSettings>("data/02-video.json"), nullptr); // another class
-    EXPECT_EQ(Resources::Load<AudioSettings>("data/missing.json"), nullptr);
+    EXPECT_EQ(Resources::Load<AudioSettings>(world, "data/02-video.json"), nullptr); // another class
+    EXPECT_EQ(Resources::Load<AudioSettings>(world, "data/missing.json"), nullptr);
 }
 
 TEST_F(DataAssets, ReadTextReturnsTheWholeFileOrFails)
 {
-    EXPECT_EQ(Resources::ReadText("notes.txt"), "plain text, line two\n");
+    EXPECT_EQ(Resources::ReadText(world, "notes.txt"), "plain text, line two\n");
     try
     {
-        Resources::ReadText("missing.txt");
+        Resources::ReadText(world, "missing.txt");
         FAIL() << "expected a LoadError";
     }
     catch (const LoadError& error)
@@ -87,8 +88,6 @@ TEST_F(DataAssets, ReadTextReturnsTheWholeFileOrFails)
 
 TEST(LoadError, NamesFilesUnderTheRootRelativeToIt)
 {
-    const std::filesystem::path previous = Resources::Root();
-    Resources::SetRoot(TestAssetsRoot());
     struct Case
     {
         std::string file, pointer, expected;
@@ -102,7 +101,7 @@ TEST(LoadError, NamesFilesUnderTheRootRelativeToIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(std::string(LoadError(c.file, c.pointer, "bad").what()), c.expected);
+        EXPECT_EQ(std::string(LoadError(assets::ShownFile(TestAssetsRoot(), c.file), c.pointer, "bad").what()),
+                  c.expected);
     }
-    Resources::SetRoot(previous);
 }

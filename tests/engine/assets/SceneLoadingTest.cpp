@@ -117,6 +117,7 @@ TEST_F(SceneLoading, TemplatesStayInertAndAreCachedPerWorld)
     EXPECT_EQ(&Resources::LoadTemplate(world, TemplateRef{"Rig"}), &rig);
 
     World other(7);
+    Resources::SetRoot(other, Resources::Root(world));
     EXPECT_NE(&Resources::LoadTemplate(other, "Rig"), &rig);
 }
 
@@ -186,7 +187,7 @@ TEST_P(BadAssetFile, FailsWithOneLineMessage)
     try
     {
         if (file.starts_with("bad/data_"))
-            Resources::LoadAsset(file);
+            Resources::LoadAsset(world, file);
         else
             Resources::LoadScene(world, file);
         FAIL() << "expected a LoadError";

@@ -27,12 +27,12 @@ protected:
     {
         StaticBox("Glass", {0, 0, 1}, {1, 1, 0.2f}).GetComponent<BoxCollider>()->IsTrigger = true;
         StaticBox("Near", {0, 0, 2}, {1, 1, 1});
-        StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, LayerMask::NameToLayer("Wall"));
-        StaticBox("Touch", {0, 0, 7}, {1, 1, 1}, LayerMask::NameToLayer("Input"));
+        StaticBox("Wall", {0, 0, 5}, {1, 1, 1}, LayerMask::NameToLayer(world, "Wall"));
+        StaticBox("Touch", {0, 0, 7}, {1, 1, 1}, LayerMask::NameToLayer(world, "Input"));
         GameObject& player = Ball("Player", {0, 0, 9});
-        player.SetLayer(LayerMask::NameToLayer("Player"));
+        player.SetLayer(LayerMask::NameToLayer(world, "Player"));
         player.GetComponent<Rigidbody>()->IsKinematic = true;
-        StaticBox("Hidden", {0, 0, 11}, {1, 1, 1}, LayerMask::NameToLayer("Ignore Raycast"));
+        StaticBox("Hidden", {0, 0, 11}, {1, 1, 1}, LayerMask::NameToLayer(world, "Ignore Raycast"));
     }
 
     static std::string NameOf(const std::optional<RaycastHit>& hit)
@@ -43,11 +43,11 @@ protected:
 
 TEST_F(QueryTest, LayerNamesMakeMasks)
 {
-    EXPECT_EQ(LayerMask::GetMask("Default").Value, 1u << 0);
-    EXPECT_EQ(LayerMask::GetMask("Wall", "Default").Value, (1u << 3) | 1u);
-    EXPECT_EQ(LayerMask::GetMask("PlayerInput", "NoSuchLayer").Value, 1u << 9);
-    EXPECT_EQ(LayerMask::NameToLayer("CrushBlock"), 8);
-    EXPECT_EQ(LayerMask::NameToLayer("NoSuchLayer"), -1);
+    EXPECT_EQ(LayerMask::GetMask(world, "Default").Value, 1u << 0);
+    EXPECT_EQ(LayerMask::GetMask(world, "Wall", "Default").Value, (1u << 3) | 1u);
+    EXPECT_EQ(LayerMask::GetMask(world, "PlayerInput", "NoSuchLayer").Value, 1u << 9);
+    EXPECT_EQ(LayerMask::NameToLayer(world, "CrushBlock"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer(world, "NoSuchLayer"), -1);
 }
 
 TEST_F(QueryTest, CastsHitTheFirstColliderTheMaskAllows)
@@ -70,33 +70,33 @@ TEST_F(QueryTest, CastsHitTheFirstColliderTheMaskAllows)
     };
     const std::uint32_t everything = LayerMask::kEverything;
     const Case cases[] = {
-        {"RayDefaultHitsTheTrigger", Kind::Ray, 0, LayerMask::GetMask("Default"), QueryTriggers::UseGlobal,
+        {"RayDefaultHitsTheTrigger", Kind::Ray, 0, LayerMask::GetMask(world, "Default"), QueryTriggers::UseGlobal,
          100, "Glass", 0.9f},
-        {"RayDefaultIgnoringTriggers", Kind::Ray, 0, LayerMask::GetMask("Default"), QueryTriggers::Ignore,
+        {"RayDefaultIgnoringTriggers", Kind::Ray, 0, LayerMask::GetMask(world, "Default"), QueryTriggers::Ignore,
          100, "Near", 1.5f},
-        {"RayWall", Kind::Ray, 0, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 100, "Wall", 4.5f},
-        {"RayWallOrDefault", Kind::Ray, 0, LayerMask::GetMask("Wall", "Default"), QueryTriggers::Ignore, 100,
+        {"RayWall", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100, "Wall", 4.5f},
+        {"RayWallOrDefault", Kind::Ray, 0, LayerMask::GetMask(world, "Wall", "Default"), QueryTriggers::Ignore, 100,
          "Near", 1.5f},
-        {"RayInput", Kind::Ray, 0, LayerMask::GetMask("Input"), QueryTriggers::UseGlobal, 100, "Touch", 6.5f},
-        {"RayPlayer", Kind::Ray, 0, LayerMask::GetMask("Player"), QueryTriggers::UseGlobal, 100, "Player",
+        {"RayInput", Kind::Ray, 0, LayerMask::GetMask(world, "Input"), QueryTriggers::UseGlobal, 100, "Touch", 6.5f},
+        {"RayPlayer", Kind::Ray, 0, LayerMask::GetMask(world, "Player"), QueryTriggers::UseGlobal, 100, "Player",
          8.5f},
-        {"RayEmptyLayer", Kind::Ray, 0, LayerMask::GetMask("PlayerInput"), QueryTriggers::UseGlobal, 100, "",
+        {"RayEmptyLayer", Kind::Ray, 0, LayerMask::GetMask(world, "PlayerInput"), QueryTriggers::UseGlobal, 100, "",
          0},
-        {"RayTooShort", Kind::Ray, 0, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 4.0f, "", 0},
-        {"RayEverythingReachesIgnoreRaycast", Kind::Ray, 0, LayerMask::GetMask("Ignore Raycast"),
+        {"RayTooShort", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 4.0f, "", 0},
+        {"RayEverythingReachesIgnoreRaycast", Kind::Ray, 0, LayerMask::GetMask(world, "Ignore Raycast"),
          QueryTriggers::UseGlobal, 100, "Hidden", 10.5f},
         {"RayOffsetMissesEverything", Kind::Ray, 0.8f, everything, QueryTriggers::Collide, 100, "", 0},
         // A sphere of radius 0.5 beside the boxes grazes their front edges: 0.3 across, so 0.4 before the
         // face.
-        {"SphereDefaultGrazesNear", Kind::Sphere, 0.8f, LayerMask::GetMask("Default"), QueryTriggers::Ignore,
+        {"SphereDefaultGrazesNear", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Default"), QueryTriggers::Ignore,
          100, "Near", 1.1f},
-        {"SphereDefaultGrazesTheTrigger", Kind::Sphere, 0.8f, LayerMask::GetMask("Default"),
+        {"SphereDefaultGrazesTheTrigger", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Default"),
          QueryTriggers::Collide, 100, "Glass", 0.5f},
-        {"SphereWall", Kind::Sphere, 0.8f, LayerMask::GetMask("Wall"), QueryTriggers::UseGlobal, 100, "Wall",
+        {"SphereWall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100, "Wall",
          4.1f},
-        {"SpherePlayerBall", Kind::Sphere, 0.8f, LayerMask::GetMask("Player"), QueryTriggers::UseGlobal, 100,
+        {"SpherePlayerBall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Player"), QueryTriggers::UseGlobal, 100,
          "Player", 9.0f - 0.6f},
-        {"SphereEmptyLayer", Kind::Sphere, 0.8f, LayerMask::GetMask("CrushBlock"), QueryTriggers::UseGlobal,
+        {"SphereEmptyLayer", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "CrushBlock"), QueryTriggers::UseGlobal,
          100, "", 0},
     };
     for (const Case& c : cases)
@@ -120,7 +120,7 @@ TEST_F(QueryTest, CastsHitTheFirstColliderTheMaskAllows)
 
 TEST_F(QueryTest, HitRecordsCarryPointNormalColliderAndBody)
 {
-    const auto wall = Physics().Raycast({0.2f, 0.1f, 0}, {0, 0, 2}, 100, LayerMask::GetMask("Wall"));
+    const auto wall = Physics().Raycast({0.2f, 0.1f, 0}, {0, 0, 2}, 100, LayerMask::GetMask(world, "Wall"));
     ASSERT_TRUE(wall);
     EXPECT_NEAR(wall->Point.x, 0.2f, 1e-5f);
     EXPECT_NEAR(wall->Point.y, 0.1f, 1e-5f);
@@ -129,7 +129,7 @@ TEST_F(QueryTest, HitRecordsCarryPointNormalColliderAndBody)
     EXPECT_EQ(wall->Collider.Get(), world.Find("Wall")->GetComponent<BoxCollider>());
     EXPECT_FALSE(wall->Rigidbody); // static
 
-    const auto player = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Player"));
+    const auto player = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "Player"));
     ASSERT_TRUE(player);
     EXPECT_EQ(player->Rigidbody.Get(), world.Find("Player")->GetComponent<Rigidbody>());
 
@@ -169,31 +169,31 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
 {
     world.Find("Wall")->GetTransform().SetPosition({0, 0, 20});
     Steps(1);
-    const auto hit = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Wall"));
+    const auto hit = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "Wall"));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->Distance, 19.5f, 1e-3f);
     // A collider switched off is not found at all.
     world.Find("Wall")->GetComponent<BoxCollider>()->SetEnabled(false);
-    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask("Wall")));
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "Wall")));
 }
 
 TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
 {
     // A ball on Player with a larger touch sphere on PlayerInput as a child: one body, two layers.
     GameObject& ball = Ball("Ball", {0, 5, 15});
-    ball.SetLayer(LayerMask::NameToLayer("Player"));
+    ball.SetLayer(LayerMask::NameToLayer(world, "Player"));
     ball.GetComponent<Rigidbody>()->IsKinematic = true;
     GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
-    touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
+    touch.SetLayer(LayerMask::NameToLayer(world, "PlayerInput"));
     touch.AddComponent<SphereCollider>().Radius = 1.0f;
 
     const auto cast = [&](float y, const char* layer) {
-        return NameOf(Physics().Raycast({0, y, 0}, {0, 0, 1}, 100, LayerMask::GetMask(layer)));
+        return NameOf(Physics().Raycast({0, y, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, layer)));
     };
     EXPECT_EQ(cast(5.8f, "PlayerInput"), "TouchSphere");
     EXPECT_EQ(cast(5.8f, "Player"), "");     // only the touch sphere is that wide
     EXPECT_EQ(cast(5.0f, "Player"), "Ball"); // through the touch sphere to the ball
-    const auto hit = Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask("PlayerInput"));
+    const auto hit = Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "PlayerInput"));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
 }

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(font.Load(Resources::Root() / "fonts", error)) << error;
+        ASSERT_TRUE(font.Load(Resources::DefaultRoot() / "fonts", error)) << error;
     }
 };
 

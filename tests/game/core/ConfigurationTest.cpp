@@ -16,26 +16,22 @@ using namespace tether::test;
 
 namespace
 {
-// An assets root of its own, with the given _Configuration files; the repository's root is restored after.
+// A World whose assets root is a folder of its own, with the given _Configuration files.
 class OwnAssets
 {
 public:
     OwnAssets() : _root(FreshDirectory("tether-config"))
     {
         fs::create_directories(_root / Configuration::kFolder);
-        Resources::SetRoot(_root);
-        ResetConfigurationCaches();
+        Resources::SetRoot(world, _root);
     }
-    ~OwnAssets()
-    {
-        Resources::SetRoot(TETHER_ASSETS_DIR);
-        ResetConfigurationCaches();
-        fs::remove_all(_root);
-    }
+    ~OwnAssets() { fs::remove_all(_root); }
     void Write(const std::string& file, const std::string& json)
     {
         WriteFileBytes(_root / Configuration::kFolder / file, json);
     }
+
+    World world;
 
 private:
     fs::path _root;
@@ -45,8 +41,8 @@ private:
 TEST(Configuration, RepositoryAssetsLoadAndNameTemplatesThatHoldALevel)
 {
     GameTestWorld game;
-    EXPECT_NO_THROW(Configuration::RequireAll());
-    const LevelsConfiguration& levels = *LevelsConfiguration::Instance();
+    EXPECT_NO_THROW(Configuration::RequireAll(game.world));
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance(game.world);
     ASSERT_FALSE(levels.AllLevels.empty());
     std::vector<TemplateRef> shells = levels.AllLevels;
     shells.push_back(levels.EmptyLevelManager);
@@ -57,7 +53,7 @@ TEST(Configuration, RepositoryAssetsLoadAndNameTemplatesThatHoldALevel)
         EXPECT_NE(level.GetComponentInChildren<LevelManager>(true), nullptr);
     }
     // Cached: the same asset on every access.
-    EXPECT_EQ(LevelsConfiguration::Instance(), &levels);
+    EXPECT_EQ(LevelsConfiguration::Instance(game.world), &levels);
 }
 
 TEST(Configuration, FirstAssetOfAClassInNameOrderIsUsed)
@@ -66,28 +62,28 @@ TEST(Configuration, FirstAssetOfAClassInNameOrderIsUsed)
     assets.Write("B.json", R"({"class": "GameplayConfiguration", "MaxForce": 2.0})");
     assets.Write("A.json", R"({"class": "GameplayConfiguration", "MaxForce": 1.0})");
     assets.Write("C.json", R"({"class": "GUIConfiguration", "losePanelDelay": 3.0})");
-    ASSERT_NE(GameplayConfiguration::Instance(), nullptr);
-    EXPECT_EQ(GameplayConfiguration::Instance()->MaxForce, 1.0f);
-    EXPECT_EQ(GameplayConfiguration::Instance()->AssetPath(), "_Configuration/A.json");
+    ASSERT_NE(GameplayConfiguration::Instance(assets.world), nullptr);
+    EXPECT_EQ(GameplayConfiguration::Instance(assets.world)->MaxForce, 1.0f);
+    EXPECT_EQ(GameplayConfiguration::Instance(assets.world)->AssetPath(), "_Configuration/A.json");
 
     // Construction defaults stand where the file is silent.
-    EXPECT_EQ(GUIConfiguration::Instance()->losePanelDelay, 3.0f);
-    EXPECT_EQ(GUIConfiguration::Instance()->showScreenTime, 0.7f);
-    EXPECT_TRUE(GUIConfiguration::Instance()->physicalBackButtonEnable);
+    EXPECT_EQ(GUIConfiguration::Instance(assets.world)->losePanelDelay, 3.0f);
+    EXPECT_EQ(GUIConfiguration::Instance(assets.world)->showScreenTime, 0.7f);
+    EXPECT_TRUE(GUIConfiguration::Instance(assets.world)->physicalBackButtonEnable);
 
-    std::shared_ptr<Configuration> byType = Configuration::Load(typeid(GUIConfiguration));
+    std::shared_ptr<Configuration> byType = Configuration::Load(assets.world, typeid(GUIConfiguration));
     ASSERT_NE(byType, nullptr);
     EXPECT_EQ(static_cast<GUIConfiguration&>(*byType).losePanelDelay, 3.0f);
-    EXPECT_EQ(Configuration::Load(typeid(DifficultyConfiguration)), nullptr);
+    EXPECT_EQ(Configuration::Load(assets.world, typeid(DifficultyConfiguration)), nullptr);
 }
 
 TEST(Configuration, MissingAssetIsRetriedAndStopsTheStartNamingAssetAndFolder)
 {
     OwnAssets assets;
-    EXPECT_EQ(DifficultyConfiguration::Instance(), nullptr);
+    EXPECT_EQ(DifficultyConfiguration::Instance(assets.world), nullptr);
     try
     {
-        Configuration::RequireAll();
+        Configuration::RequireAll(assets.world);
         FAIL() << "expected a LoadError";
     }
     catch (const LoadError& error)
@@ -99,8 +95,27 @@ TEST(Configuration, MissingAssetIsRetriedAndStopsTheStartNamingAssetAndFolder)
     }
 
     assets.Write("Difficulty.json", R"({"class": "DifficultyConfiguration", "MaxDifficulty": 8.0})");
-    ASSERT_NE(DifficultyConfiguration::Instance(), nullptr);
-    EXPECT_EQ(DifficultyConfiguration::Instance()->MaxDifficulty, 8.0f);
+    ASSERT_NE(DifficultyConfiguration::Instance(assets.world), nullptr);
+    EXPECT_EQ(DifficultyConfiguration::Instance(assets.world)->MaxDifficulty, 8.0f);
+}
+
+TEST(Configuration, EachWorldReadsAndCachesTheAssetsOfItsOwnRoot)
+{
+    OwnAssets own;
+    own.Write("Gameplay.json", R"({"class": "GameplayConfiguration", "MaxForce": 2.5})");
+    GameTestWorld repository; // the repository's assets, side by side with the other World
+    ASSERT_NE(GameplayConfiguration::Instance(own.world), nullptr);
+    ASSERT_NE(GameplayConfiguration::Instance(repository.world), nullptr);
+    EXPECT_EQ(GameplayConfiguration::Instance(own.world)->MaxForce, 2.5f);
+    EXPECT_NE(GameplayConfiguration::Instance(repository.world)->MaxForce, 2.5f);
+
+    // Replacing one World's asset leaves the other's alone.
+    auto replaced = std::make_shared<GameplayConfiguration>(*GameplayConfiguration::Instance(own.world));
+    replaced->MaxForce = 9.0f;
+    const float repositoryForce = GameplayConfiguration::Instance(repository.world)->MaxForce;
+    GameplayConfiguration::SetInstance(own.world, replaced);
+    EXPECT_EQ(GameplayConfiguration::Instance(own.world)->MaxForce, 9.0f);
+    EXPECT_EQ(GameplayConfiguration::Instance(repository.world)->MaxForce, repositoryForce);
 }
 
 TEST(Configuration, AsyncPathDropsTheWordConfiguration)
@@ -109,7 +124,7 @@ TEST(Configuration, AsyncPathDropsTheWordConfiguration)
     EXPECT_EQ(Configuration::AsyncPath("GUIConfiguration"), "_Configuration/GUI");
     GameTestWorld game;
     const std::shared_ptr<GameplayConfiguration> loaded =
-        Configuration::LoadAsync<GameplayConfiguration>().get();
+        Configuration::LoadAsync<GameplayConfiguration>(game.world).get();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->AssetPath(), "_Configuration/Gameplay.json");
 }

@@ -140,9 +140,9 @@ struct Flow
     }
     std::string Analytics() { return ReadFileBytes(game.dir / "analytics.jsonl").value_or(""); }
     // The name of the authored level template for a progress level.
-    static std::string Authored(int level)
+    std::string Authored(int level)
     {
-        return LevelsConfiguration::Instance()->AllLevels.at(static_cast<std::size_t>(level)).Name;
+        return LevelsConfiguration::Instance(game.world)->AllLevels.at(static_cast<std::size_t>(level)).Name;
     }
 };
 
@@ -255,7 +255,8 @@ TEST(GameManager, StateIsSplashScreenUntilTheFirstFrame)
 TEST(GameManager, AuthoredLevelsPlayInsideTheListAndGeneratedOnesAfterIt)
 {
     // A list of three authored levels; the generator builds on the EmptyLevel shell.
-    auto levels = std::make_shared<LevelsConfiguration>(*LevelsConfiguration::Instance());
+    GameTestWorld repository;
+    auto levels = std::make_shared<LevelsConfiguration>(*LevelsConfiguration::Instance(repository.world));
     levels->AllLevels = {{"Level03"}, {"Level01"}, {"Level02"}};
     const std::pair<int, const char*> cases[] = {
         {0, "Level03"}, {1, "Level01"}, {2, "Level02"}, {3, "EmptyLevel"}, {9, "EmptyLevel"}};
@@ -263,7 +264,7 @@ TEST(GameManager, AuthoredLevelsPlayInsideTheListAndGeneratedOnesAfterIt)
     {
         SCOPED_TRACE(level);
         Flow flow;
-        LevelsConfiguration::SetInstance(levels);
+        LevelsConfiguration::SetInstance(flow.game.world, levels);
         flow.SaveLevel(level);
         flow.Reach(GameState::Menu);
         EXPECT_EQ(flow.CurrentLevelName(), name);
@@ -297,12 +298,12 @@ TEST(GameManager, GoToMenuDestroysTheLevelThenLoadsTheNextOneFrameAfterMenu)
     Flow flow;
     flow.Reach(GameState::GameOverWin); // level 0 won: authored level 1 comes next
     flow.Manager().GoToMenu();
-    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0)); // destruction waits for the end of the frame
+    EXPECT_EQ(flow.CurrentLevelName(), flow.Authored(0)); // destruction waits for the end of the frame
     flow.game.Frames(1);
     EXPECT_EQ(flow.CurrentLevelName(), "none");
     EXPECT_EQ(flow.Manager().GetGameState(), GameState::Menu);
     flow.game.Frames(1);
-    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(1));
+    EXPECT_EQ(flow.CurrentLevelName(), flow.Authored(1));
 }
 
 TEST(GameManager, HeldPointerStartsTheLevelOnce)
@@ -319,15 +320,15 @@ TEST(GameManager, HeldPointerStartsTheLevelOnce)
     EXPECT_EQ(flow.Analytics(), kStarted1 + "\n");
     EXPECT_EQ(flow.Manager().Progress.globalLevelDoneCount, 1);
     EXPECT_FALSE(flow.Manager().IsLevelLoading());
-    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0)); // StartFirstLevel plays the level already there
+    EXPECT_EQ(flow.CurrentLevelName(), flow.Authored(0)); // StartFirstLevel plays the level already there
 }
 
 TEST(GameManager, DebugLevelPlaysTheLevelPlacedByHandOnce)
 {
     Flow flow;
-    auto gameplay = std::make_shared<GameplayConfiguration>(*GameplayConfiguration::Instance());
+    auto gameplay = std::make_shared<GameplayConfiguration>(*GameplayConfiguration::Instance(flow.game.world));
     gameplay->DEBUG_LEVEL = true;
-    GameplayConfiguration::SetInstance(gameplay);
+    GameplayConfiguration::SetInstance(flow.game.world, gameplay);
     flow.game.world.CreateObject("HandPlaced").AddComponent<LevelManager>();
 
     flow.Reach(GameState::Gameplay);
@@ -336,7 +337,7 @@ TEST(GameManager, DebugLevelPlaysTheLevelPlacedByHandOnce)
 
     flow.Manager().RestartLevel(); // tears the hand-placed level down: the progress level follows
     flow.game.Frames(1);
-    EXPECT_EQ(flow.CurrentLevelName(), Flow::Authored(0));
+    EXPECT_EQ(flow.CurrentLevelName(), flow.Authored(0));
 }
 
 TEST(GameManager, SecondControllerDestroysItselfAndNeverSaves)

@@ -1,7 +1,7 @@
 #pragma once
 // A headless World with its own empty data directory (removed afterwards), quiet log lines kept in
-// memory, and helpers to read the save file. Configuration caches are reset on both ends, so a test
-// that replaces an asset never leaks it into the next one.
+// memory, and helpers to read the save file. Configuration assets are cached per World, so a test that
+// replaces one never leaks it into the next.
 
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -26,17 +26,6 @@
 namespace tether::test
 {
 namespace fs = std::filesystem;
-
-inline void ResetConfigurationCaches()
-{
-    GameplayConfiguration::SetInstance(nullptr);
-    GUIConfiguration::SetInstance(nullptr);
-    AssetsConfiguration::SetInstance(nullptr);
-    LevelsConfiguration::SetInstance(nullptr);
-    DifficultyConfiguration::SetInstance(nullptr);
-    AudioConfiguration::SetInstance(nullptr);
-    EditorConfiguration::SetInstance(nullptr);
-}
 
 // A fresh folder under the system's temporary folder, named after the running test.
 inline fs::path FreshDirectory(const std::string& prefix)
@@ -71,16 +60,10 @@ class GameTestWorld
 public:
     explicit GameTestWorld(std::uint64_t seed = 7) : dir(FreshDirectory("tether-game")), world(seed)
     {
-        ResetConfigurationCaches();
-        Resources::SetRoot(TETHER_ASSETS_DIR);
         world.GetSystem<Storage>().SetDataDirectory(dir);
         world.GetLog().SetQuiet(true);
     }
-    ~GameTestWorld()
-    {
-        ResetConfigurationCaches();
-        fs::remove_all(dir);
-    }
+    ~GameTestWorld() { fs::remove_all(dir); }
 
     fs::path SavePath() const { return dir / "qvpp"; }
     fs::path CorruptPath() const { return dir / "qvpp.corrupt"; }

@@ -46,9 +46,9 @@ float TopOf(const BoxCollider& box)
 TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
 {
     GameTestWorld game;
-    const LevelsConfiguration& levels = *LevelsConfiguration::Instance();
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance(game.world);
     ASSERT_GE(levels.AllLevels.size(), 5u);
-    const int wall = LayerMask::NameToLayer(game::Layers::WALL);
+    const int wall = LayerMask::NameToLayer(game.world, game::Layers::WALL);
     std::set<SpecialAreaType> kinds;
 
     for (const TemplateRef& ref : levels.AllLevels)
@@ -100,7 +100,7 @@ TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
 TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
 {
     GameTestWorld game;
-    GameObject& root = Resources::LoadTemplate(game.world, AssetsConfiguration::Instance()->PlayerTemplate);
+    GameObject& root = Resources::LoadTemplate(game.world, AssetsConfiguration::Instance(game.world)->PlayerTemplate);
     const InputManager* rig = root.GetComponent<InputManager>();
     ASSERT_NE(rig, nullptr);
     ASSERT_TRUE(rig->RigidbodyLeft && rig->RigidbodyRight);
@@ -113,7 +113,7 @@ TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
     {
         SCOPED_TRACE(ball->GetName());
         EXPECT_TRUE(ball->IsKinematic) << "both balls start stuck";
-        EXPECT_EQ(ball->GetGameObject().GetLayer(), LayerMask::NameToLayer(game::Layers::PLAYER));
+        EXPECT_EQ(ball->GetGameObject().GetLayer(), LayerMask::NameToLayer(game.world, game::Layers::PLAYER));
         bool body = false;
         bool touch = false;
         for (const Collider* collider : ball->GetGameObject().GetComponentsInChildren<Collider>(true))
@@ -121,7 +121,7 @@ TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
             EXPECT_TRUE(collider->CompareTag(game::Tags::PLAYER)) << collider->GetName();
             body = body || (!collider->IsTrigger && &collider->GetGameObject() == &ball->GetGameObject());
             touch = touch || (collider->IsTrigger && collider->GetGameObject().GetLayer() ==
-                                                         LayerMask::NameToLayer(game::Layers::PLAYER_INPUT));
+                                                         LayerMask::NameToLayer(game.world, game::Layers::PLAYER_INPUT));
         }
         EXPECT_TRUE(body) << "a solid collider on the ball";
         EXPECT_TRUE(touch) << "a touch trigger on PlayerInput";
@@ -145,7 +145,7 @@ TEST(Content, RigFallingOffTheFirstLevelEndsItLost)
     game.Frames(2);
     ASSERT_EQ(manager.GetGameState(), GameState::Gameplay);
 
-    InputManager* rig = InputManager::instance.Get();
+    InputManager* rig = InputManager::instance(game.world).Get();
     ASSERT_NE(rig, nullptr);
     rig->UnstickBothBalls(); // as the watchdog does: both fall, and nobody presses
     for (int i = 0; i < 600 && manager.GetGameState() == GameState::Gameplay; ++i)

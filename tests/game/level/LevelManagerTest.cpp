@@ -71,16 +71,16 @@ protected:
 
     LevelFixture()
     {
-        Configuration::RequireAll(); // loaded from the repository, then adjusted
-        GameplayConfiguration::Instance()->DEBUG_LEVEL = true;
-        AssetsConfiguration::Instance()->PlayerTemplate = TemplateRef{"TinyRig"};
+        Configuration::RequireAll(world); // loaded from the repository, then adjusted
+        GameplayConfiguration::Instance(world)->DEBUG_LEVEL = true;
+        AssetsConfiguration::Instance(world)->PlayerTemplate = TemplateRef{"TinyRig"};
         const fs::path root = game.dir / "assets";
         fs::create_directories(root / "templates");
         fs::copy(fs::path(TETHER_ASSETS_DIR) / "settings", root / "settings", fs::copy_options::recursive);
         WriteFileBytes(root / "templates" / "TinyRig.json", kTinyRig);
         WriteFileBytes(root / "templates" / "TinyLevel.json", kTinyLevel);
-        Resources::SetRoot(root);
-        Layers::Reload();
+        Resources::SetRoot(world, root);
+        Layers::Reload(world);
 
         auto source = std::make_unique<ManualPointer>();
         pointer = source.get();
@@ -100,8 +100,8 @@ protected:
     }
     ~LevelFixture() override
     {
-        Resources::SetRoot(TETHER_ASSETS_DIR);
-        Layers::Reload();
+        Resources::SetRoot(world, TETHER_ASSETS_DIR);
+        Layers::Reload(world);
     }
 
     LevelManager& CreateLevel()
@@ -125,7 +125,7 @@ TEST_F(LevelFixture, EnablingCreatesTheRigUnderTheLevelAndHandsItToTheCamera)
     InputManager* rig = level.Player();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->GetGameObject().ParentObject(), &level.GetGameObject());
-    EXPECT_EQ(InputManager::instance.Get(), rig);
+    EXPECT_EQ(InputManager::instance(world).Get(), rig);
     EXPECT_EQ(gameplayCamera->Follow, rig->CameraFollow);
     EXPECT_NEAR(
         glm::distance(gameplayCamera->GetTransform().Position(), menuCamera->GetTransform().Position()), 0.0f,
@@ -136,13 +136,13 @@ TEST_F(LevelFixture, EnablingCreatesTheRigUnderTheLevelAndHandsItToTheCamera)
     LevelManager& next = CreateLevel();
     ASSERT_NE(next.Player(), nullptr);
     EXPECT_NE(next.Player(), rig);
-    EXPECT_EQ(InputManager::instance.Get(), next.Player());
+    EXPECT_EQ(InputManager::instance(world).Get(), next.Player());
     EXPECT_EQ(gameplayCamera->Follow, next.Player()->CameraFollow);
 
     // The level's tree takes its rig with it.
     world.Destroy(next.GetGameObject());
     Frames(1);
-    EXPECT_FALSE(InputManager::instance);
+    EXPECT_FALSE(InputManager::instance(world));
 }
 
 TEST_F(LevelFixture, InvisibleWallsShowOnlyWhileBothBallsFlyDuringGameplay)

@@ -75,7 +75,7 @@ protected:
         config->UseSlowMo = false;
         config->SlowMoThreshold = 2.0f;
         config->PlayerStuckWatchdogTime = 1.0f;
-        GameplayConfiguration::SetInstance(config);
+        GameplayConfiguration::SetInstance(world, config);
         world.GetTime().FixedDeltaTime = kFrame;
         // The main scene's long-lived time manager (one made on demand would reset the scale on its first
         // frame).
@@ -97,7 +97,7 @@ protected:
 
     // ---- Building ----
 
-    static int Layer(const char* name) { return LayerMask::NameToLayer(name); }
+    int Layer(const char* name) { return LayerMask::NameToLayer(world, name); }
 
     BoxCollider& AddBox(const char* name, const char* layer, const glm::vec3& center, const glm::vec3& size)
     {

@@ -230,7 +230,7 @@ TEST_F(RopeFixture, EveryEntryIntoMenuPutsTheEndsBackAndResetsTheRope)
     // The level is gone by the time the game is back in the menu: no rig pulls the ends away again.
     world.Destroy(rig->GetGameObject());
     Frame();
-    ASSERT_FALSE(InputManager::instance);
+    ASSERT_FALSE(InputManager::instance(world));
     for (int entry = 0; entry < 2; ++entry)
     {
         SCOPED_TRACE(entry);

@@ -166,7 +166,7 @@ TEST(GUIManagerVisibility, FirstFrameAppliesGuiVisibleToItsOwnCanvasGroup)
         fixture.config->GuiVisible = !visible;
         fixture.config->OnGuiVisibleValueChanged(fixture.world);
         EXPECT_EQ(group->Alpha, visible ? 0.0f : 1.0f);
-        EXPECT_EQ(GUIManager::instance.Get(), &manager);
+        EXPECT_EQ(GUIManager::instance(fixture.world).Get(), &manager);
     }
 }
 
@@ -206,7 +206,7 @@ protected:
             [this, name]
             {
                 clicks.push_back(name);
-                GUIManager::instance->ButtonOnClick();
+                GUIManager::instance(world)->ButtonOnClick();
             });
     }
     void Tap(float x)

@@ -217,5 +217,5 @@ TEST_F(PanelTest, ASecondSystemDestroysItselfAndTheFirstStaysInCharge)
     second.AddComponent<GUISystem>();
     Frame();
     EXPECT_EQ(world.Find("GUISystem2"), nullptr);
-    EXPECT_EQ(GUISystem::instance.Get(), system);
+    EXPECT_EQ(GUISystem::instance(world).Get(), system);
 }

@@ -39,7 +39,7 @@ protected:
 
     MenuFixture()
     {
-        GameplayConfiguration::Instance()->DEBUG_LEVEL = true;
+        GameplayConfiguration::Instance(world)->DEBUG_LEVEL = true;
         auto source = std::make_unique<ManualPointer>();
         pointer = source.get();
         world.GetSystem<Input>().SetSource(std::move(source));

@@ -68,7 +68,7 @@ struct MainScene
         hand->Frame.Down = false;
         Frames(60);
     }
-    PanelNameID Last() const { return GUISystem::instance->panelHistory.back(); }
+    PanelNameID Last() const { return GUISystem::instance(world)->panelHistory.back(); }
     GameManager& Game() const { return GameManager::Instance(world); }
     Toggle* Switch(const char* row) const
     {
@@ -160,10 +160,10 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
               game.world.Find("Main/Interface/UI/MenuPanel"));
 
     std::set<PanelNameID> ids;
-    for (const Ref<GUIPanel>& panel : GUISystem::instance->allGuiPanels)
+    for (const Ref<GUIPanel>& panel : GUISystem::instance(game.world)->allGuiPanels)
         ids.insert(panel->nameID);
     EXPECT_EQ(ids.size(), 6u);
-    EXPECT_EQ(GUISystem::instance->panelHistory, (std::vector<PanelNameID>{PanelNameID::Menu}));
+    EXPECT_EQ(GUISystem::instance(game.world)->panelHistory, (std::vector<PanelNameID>{PanelNameID::Menu}));
     const Text* level = At<Text>(game.world, "Main/Interface/UI/MenuPanel/View/LevelBadge/LevelText");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->GetText(), "Level 1");
@@ -171,7 +171,7 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
     // A tap away from the controls starts the level; the display replaces the menu.
     scene.TapAt(glm::vec2(270.0f, 480.0f));
     EXPECT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
-    EXPECT_EQ(GUISystem::instance->panelHistory,
+    EXPECT_EQ(GUISystem::instance(game.world)->panelHistory,
               (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::Gameplay}));
     const Text* display = At<Text>(game.world, "Main/Interface/UI/GameplayPanel/View/LevelPanel/LevelLabel");
     ASSERT_NE(display, nullptr);
@@ -183,7 +183,7 @@ TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
     EXPECT_EQ(scene.Last(), PanelNameID::Gameplay);
     scene.Press("ResumeButton");
     EXPECT_EQ(scene.world.GetTime().TimeScale, 1.0f);
-    EXPECT_EQ(GUISystem::instance->panelHistory,
+    EXPECT_EQ(GUISystem::instance(game.world)->panelHistory,
               (std::vector<PanelNameID>{PanelNameID::Menu, PanelNameID::Gameplay, PanelNameID::Gameplay}));
 }
 

@@ -48,7 +48,7 @@ public:
     explicit PanelWorld(bool backButton = true)
     {
         config->physicalBackButtonEnable = backButton;
-        GUIConfiguration::SetInstance(config);
+        GUIConfiguration::SetInstance(world, config);
         auto source = std::make_unique<HandInput>();
         hand = source.get();
         world.GetSystem<Input>().SetSource(std::move(source));

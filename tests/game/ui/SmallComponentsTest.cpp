@@ -19,7 +19,7 @@ using namespace tether::test;
 TEST_F(PanelTest, HighlightsPulseEachObjectInTurnOnce)
 {
     // The repository's curve rises to 1 at half time and falls back to 0: each object pulses to ScaleTo.
-    ASSERT_NE(GameplayConfiguration::Instance(), nullptr);
+    ASSERT_NE(GameplayConfiguration::Instance(world), nullptr);
     GameObject& first = world.CreateObject("First");
     GameObject& second = world.CreateObject("Second");
     GameObject& holder = world.CreateInertObject("Highlights");

@@ -1,0 +1,507 @@
+// Reading authored JSON: files, parsing, messages and the field readers (see JsonReading.h).
+//
+// Index
+//   ---- Files ----
+//   ---- Parsing ----
+//   ---- Messages ----
+//   ---- Field values ----   one reader per FieldKind
+
+#include "engine/assets/JsonReading.h"
+
+#include "engine/assets/Curve.h"
+#include "engine/core/Assert.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace tether::assets
+{
+// ---- Files ----
+
+bool IsFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& path)
+{
+    if (!IsFile(path))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ShownFile(const std::filesystem::path& root, const std::filesystem::path& file)
+{
+    std::error_code error;
+    const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
+    if (error)
+        return file.string();
+    const std::filesystem::path full = std::filesystem::weakly_canonical(file, error);
+    if (error)
+        return file.string();
+    const std::filesystem::path relative = full.lexically_relative(canonicalRoot);
+    if (relative.empty() || *relative.begin() == "..")
+        return file.string();
+    return relative.generic_string();
+}
+
+AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& relative)
+{
+    const std::filesystem::path path = root / relative;
+    AssetJson file{ShownFile(root, path), {}};
+    const std::optional<std::string> text = ReadFileText(path);
+    if (!text)
+        throw LoadError(file.shown, "", "file not found");
+    file.json = ParseJson(*text, file.shown);
+    return file;
+}
+
+// ---- Parsing ----
+
+namespace
+{
+// Tracks where the parser is, so that a key given twice in one object (which the JSON library would
+// silently collapse into one) is reported with its pointer.
+class DuplicateKeyCheck
+{
+public:
+    explicit DuplicateKeyCheck(const std::string& file) : _file(file) {}
+
+    bool operator()(int /*depth*/, nlohmann::detail::parse_event_t event, Json& parsed)
+    {
+        using Event = nlohmann::detail::parse_event_t;
+        switch (event)
+        {
+            case Event::object_start:
+            case Event::array_start:
+                _levels.push_back(Level{event == Event::object_start, {}, {}, 0});
+                break;
+            case Event::key:
+            {
+                Level& level = _levels.back();
+                level.key = parsed.get<std::string>();
+                if (std::find(level.keys.begin(), level.keys.end(), level.key) != level.keys.end())
+                    throw LoadError(_file, Pointer(), "duplicate key " + Quoted(level.key));
+                level.keys.push_back(level.key);
+                break;
+            }
+            case Event::object_end:
+            case Event::array_end:
+                _levels.pop_back();
+                ElementDone();
+                break;
+            case Event::value:
+                ElementDone();
+                break;
+        }
+        return true;
+    }
+
+private:
+    struct Level
+    {
+        bool isObject;
+        std::vector<std::string> keys;
+        std::string key;       // objects: the member being read
+        std::size_t index = 0; // arrays: the element being read
+    };
+
+    void ElementDone()
+    {
+        if (!_levels.empty() && !_levels.back().isObject)
+            ++_levels.back().index;
+    }
+
+    std::string Pointer() const
+    {
+        std::string pointer;
+        for (const Level& level : _levels)
+            pointer = level.isObject ? Child(pointer, level.key) : Child(pointer, level.index);
+        return pointer;
+    }
+
+    const std::string& _file;
+    std::vector<Level> _levels;
+};
+
+} // namespace
+
+Json ParseJson(const std::string& text, const std::string& shown)
+{
+    try
+    {
+        return Json::parse(text, DuplicateKeyCheck(shown));
+    }
+    catch (const Json::parse_error& error)
+    {
+        // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...".
+        const std::string what = error.what();
+        const std::size_t at = what.find("at line");
+        throw LoadError(shown, "",
+                        "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
+    }
+}
+
+// ---- Messages ----
+
+std::string Child(const std::string& pointer, std::string_view key)
+{
+    std::string out = pointer + "/";
+    for (char c : key)
+    {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Child(const std::string& pointer, std::size_t index)
+{
+    return pointer + "/" + std::to_string(index);
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
+
+// How a found value reads in a message: scalars as written (shortened), containers by kind.
+std::string Shown(const Json& value)
+{
+    switch (value.type())
+    {
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array of " + std::to_string(value.size());
+        case Json::value_t::null:
+            return "null";
+        default:
+            break;
+    }
+    std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kLongest = 40;
+    if (text.size() > kLongest)
+    {
+        std::size_t cut = kLongest - 3;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        text = text.substr(0, cut) + "...";
+    }
+    return text;
+}
+
+// ---- Field values ----
+
+bool ReadBool(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    if (!json.is_boolean())
+        reader.Expected(pointer, "true or false", json);
+    return json.get<bool>();
+}
+
+namespace
+{
+constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+} // namespace
+
+int ReadInt(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    if (!json.is_number_integer())
+        reader.Expected(pointer, "an integer", json);
+    const bool inRange = json.is_number_unsigned()
+                             ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
+                             : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
+    if (!inRange)
+        reader.Expected(
+            pointer, "an integer from " + std::to_string(kIntMin) + " to " + std::to_string(kIntMax), json);
+    return static_cast<int>(json.get<std::int64_t>());
+}
+
+double ReadDouble(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    if (!json.is_number())
+        reader.Expected(pointer, "a number", json);
+    return json.get<double>();
+}
+
+float ReadFloat(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    const double value = ReadDouble(reader, json, pointer);
+    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+        reader.Expected(pointer, "a number within float range", json);
+    return static_cast<float>(value);
+}
+
+std::string ReadString(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    if (!json.is_string())
+        reader.Expected(pointer, "a string", json);
+    return json.get<std::string>();
+}
+
+
+namespace
+{
+glm::vec4 ReadColour(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    constexpr const char* kWhat = "a colour [r, g, b, a] or \"#RRGGBB\" or \"#RRGGBBAA\"";
+    if (json.is_array())
+        return ReadFloats<4>(reader, json, pointer, kWhat);
+    if (!json.is_string())
+        reader.Expected(pointer, kWhat, json);
+    const std::string text = json.get<std::string>();
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        reader.Expected(pointer, kWhat, json);
+    const auto digit = [&](char c) -> int
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        reader.Expected(pointer, kWhat, json);
+    };
+    glm::vec4 colour(1.0f);
+    for (std::size_t channel = 0; channel * 2 + 1 < text.size(); ++channel)
+        colour[static_cast<int>(channel)] =
+            float(digit(text[1 + channel * 2]) * 16 + digit(text[2 + channel * 2])) / 255.0f;
+    return colour;
+}
+} // namespace
+
+void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const Json& json,
+                      const std::string& pointer, ReservedKeys reserved)
+{
+    if (!json.is_object())
+        reader.Expected(pointer, "an object", json);
+    for (const auto& [key, value] : json.items())
+    {
+        if (std::find(reserved.begin(), reserved.end(), key) != reserved.end())
+            continue;
+        const std::string at = Child(pointer, key);
+        const FieldInfo* field = info.FindField(key);
+        if (!field)
+            reader.Fail(at, "unknown field " + Quoted(key) + (info.name.empty() ? "" : " of " + info.name));
+        ReadField(reader, *field->type, field->access(self), value, at);
+    }
+}
+
+namespace
+{
+void ReadCurve(Reader& reader, Curve& curve, const Json& json, const std::string& pointer)
+{
+    if (!json.is_object())
+        reader.Expected(pointer, "a curve {\"keys\": [...]}", json);
+    curve.Keys.clear();
+    for (const auto& [key, value] : json.items())
+    {
+        const std::string at = Child(pointer, key);
+        if (key != "keys")
+            reader.Fail(at, "unknown key " + Quoted(key) + " of a curve (expected \"keys\")");
+        if (!value.is_array())
+            reader.Expected(at, "an array of keys", value);
+        curve.Keys.resize(value.size());
+        const FieldType& keyType = FieldTypeOf<CurveKey>();
+        for (std::size_t i = 0; i < value.size(); ++i)
+        {
+            const std::string keyAt = Child(at, i);
+            ReadField(reader, keyType, &curve.Keys[i], value[i], keyAt);
+            for (const char* required : {"time", "value"})
+                if (!value[i].contains(required))
+                    reader.Fail(keyAt, "missing " + Quoted(required));
+            if (i > 0 && curve.Keys[i].Time < curve.Keys[i - 1].Time)
+                reader.Fail(Child(keyAt, "time"), "keys must be in time order");
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+void ReadEventHook(Reader& reader, EventHook& hook, const Json& json, const std::string& pointer)
+{
+    if (!json.is_array())
+        reader.Expected(pointer, "an array of {\"target\", \"component\", \"method\"}", json);
+    if (!json.empty() && !reader.root)
+        reader.Fail(pointer, "event hooks are only allowed in scenes and templates");
+    hook.Entries.clear();
+    hook.Entries.resize(json.size());
+    const TypeRegistry& registry = TypeRegistry::Instance();
+    for (std::size_t i = 0; i < json.size(); ++i)
+    {
+        const Json& item = json[i];
+        const std::string at = Child(pointer, i);
+        if (!item.is_object())
+            reader.Expected(at, "an object {\"target\", \"component\", \"method\"}", item);
+        for (const auto& [key, value] : item.items())
+            if (key != "target" && key != "component" && key != "method" && key != "argument")
+                reader.Fail(Child(at, key),
+                            "unknown key " + Quoted(key) + " (expected target, component, method, argument)");
+        for (const char* required : {"target", "component", "method"})
+            if (!item.contains(required))
+                reader.Fail(at, "missing " + Quoted(required));
+
+        EventHookEntry& entry = hook.Entries[i];
+        entry.TargetPath = ReadString(reader, item.at("target"), Child(at, "target"));
+        const std::string typeName = ReadString(reader, item.at("component"), Child(at, "component"));
+        const TypeInfo* type = registry.Find(std::string_view(typeName));
+        if (!type)
+            reader.Fail(Child(at, "component"), "unknown component type " + Quoted(typeName));
+        entry.Method = ReadString(reader, item.at("method"), Child(at, "method"));
+        const MethodInfo* method = type->FindMethod(entry.Method);
+        if (!method)
+            reader.Fail(Child(at, "method"), typeName + " has no method " + Quoted(entry.Method));
+
+        const std::string argumentAt = Child(at, "argument");
+        const auto argument = item.find("argument");
+        const bool given = argument != item.end();
+        const std::string callName = typeName + "." + entry.Method;
+        switch (method->arg)
+        {
+            case ArgKind::None:
+                if (given)
+                    reader.Fail(argumentAt, callName + " takes no argument");
+                entry.Argument = std::monostate{};
+                break;
+            case ArgKind::Bool:
+                if (given && !argument->is_boolean())
+                    reader.Expected(argumentAt, "true or false (" + callName + " takes a bool)", *argument);
+                entry.Argument = given ? argument->get<bool>() : false;
+                break;
+            case ArgKind::Int:
+                if (given && !argument->is_number_integer())
+                    reader.Expected(argumentAt, "an integer (" + callName + " takes an int)", *argument);
+                entry.Argument = given ? ReadInt(reader, *argument, argumentAt) : 0;
+                break;
+            case ArgKind::Float:
+                if (given && !argument->is_number())
+                    reader.Expected(argumentAt, "a number (" + callName + " takes a float)", *argument);
+                entry.Argument = given ? ReadFloat(reader, *argument, argumentAt) : 0.0f;
+                break;
+            case ArgKind::String:
+                if (given && !argument->is_string())
+                    reader.Expected(argumentAt, "a string (" + callName + " takes a string)", *argument);
+                entry.Argument = given ? argument->get<std::string>() : std::string();
+                break;
+        }
+        reader.hooks.push_back(PendingHook{&entry, type, at});
+    }
+}
+} // namespace
+
+void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json,
+               const std::string& pointer)
+{
+    switch (type.kind)
+    {
+        case FieldKind::Bool:
+            *static_cast<bool*>(value) = ReadBool(reader, json, pointer);
+            break;
+        case FieldKind::Int:
+            *static_cast<int*>(value) = ReadInt(reader, json, pointer);
+            break;
+        case FieldKind::Float:
+            *static_cast<float*>(value) = ReadFloat(reader, json, pointer);
+            break;
+        case FieldKind::Double:
+            *static_cast<double*>(value) = ReadDouble(reader, json, pointer);
+            break;
+        case FieldKind::String:
+            *static_cast<std::string*>(value) = ReadString(reader, json, pointer);
+            break;
+        case FieldKind::Enum:
+        {
+            const EnumInfo& info = *type.enumInfo;
+            std::string names;
+            for (const auto& [member, number] : info.members)
+                names += (names.empty() ? "" : ", ") + member;
+            const std::string what = "a " + info.typeName + " (one of " + names + ")";
+            if (!json.is_string())
+                reader.Expected(pointer, what, json);
+            const std::optional<int> parsed = info.Parse(json.get<std::string>());
+            if (!parsed)
+                reader.Expected(pointer, what, json);
+            type.enumSet(value, *parsed);
+            break;
+        }
+        case FieldKind::Vec2:
+            *static_cast<glm::vec2*>(value) = ReadFloats<2>(reader, json, pointer, "[x, y]");
+            break;
+        case FieldKind::Vec3:
+            *static_cast<glm::vec3*>(value) = ReadFloats<3>(reader, json, pointer, "[x, y, z]");
+            break;
+        case FieldKind::Vec4:
+            *static_cast<glm::vec4*>(value) = ReadColour(reader, json, pointer);
+            break;
+        case FieldKind::Quat:
+            *static_cast<glm::quat*>(value) =
+                EulerDegreesToQuat(ReadFloats<3>(reader, json, pointer, "Euler degrees [x, y, z]"));
+            break;
+        case FieldKind::ObjectRef:
+        {
+            Handle& handle = *type.refHandle(value);
+            handle = {};
+            if (json.is_null())
+                break;
+            if (!json.is_string())
+                reader.Expected(pointer, "a path in this file or null", json);
+            if (!reader.root)
+                reader.Fail(pointer, "object references are only allowed in scenes and templates");
+            reader.refs.push_back(PendingRef{&type, value, json.get<std::string>(), pointer});
+            break;
+        }
+        case FieldKind::TemplateRef:
+        {
+            auto& ref = *static_cast<TemplateRef*>(value);
+            ref.Name.clear();
+            if (json.is_null())
+                break;
+            if (!json.is_string() || json.get<std::string>().empty())
+                reader.Expected(pointer, "a template name or null", json);
+            const std::string name = json.get<std::string>();
+            const std::string file = "templates/" + name + ".json";
+            if (!IsFile(reader.Root() / file))
+                reader.Fail(pointer, "no template " + Quoted(name) + " (" + file + " not found)");
+            ref.Name = name;
+            break;
+        }
+        case FieldKind::EventHook:
+            ReadEventHook(reader, *static_cast<EventHook*>(value), json, pointer);
+            break;
+        case FieldKind::Curve:
+            ReadCurve(reader, *static_cast<Curve*>(value), json, pointer);
+            break;
+        case FieldKind::Struct:
+            ReadStructFields(reader, *type.structInfo(), value, json, pointer);
+            break;
+        case FieldKind::Array:
+        {
+            if (!json.is_array())
+                reader.Expected(pointer, "an array", json);
+            // Sized once: pending references point into the elements.
+            type.arrayResize(value, json.size());
+            const FieldType& element = *type.element();
+            for (std::size_t i = 0; i < json.size(); ++i)
+                ReadField(reader, element, type.arrayAt(value, i), json[i], Child(pointer, i));
+            break;
+        }
+    }
+}
+} // namespace tether::assets
