@@ -5,8 +5,7 @@
 // A deliberate change of behaviour updates these values in the same commit, with the reason in its
 // message. To print fresh values (a table to paste over kPinned, then clang-format):
 //
-//     build/tests/test_e2e --gtest_also_run_disabled_tests \
-//         --gtest_filter=StateHashTest.DISABLED_PrintPinned
+//     build/tests/test_e2e --gtest_also_run_disabled_tests --gtest_filter=StateHashTest.DISABLED_PrintPinned
 //
 // When the recordings themselves no longer win (the input means something else now), the bot records them
 // again into tests/data/replays/ (--autoplay --levels 1 from the same saves and seeds) with
