@@ -115,6 +115,9 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
     auto* screenshotOption = app.add_option("--screenshot", o.ScreenshotFile,
                                             "PNG of the last frame (offscreen without a display)")
                                  ->type_name("FILE");
+    app.add_option("--state-hashes", o.StateHashFile,
+                   "Write \"frame hash\" lines to FILE: a hash of the game's state after each frame")
+        ->type_name("FILE");
     auto* autoplayOption = app.add_flag("--autoplay", o.Autoplay, "A bot plays through the pointer input");
     auto* levelsOption = app.add_option("--levels", levels, "Stop after N won levels")
                              ->type_name("N")

@@ -1,6 +1,6 @@
 // Index
 //   ---- Failure lines ----
-//   ---- Set-up ----       log, seed, storage, input
+//   ---- Set-up ----       log, seed, storage, input, state hashes
 //   ---- The run ----      scene, then headless or windowed frames
 
 #include "app/GameRun.h"
@@ -19,6 +19,7 @@
 #include "engine/render/gl/WindowedRun.h"
 #include "game/GameTypes.h"
 #include "game/core/GameplayConfiguration.h"
+#include "game/tools/StateHash.h"
 
 #include <fmt/format.h>
 
@@ -94,6 +95,15 @@ int RunGame(const RunOptions& options)
         if (!recorder)
             return Fail(&world, options, kExitUsage, "--record: " + error);
         recorder->Attach(input);
+    }
+
+    if (!options.StateHashFile.empty())
+    {
+        std::string error;
+        std::unique_ptr<StateHashLog> hashes = StateHashLog::Open(world, options.StateHashFile, error);
+        if (!hashes)
+            return Fail(&world, options, kExitUsage, "--state-hashes: " + error);
+        world.SetSystem(std::move(hashes));
     }
 
     FrameHooks hooks;

@@ -19,6 +19,7 @@ struct RunOptions
     std::string InputFile;              // replay this pointer input
     std::string RecordFile;             // record the pointer input here
     std::string ScreenshotFile;         // PNG of the last frame
+    std::string StateHashFile;          // one "frame hash" line per frame here (game/tools/StateHash.h)
     bool Autoplay = false;              // the bot plays
     std::optional<int> Levels;          // stop after this many won levels
     bool ClearData = false;             // delete the save file and preferences, then exit
