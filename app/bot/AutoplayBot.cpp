@@ -280,8 +280,7 @@ PointerFrame AutoplayBot::FlightFrame(GameState state, InputManager& rig)
     if (!selected)
         return Up();
     const bool both = rig.IsBoostMovement();
-    Rigidbody* other =
-        selected == rig.RigidbodyLeft.Get() ? rig.RigidbodyRight.Get() : rig.RigidbodyLeft.Get();
+    Rigidbody* other = rig.OtherBall(*selected);
     const double elapsed = _releasedAt >= 0.0 ? _world.GetTime().ScaledTime - _releasedAt : 1e9;
     const bool planned = _plan.Target && _plan.TargetBall;
     const char* reason = nullptr;
@@ -295,7 +294,7 @@ PointerFrame AutoplayBot::FlightFrame(GameState state, InputManager& rig)
         {
             const glm::vec3 position = target->GetTransform().Position();
             const WallBehind wall = _planner.WallAt(position);
-            if (wall.Wall == _plan.Target && ThrowPlanner::Wants(rig, *target, wall))
+            if (wall.Wall == _plan.Target && Wants(rig, *target, wall))
             {
                 const float frameSeconds = _world.GetTime().TimeScale / 60.0f;
                 const glm::vec3 ahead = position + target->Velocity() * (1.5f * frameSeconds);
@@ -316,7 +315,7 @@ PointerFrame AutoplayBot::FlightFrame(GameState state, InputManager& rig)
             if (!ball)
                 continue;
             const WallBehind wall = _planner.WallAt(ball->GetTransform().Position());
-            if (ThrowPlanner::Wants(rig, *ball, wall) &&
+            if (Wants(rig, *ball, wall) &&
                 (both || ball->Velocity().y <= 0.5f || elapsed > late + kSalvageAnyway))
             {
                 reason = both ? "both balls fly" : "off plan";

@@ -1,5 +1,6 @@
 // InputManager: the rig's pointer handling, the held ball, the launch, slow motion and trails, sticking to
-// walls with the special-area rules, the flight correction, the watchdog and the yardstick start.
+// walls with the special-area rules, the flight correction, the watchdog and the yardstick start. The
+// rules of the launch, the leash and the walls are LaunchRules'.
 //
 // Index
 //   ---- Description and creation ----
@@ -12,7 +13,6 @@
 //   ---- Watchdog and joint ----
 
 #include "game/player/InputManager.h"
-#include "game/util/Vector3Extensions.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/World.h"
@@ -31,6 +31,7 @@
 #include "game/core/NameTables.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/util/MathHelper.h"
+#include "game/util/Vector3Extensions.h"
 
 #include <glm/geometric.hpp>
 
@@ -41,18 +42,6 @@ namespace tether
 namespace
 {
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
-
-bool IsSpecialArea(const Collider& wall)
-{
-    return wall.CompareTag(game::Tags::SPECIAL_AREA);
-}
-
-// The kind of a tagged wall; a tagged wall without its SpecialArea reads as a plain one.
-SpecialAreaType AreaTypeOf(const Collider& wall)
-{
-    const SpecialArea* area = wall.GetComponent<SpecialArea>();
-    return area ? area->Type : SpecialAreaType::None;
-}
 } // namespace
 
 // ---- Description and creation ----
@@ -133,11 +122,19 @@ bool InputManager::CanSelectRigidbody(const Rigidbody& rigidbody) const
     return !rigidbody.IsKinematic;
 }
 
+RigBall InputManager::SideOf(const Rigidbody& ball) const
+{
+    return &ball == RigidbodyRight.Get() ? RigBall::Right : RigBall::Left;
+}
+
+Rigidbody* InputManager::OtherBall(const Rigidbody& ball) const
+{
+    return &ball == RigidbodyLeft.Get() ? RigidbodyRight.Get() : RigidbodyLeft.Get();
+}
+
 float InputManager::LaunchForce(float distance, float maxDistance, float maxForce)
 {
-    if (distance <= maxDistance)
-        return maxForce * distance / maxDistance;
-    return maxForce + maxForce * (distance - maxDistance) / (2.0f * maxDistance);
+    return LaunchRules::LaunchForce(distance, maxDistance, maxForce);
 }
 
 // ---- Per frame ----
@@ -199,7 +196,7 @@ void InputManager::UpdateInput()
         if (const Rigidbody* other = OtherRigidbody())
             _startingLength =
                 glm::distance(ball->GetTransform().Position(), other->GetTransform().Position());
-        TouchingAreaTypeOf(*ball) = SpecialAreaType::None;
+        TouchingAreaRecordOf(*ball) = SpecialAreaType::None;
         return;
     }
 
@@ -264,20 +261,16 @@ void InputManager::HoldSelectedRigidbody(float /*fixedDeltaTime*/)
         return;
     const glm::vec3 touch = _touchPosition;
     const glm::vec3 anchor = other->Position();
-    const float leash = Config().RigidbodiesMaxDistance;
+    const float maxDistance = Config().RigidbodiesMaxDistance;
     const float distance = glm::distance(touch, anchor);
 
-    // The leash is R; a grab made farther apart starts at the grab distance and only shrinks toward R.
+    // A grab made farther apart than R starts the leash at the grab distance, which only shrinks toward R.
+    const float leash = LaunchRules::LeashLength(_startingLength, maxDistance);
     glm::vec3 target = touch;
-    if (_startingLength > leash)
-    {
-        if (distance > _startingLength)
-            target = anchor + MathHelper::DirectionTo(anchor, touch) * _startingLength;
-        else
-            _startingLength = distance;
-    }
-    else if (distance > leash)
+    if (distance > leash)
         target = anchor + MathHelper::DirectionTo(anchor, touch) * leash;
+    else if (_startingLength > maxDistance)
+        _startingLength = distance;
 
     // One unit in front of whatever surface lies behind the target point.
     const float surface = SurfaceDepthBehind(target - glm::vec3(0.0f, 0.0f, kSurfaceRayBack));
@@ -294,8 +287,8 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     if (position.z < surface - 1.0f - kSurfaceTolerance)
     {
         selected->SetConstraints(_constraintsNoZ);
-        selected->SetPosition(Vector3Extensions::MoveTowards(position, glm::vec3(position.x, position.y, surface),
-                                          kFlightDriftSpeed * fixedDeltaTime));
+        selected->SetPosition(Vector3Extensions::MoveTowards(
+            position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
     }
 
     // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly).
@@ -326,24 +319,22 @@ void InputManager::UseForce()
     _startingForceVector = MathHelper::DirectionTo(from, to);
 
     const GameplayConfiguration& config = Config();
-    const float force = LaunchForce(distance, config.RigidbodiesMaxDistance, config.MaxForce);
-    switch (OtherRbRestingOn())
+    const float force = LaunchRules::LaunchForce(distance, config.RigidbodiesMaxDistance, config.MaxForce);
+    const SpecialAreaType anchorArea = OtherRbRestingOn();
+    const float impulse = LaunchRules::LaunchImpulse(anchorArea, force, config.BoosterForceModifier,
+                                                     config.YardstickForceModifier);
+    const bool yardstick = LaunchRules::IsYardstickLaunch(anchorArea);
+    const bool both = LaunchRules::ThrowsBoth(anchorArea);
+    if (yardstick)
     {
-        case SpecialAreaType::Finish:
-            selected->SetUseGravity(false);
-            selected->SetMass(kFinishMass);
-            AddForceToSelected(force * kFinishForceFactor * config.YardstickForceModifier);
-            SwitchToBoostTrails();
-            break;
-        case SpecialAreaType::Booster:
-            AddForceToSelected(force * config.BoosterForceModifier);
-            AddForceToOther(force * config.BoosterForceModifier);
-            SwitchToBoostTrails();
-            break;
-        default:
-            AddForceToSelected(force);
-            break;
+        selected->SetUseGravity(false);
+        selected->SetMass(kFinishMass);
     }
+    AddForceToSelected(impulse);
+    if (both)
+        AddForceToOther(impulse);
+    if (yardstick || both)
+        SwitchToBoostTrails();
     World& world = GetWorld();
     _forceUsedTime.Set(static_cast<float>(world.GetTime().ScaledTime));
     HapticsManager::Instance(world).PlayActionVibration();
@@ -379,9 +370,14 @@ void InputManager::AddForceToOther(float force)
     _bothRigidbodiesInMotion = true;
 }
 
-SpecialAreaType& InputManager::TouchingAreaTypeOf(const Rigidbody& ball)
+SpecialAreaType& InputManager::TouchingAreaRecordOf(const Rigidbody& ball)
 {
-    return &ball == RigidbodyRight.Get() ? _rightRbTouchingAreaType : _leftRbTouchingAreaType;
+    return SideOf(ball) == RigBall::Right ? _rightRbTouchingAreaType : _leftRbTouchingAreaType;
+}
+
+SpecialAreaType InputManager::TouchingAreaTypeOf(const Rigidbody& ball) const
+{
+    return SideOf(ball) == RigBall::Right ? _rightRbTouchingAreaType : _leftRbTouchingAreaType;
 }
 
 SpecialAreaType InputManager::OtherRbRestingOn() const
@@ -464,29 +460,16 @@ std::optional<RaycastHit> InputManager::WallBehind(const Rigidbody& ball) const
 
 bool InputManager::CanStickToWall(const Collider& wall, const Rigidbody& ball) const
 {
-    if (!IsSpecialArea(wall))
-        return true;
-    switch (AreaTypeOf(wall))
-    {
-        case SpecialAreaType::LeftOnly:
-            return &ball != RigidbodyRight.Get();
-        case SpecialAreaType::RightOnly:
-            return &ball != RigidbodyLeft.Get();
-        case SpecialAreaType::NonSticky:
-            return false;
-        default:
-            return true;
-    }
+    return LaunchRules::AreaTakesBall(LaunchRules::AreaKindOf(wall), SideOf(ball));
 }
 
 void InputManager::TryStickToWall(Collider& wall, Rigidbody& ball)
 {
+    // The ball records the kind of a wall that takes it (None for a plain wall); a refused ball keeps its
+    // record.
     const bool accepted = CanStickToWall(wall, ball);
-    SpecialAreaType& kind = TouchingAreaTypeOf(ball);
-    if (!IsSpecialArea(wall))
-        kind = SpecialAreaType::None;
-    else if (accepted)
-        kind = AreaTypeOf(wall);
+    if (accepted)
+        TouchingAreaRecordOf(ball) = LaunchRules::AreaKindOf(wall);
     if (_bothRigidbodiesInMotion)
         SwitchToDefaultTrails();
     if (accepted)
@@ -543,10 +526,12 @@ Routine InputManager::SplashRoutine(Ref<GameObject> splash)
 
 void InputManager::CheckForWin(const Collider& wall)
 {
-    if (!IsSpecialArea(wall) || AreaTypeOf(wall) != SpecialAreaType::Finish)
+    // Only the finish asks for the game manager (the lookup makes one where there is none).
+    const SpecialAreaType kind = LaunchRules::AreaKindOf(wall);
+    if (kind != SpecialAreaType::Finish)
         return;
     GameManager& game = GameManager::Instance(GetWorld());
-    if (game.GetGameState() == GameState::Gameplay)
+    if (LaunchRules::OpensYardstick(kind, game.GetGameState()))
         game.OnYardstickStart();
 }
 

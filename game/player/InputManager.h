@@ -6,6 +6,7 @@
 //   - dragging moves the held ball on a leash around the other ball;
 //   - the release throws the held ball toward the other one, harder the farther it was pulled;
 //   - a press while a thrown ball flies sticks it to the wall behind it (+z), if that wall accepts it.
+// The launch, leash and sticking rules themselves are LaunchRules, which the autoplay bot predicts with.
 //
 // Per frame (unless the game is won, or the menu blocks input): pointer, camera follow point, slow
 // motion, trails, watchdog. Per physics step: the held ball is placed, then a flying ball is corrected.
@@ -20,6 +21,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/core/QVTime.h"
+#include "game/player/LaunchRules.h"
 #include "game/player/SpecialArea.h"
 
 #include <glm/vec3.hpp>
@@ -52,14 +54,15 @@ public:
     // a hair nearer than that in flight; it is not "in front" until it is farther than this.
     static constexpr float kSurfaceTolerance = 1e-3f;
     static constexpr float kSlowMoTimeScale = 0.2f;
-    static constexpr float kSlowMoDuration = 0.1f;    // seconds of scaled time
-    static constexpr float kSlowMoReturnTime = 0.3f;  // real seconds back to normal speed
-    static constexpr float kSlowMoArmDelay = 0.3f;    // seconds of scaled time after a launch
-    static constexpr float kTrailReturnDelay = 0.2f;  // seconds of scaled time after a launch
-    static constexpr float kFinishMass = 5.0f;        // kilograms, the yardstick-thrown ball
-    static constexpr float kFinishForceFactor = 5.0f; // on top of YardstickForceModifier
-    static constexpr float kSnapDuration = 0.15f;     // seconds, a stuck ball to z = 0
-    static constexpr float kSplashTime = 1.0f;        // seconds of scaled time
+    static constexpr float kSlowMoDuration = 0.1f;   // seconds of scaled time
+    static constexpr float kSlowMoReturnTime = 0.3f; // real seconds back to normal speed
+    static constexpr float kSlowMoArmDelay = 0.3f;   // seconds of scaled time after a launch
+    static constexpr float kTrailReturnDelay = 0.2f; // seconds of scaled time after a launch
+    static constexpr float kSnapDuration = 0.15f;    // seconds, a stuck ball to z = 0
+    static constexpr float kSplashTime = 1.0f;       // seconds of scaled time
+    // The yardstick launch's mass (kilograms) and force factor, from LaunchRules.
+    static constexpr float kFinishMass = LaunchRules::kFinishMass;
+    static constexpr float kFinishForceFactor = LaunchRules::kFinishForceFactor;
 
     // ---- Engine-set values (the rig template) ----
     Ref<Rigidbody> RigidbodyLeft;
@@ -83,13 +86,17 @@ public:
     RaycastHit PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const;
     // Either ball while both are stuck (kinematic); otherwise only a ball that is not kinematic.
     bool CanSelectRigidbody(const Rigidbody& rigidbody) const;
+    // Which of the rig's balls `ball` is: Right for RigidbodyRight, Left for any other.
+    RigBall SideOf(const Rigidbody& ball) const;
+    // The rig's other ball: RigidbodyRight for the left ball, RigidbodyLeft for any other.
+    Rigidbody* OtherBall(const Rigidbody& ball) const;
 
-    // The launch impulse for a pull of `distance` (balls' 3D distance at the release): F d / R up to R,
-    // then F + F (d - R) / (2R) without a cap.
+    // The launch impulse for a pull (LaunchRules::LaunchForce).
     static float LaunchForce(float distance, float maxDistance, float maxForce);
 
     // ---- Sticking and the outcome ----
     void TryStickToWall(Collider& wall, Rigidbody& ball);
+    // Whether the wall takes the ball (LaunchRules::AreaTakesBall with the wall's kind).
     bool CanStickToWall(const Collider& wall, const Rigidbody& ball) const;
     void StickToWall(Rigidbody& ball);
     void CheckForWin(const Collider& wall);
@@ -111,6 +118,8 @@ public:
     float StartingLength() const { return _startingLength; }
     SpecialAreaType LeftRbTouchingAreaType() const { return _leftRbTouchingAreaType; }
     SpecialAreaType RightRbTouchingAreaType() const { return _rightRbTouchingAreaType; }
+    // The kind of area `ball` last stuck on (None since its last grab, or on a plain wall).
+    SpecialAreaType TouchingAreaTypeOf(const Rigidbody& ball) const;
     bool IsJointBroke() const { return _jointBroke; }
     bool IsFirstForceMovement() const { return _isFirstForceMovement; }
 
@@ -125,7 +134,7 @@ private:
     void CorrectFlight(float fixedDeltaTime);
     bool MenuBlocksInput() const;
     Rigidbody* OtherRigidbody() const; // _otherRigidbody
-    SpecialAreaType& TouchingAreaTypeOf(const Rigidbody& ball);
+    SpecialAreaType& TouchingAreaRecordOf(const Rigidbody& ball);
     SpecialAreaType OtherRbRestingOn() const;
     void SwitchToBoostTrails();
     void SwitchToDefaultTrails();

@@ -1,0 +1,394 @@
+// WallSnapshot: the static boxes of the scene, the wall grid over them and the casts straight ahead that
+// they answer in place of the physics world.
+//
+// Index
+//   ---- Taking the snapshot ----  the bot's wish, the boxes with the rig's rules for each, the wall grid
+//   ---- Casts straight ahead ----  a box's entry, the nearest box, the wall behind a point
+//   ---- Keeping the snapshot ----  whether the scene still is what was taken
+
+#include "app/bot/WallSnapshot.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/NameTables.h"
+#include "game/player/InputManager.h"
+#include "game/player/LaunchRules.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tether::bot
+{
+namespace
+{
+constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
+constexpr float kWallGridCell = 0.5f; // world units, the side of a wall grid cell
+
+// Changes whenever the transform or one of its parents is moved, turned, scaled or re-parented.
+std::uint64_t PoseSignature(const Transform& transform)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = &transform; t; t = t->Parent())
+    {
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+        h = (h ^ t->Version()) * 1099511628211ull;
+    }
+    return h;
+}
+
+// Where a ray straight ahead (+Z) from `origin` enters the box, as a distance along it. As with the
+// physics world's ray casts, a ray that starts inside the box or on its surface, or that only grazes an
+// edge, does not hit it.
+template <class Box> std::optional<float> ForwardEntry(const Box& box, const glm::vec3& origin, float length)
+{
+    if (origin.x <= box.Min.x || origin.x >= box.Max.x || origin.y <= box.Min.y || origin.y >= box.Max.y ||
+        origin.z >= box.Max.z || origin.z + length < box.Min.z)
+        return std::nullopt;
+    float enter = box.Min.z - origin.z;
+    if (!box.AxisAligned)
+    {
+        // Slabs in the box's own frame.
+        const glm::vec3 from = box.ToLocal * (origin - box.Centre);
+        const glm::vec3 along = box.ToLocal[2];
+        float low = -std::numeric_limits<float>::max(), high = std::numeric_limits<float>::max();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::abs(along[axis]) < 1e-9f)
+            {
+                if (std::abs(from[axis]) > box.Half[axis])
+                    return std::nullopt;
+                continue;
+            }
+            float t0 = (-box.Half[axis] - from[axis]) / along[axis];
+            float t1 = (box.Half[axis] - from[axis]) / along[axis];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            low = std::max(low, t0);
+            high = std::min(high, t1);
+        }
+        if (low > high)
+            return std::nullopt;
+        enter = low;
+    }
+    if (enter <= 0.0f || enter > length)
+        return std::nullopt;
+    return enter;
+}
+} // namespace
+
+// ---- Taking the snapshot ----
+
+bool Wants(const InputManager& rig, const Rigidbody& ball, const WallBehind& wall)
+{
+    const Collider* collider = wall.Wall.Get();
+    return collider && wall.Kind != SpecialAreaType::Lose && rig.CanStickToWall(*collider, ball);
+}
+
+void WallSnapshot::Take(const InputManager& rig)
+{
+    // The walls of a level stay where they are: the boxes are taken again only once something changed.
+    _heldFrame = -1; // checked afresh for each plan
+    if (!Current())
+        RetakeBoxes();
+    // The rig's own rules for each wall, for this rig's balls.
+    const Rigidbody* balls[2] = {rig.RigidbodyLeft.Get(), rig.RigidbodyRight.Get()};
+    for (SceneBox& box : _boxes)
+    {
+        box.Kind = LaunchRules::AreaKindOf(*box.Wall);
+        for (int ball = 0; ball < 2; ++ball)
+            box.Wanted[static_cast<std::size_t>(ball)] =
+                balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), box.Kind});
+    }
+}
+
+void WallSnapshot::RetakeBoxes()
+{
+    _boxes.clear();
+    _uncachedLayers = 0;
+    _wallMask = LayerMask::GetMask(_world, game::Layers::WALL);
+    _inputMask = LayerMask::GetMask(_world, game::Layers::INPUT);
+    _surfaceMask = LayerMask::GetMask(_world, game::Layers::INPUT, game::Layers::DEFAULT);
+    PhysicsWorld& physics = _world.GetSystem<PhysicsWorld>();
+    _hitTriggers = physics.QueriesHitTriggers;
+    _snapshotObjects = physics.CollisionObjectCount();
+    for (Collider* collider : _world.FindObjectsOfType<Collider>())
+    {
+        const BoxCollider* box = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box);
+        if (!box)
+        {
+            _uncachedLayers |= layerBit;
+            continue;
+        }
+        const Transform& transform = collider->GetTransform();
+        const glm::vec3 scale = transform.LossyScale();
+        const glm::quat rotation = transform.Rotation();
+        SceneBox entry;
+        entry.Wall = collider;
+        entry.Handle = collider;
+        entry.Layer = collider->GetGameObject().GetLayer();
+        entry.Pose = PoseSignature(transform);
+        entry.Kind = LaunchRules::AreaKindOf(*collider);
+        entry.LayerBit = layerBit;
+        // As the physics world shapes it: at least a tenth of a millimetre thick.
+        entry.Half = glm::max(glm::abs(box->Size * scale) * 0.5f, glm::vec3(1e-4f));
+        entry.Centre = transform.Position() + rotation * (box->Center * scale);
+        const glm::mat3 toWorld = glm::mat3_cast(rotation);
+        entry.ToLocal = glm::transpose(toWorld);
+        glm::vec3 extent(0.0f);
+        entry.AxisAligned = true;
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+            {
+                const float a = std::abs(toWorld[column][row]);
+                extent[row] += a * entry.Half[column];
+                if (a > 1e-6f && a < 1.0f - 1e-6f)
+                    entry.AxisAligned = false;
+            }
+        entry.Min = entry.Centre - extent;
+        entry.Max = entry.Centre + extent;
+        _boxes.push_back(entry);
+    }
+    BuildWallGrid();
+    _heldFrame = _world.GetTime().FrameCount;
+    _holds = true;
+}
+
+void WallSnapshot::BuildWallGrid()
+{
+    WallGrid& grid = _wallGrid;
+    grid.Columns = grid.Rows = 0;
+    grid.Starts.clear();
+    grid.Boxes.clear();
+    const std::uint32_t walls = _wallMask;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    for (const SceneBox& box : _boxes)
+        if (box.LayerBit & walls)
+        {
+            low = glm::min(low, glm::vec2(box.Min));
+            high = glm::max(high, glm::vec2(box.Max));
+        }
+    if (low.x > high.x)
+        return;
+    grid.Cell = kWallGridCell;
+    grid.Origin = low;
+    grid.Columns = static_cast<int>((high.x - low.x) / grid.Cell) + 1;
+    grid.Rows = static_cast<int>((high.y - low.y) / grid.Cell) + 1;
+    const auto cellRange = [&grid](const SceneBox& box, int& x0, int& x1, int& y0, int& y1)
+    {
+        x0 = std::clamp(static_cast<int>((box.Min.x - grid.Origin.x) / grid.Cell), 0, grid.Columns - 1);
+        x1 = std::clamp(static_cast<int>((box.Max.x - grid.Origin.x) / grid.Cell), 0, grid.Columns - 1);
+        y0 = std::clamp(static_cast<int>((box.Min.y - grid.Origin.y) / grid.Cell), 0, grid.Rows - 1);
+        y1 = std::clamp(static_cast<int>((box.Max.y - grid.Origin.y) / grid.Cell), 0, grid.Rows - 1);
+    };
+    // Two passes: count per cell, then fill, so each cell's boxes stay in creation order.
+    grid.Starts.assign(static_cast<std::size_t>(grid.Columns * grid.Rows + 1), 0);
+    for (const SceneBox& box : _boxes)
+    {
+        if (!(box.LayerBit & walls))
+            continue;
+        int x0, x1, y0, y1;
+        cellRange(box, x0, x1, y0, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                ++grid.Starts[static_cast<std::size_t>(y * grid.Columns + x + 1)];
+    }
+    for (std::size_t i = 1; i < grid.Starts.size(); ++i)
+        grid.Starts[i] += grid.Starts[i - 1];
+    grid.Boxes.resize(static_cast<std::size_t>(grid.Starts.back()));
+    std::vector<int> fill(grid.Starts.begin(), grid.Starts.end() - 1);
+    for (std::size_t i = 0; i < _boxes.size(); ++i)
+    {
+        if (!(_boxes[i].LayerBit & walls))
+            continue;
+        int x0, x1, y0, y1;
+        cellRange(_boxes[i], x0, x1, y0, y1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                grid.Boxes[static_cast<std::size_t>(fill[static_cast<std::size_t>(y * grid.Columns + x)]++)] =
+                    static_cast<int>(i);
+    }
+}
+
+float WallSnapshot::FinishFloor() const
+{
+    // A flight whose energy cannot lift it to the finish cannot finish.
+    float floor = WallsUncached() ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    for (const SceneBox& box : _boxes)
+        if (box.Kind == SpecialAreaType::Finish)
+            floor = std::min(floor, box.Min.y);
+    return floor;
+}
+
+// ---- Casts straight ahead ----
+
+std::optional<WallSnapshot::ForwardHit> WallSnapshot::CastForward(const glm::vec3& origin, float length,
+                                                                  std::uint32_t mask) const
+{
+    if (mask & _uncachedLayers)
+    {
+        const std::optional<RaycastHit> hit =
+            _world.GetSystem<PhysicsWorld>().Raycast(origin, kForward, length, mask);
+        if (!hit)
+            return std::nullopt;
+        return ForwardHit{hit->Point.z, hit->Collider.Get()};
+    }
+    std::optional<ForwardHit> nearest;
+    for (std::size_t i = 0; i < _boxes.size(); ++i)
+    {
+        const SceneBox& box = _boxes[i];
+        if (!(box.LayerBit & mask))
+            continue;
+        if (const std::optional<float> enter = ForwardEntry(box, origin, length);
+            enter && (!nearest || origin.z + *enter < nearest->Z))
+            nearest = ForwardHit{origin.z + *enter, box.Wall};
+    }
+    return nearest;
+}
+
+int WallSnapshot::WallBoxAt(const glm::vec3& position) const
+{
+    const WallGrid& grid = _wallGrid;
+    const float cx = (position.x - grid.Origin.x) / grid.Cell;
+    const float cy = (position.y - grid.Origin.y) / grid.Cell;
+    if (!(cx >= 0.0f && cy >= 0.0f && cx < static_cast<float>(grid.Columns) &&
+          cy < static_cast<float>(grid.Rows)))
+        return -1;
+    const std::size_t cell =
+        static_cast<std::size_t>(static_cast<int>(cy) * grid.Columns + static_cast<int>(cx));
+    int found = -1;
+    float nearest = std::numeric_limits<float>::max();
+    for (int k = grid.Starts[cell]; k < grid.Starts[cell + 1]; ++k)
+    {
+        const int index = grid.Boxes[static_cast<std::size_t>(k)];
+        if (const std::optional<float> enter = ForwardEntry(_boxes[static_cast<std::size_t>(index)], position,
+                                                            InputManager::kStickRayLength);
+            enter && *enter < nearest)
+        {
+            nearest = *enter;
+            found = index;
+        }
+    }
+    return found;
+}
+
+WallBehind WallSnapshot::WallAt(const glm::vec3& position) const
+{
+    WallBehind result;
+    if (Current() && !WallsUncached())
+    {
+        if (const int box = WallBoxAt(position); box >= 0)
+        {
+            result.Wall = _boxes[static_cast<std::size_t>(box)].Wall;
+            result.Kind = _boxes[static_cast<std::size_t>(box)].Kind;
+        }
+        return result;
+    }
+    const LayerMask walls = LayerMask::GetMask(_world, game::Layers::WALL);
+    if (std::optional<RaycastHit> hit = _world.GetSystem<PhysicsWorld>().Raycast(
+            position, kForward, InputManager::kStickRayLength, walls))
+    {
+        result.Wall = hit->Collider;
+        if (const Collider* wall = hit->Collider.Get())
+            result.Kind = LaunchRules::AreaKindOf(*wall);
+    }
+    return result;
+}
+
+WallSample WallSnapshot::SampleAt(const InputManager& rig, const glm::vec3& position, int ball) const
+{
+    WallSample sample;
+    if (WallsUncached())
+    {
+        const WallBehind wall = WallAt(position);
+        const Rigidbody* body = ball == 0 ? rig.RigidbodyLeft.Get() : rig.RigidbodyRight.Get();
+        sample.Wall = wall.Wall.Get();
+        sample.Kind = wall.Kind;
+        sample.Wanted = body && Wants(rig, *body, wall);
+        return sample;
+    }
+    if (const int index = WallBoxAt(position); index >= 0)
+    {
+        const SceneBox& box = _boxes[static_cast<std::size_t>(index)];
+        sample.Wall = box.Wall;
+        sample.Kind = box.Kind;
+        sample.Wanted = box.Wanted[static_cast<std::size_t>(ball)];
+    }
+    return sample;
+}
+
+// ---- Keeping the snapshot ----
+
+std::uint32_t WallSnapshot::Classify(const Collider& collider, const BoxCollider*& box) const
+{
+    box = nullptr;
+    if (!collider.IsRegistered() || !collider.IsActiveAndEnabled() || (collider.IsTrigger && !_hitTriggers))
+        return 0;
+    // A collider on a body moves with it, and other shapes are not boxes: their layers stay with the
+    // physics world.
+    if (!collider.AttachedRigidbody())
+        box = dynamic_cast<const BoxCollider*>(&collider);
+    return 1u << std::clamp(collider.GetGameObject().GetLayer(), 0, 31);
+}
+
+bool WallSnapshot::SameColliders() const
+{
+    std::size_t next = 0;
+    std::uint32_t uncached = 0;
+    for (const Collider* collider : _world.FindObjectsOfType<Collider>())
+    {
+        const BoxCollider* box = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box);
+        if (!box)
+            uncached |= layerBit;
+        else if (next < _boxes.size() && _boxes[next].Wall == collider)
+            ++next;
+        else
+            return false;
+    }
+    return next == _boxes.size() && uncached == _uncachedLayers;
+}
+
+bool WallSnapshot::Current() const
+{
+    const std::int64_t frame = _world.GetTime().FrameCount;
+    if (frame == _heldFrame)
+        return _holds;
+    _heldFrame = frame;
+    _holds = false;
+    if (_snapshotObjects < 0)
+        return false;
+    PhysicsWorld& physics = _world.GetSystem<PhysicsWorld>();
+    // A collider added or taken away changes the physics world's count of objects (as does a body coming
+    // or going): then the colliders are compared one by one, and a count that goes with the same ones is
+    // taken as the snapshot's own. One switched off, moved or put on another layer is seen on its entry.
+    if (physics.QueriesHitTriggers != _hitTriggers)
+        return false;
+    if (const int objects = physics.CollisionObjectCount(); objects != _snapshotObjects)
+    {
+        // Not the same: the snapshot stays out of use until the next plan takes it again.
+        _snapshotObjects = SameColliders() ? objects : -1;
+        if (_snapshotObjects < 0)
+            return false;
+    }
+    for (const SceneBox& box : _boxes)
+    {
+        const Collider* collider = box.Handle.Get();
+        if (collider != box.Wall || !collider->IsRegistered() || !collider->IsActiveAndEnabled() ||
+            collider->GetGameObject().GetLayer() != box.Layer ||
+            PoseSignature(collider->GetTransform()) != box.Pose)
+            return false;
+    }
+    _holds = true;
+    return true;
+}
+} // namespace tether::bot
