@@ -325,17 +325,10 @@ public:
     {
         if (const TypeInfo* known = Find(typeid(T)))
             return *known;
-        auto info = std::make_unique<TypeInfo>();
-        info->name = std::string(T::kTypeName);
-        info->type = typeid(T);
+        auto info = NewDescribed<TypeInfo, T>();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info->create = [] { return std::unique_ptr<Component>(new T()); };
         info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
-        if constexpr (Described<T>)
-        {
-            Fields<T> fields(*info);
-            T::Describe(fields);
-        }
         return Insert(std::move(info));
     }
 
@@ -351,21 +344,27 @@ public:
             CheckSameDataAsset(*known, typeid(T));
             return *known;
         }
-        auto info = std::make_unique<DataAssetTypeInfo>();
-        info->name = std::string(T::kTypeName);
-        info->type = typeid(T);
+        auto info = NewDescribed<DataAssetTypeInfo, T>();
         info->create = [] { return std::unique_ptr<DataAsset>(new T()); };
         info->self = [](DataAsset* a) -> void* { return static_cast<T*>(a); };
-        if constexpr (Described<T>)
-        {
-            Fields<T> fields(*info);
-            T::Describe(fields);
-        }
         return InsertDataAsset(std::move(info));
     }
     const DataAssetTypeInfo* FindDataAsset(std::string_view name) const;
 
 private:
+    // A fresh Info for T: its name, its type and its described fields and methods.
+    template <class Info, class T> static std::unique_ptr<Info> NewDescribed()
+    {
+        auto info = std::make_unique<Info>();
+        info->name = std::string(T::kTypeName);
+        info->type = typeid(T);
+        if constexpr (Described<T>)
+        {
+            Fields<T> fields(*info);
+            T::Describe(fields);
+        }
+        return info;
+    }
     const TypeInfo& Insert(std::unique_ptr<TypeInfo> info);
     const DataAssetTypeInfo& InsertDataAsset(std::unique_ptr<DataAssetTypeInfo> info);
     static void CheckSameDataAsset(const DataAssetTypeInfo& known, std::type_index type);
