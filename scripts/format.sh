@@ -21,10 +21,13 @@ if [ -z "$program" ]; then
 fi
 command -v "$program" >/dev/null ||
     { echo "tether: $program not found (bash scripts/setup.sh installs clang-format)" >&2; exit 1; }
+version="$("$program" --version | sed 's/.*version //')"
 
 files=()
 while IFS= read -r -d '' file; do
-    [ -f "$file" ] && files+=("$file") # tracked but deleted in the working tree: nothing to format
+    if [ -f "$file" ]; then # tracked but deleted in the working tree: nothing to format
+        files+=("$file")
+    fi
 done < <(git ls-files -z -- 'engine/*.cpp' 'engine/*.h' 'game/*.cpp' 'game/*.h' 'app/*.cpp' 'app/*.h' \
     'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
 [ ${#files[@]} -gt 0 ] || { echo "tether: no sources found (is this a git checkout?)" >&2; exit 1; }
@@ -42,10 +45,10 @@ if [ -z "$off" ]; then
         echo "$report" >&2 # clang-format failed for another reason (a bad .clang-format, an unreadable file)
         exit 1
     fi
-    echo "tether: format check passed (${#files[@]} files, $("$program" --version | sed 's/.*version //'))"
+    echo "tether: format check passed (${#files[@]} files, $version)"
     exit 0
 fi
 echo "tether: $(wc -l <<<"$off") of ${#files[@]} files are not formatted as .clang-format says:" >&2
 sed 's/^/    /' <<<"$off" >&2
-echo "tether: fix with: bash scripts/format.sh   (uses $program, $("$program" --version | sed 's/.*version //'))" >&2
+echo "tether: fix with: bash scripts/format.sh   (uses $program, $version)" >&2
 exit 1
