@@ -11,7 +11,7 @@
 # links, one per entry but the excluded ones (a sub-folder another library owns, as engine/render/gl).
 function(tether_include_view target path)
     cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
-    set(root ${CMAKE_BINARY_DIR}/include/${target})
+    set(root ${PROJECT_BINARY_DIR}/include/${target})
     set(source ${PROJECT_SOURCE_DIR}/${path})
     set(view ${root}/${path})
     if(NOT EXISTS ${source})
