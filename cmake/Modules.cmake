@@ -1,7 +1,12 @@
-# Warnings and sanitizers for the project's own targets.
+# Warnings and sanitizers for the project's own targets, and the engine's module libraries.
+include(${CMAKE_CURRENT_LIST_DIR}/IncludeView.cmake)
+
+# Warnings and sanitizers for one of the project's own targets (its include paths come from its views).
 function(tether_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(TETHER_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(TETHER_SANITIZE)
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer
                                                 -fno-sanitize-recover=undefined)
@@ -12,8 +17,10 @@ function(tether_apply_flags target)
     endif()
 endfunction()
 
-# tether_module(name DEPS ...): engine/<name>/*.cpp as the static library tether_<name>.
-# Sources under engine/<name>/gl/ belong to the GL backend and are left out.
+# tether_module(name DEPS ...): engine/<name>/*.cpp as the static library tether_<name>, which exposes
+# engine/<name> to whatever links it. Every module defines its Register*Types() declared in
+# engine/EngineTypes.h (tether_engine_types). Sources under engine/<name>/gl/ belong to the GL backend and are
+# left out, of the library and of its view.
 function(tether_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/${name}/*.cpp)
@@ -22,6 +29,11 @@ function(tether_module name)
         set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
     endif()
     add_library(tether_${name} STATIC ${sources})
-    target_link_libraries(tether_${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(tether_${name} PUBLIC ${ARG_DEPS} PRIVATE tether_engine_types)
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/engine/${name}/gl)
+        tether_include_view(tether_${name} engine/${name} EXCLUDE gl)
+    else()
+        tether_include_view(tether_${name} engine/${name})
+    endif()
     tether_apply_flags(tether_${name})
 endfunction()

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config ccache
     libsdl2-dev libbullet-dev nlohmann-json3-dev libglm-dev libfmt-dev libcli11-dev libstb-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libepoxy-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libepoxy-dev clang-format
     xvfb xauth libgl1-mesa-dri libegl-mesa0 libglx-mesa0 fonts-dejavu-core
 )
 

@@ -41,7 +41,11 @@ void Log::Write(LogLevel level, std::string_view message)
     if (_listener)
         _listener(level, message);
     if (_keepLines)
+    {
+        if (_lines.size() >= kMaxKeptLines)
+            _lines.erase(_lines.begin(), _lines.begin() + kMaxKeptLines / 2);
         _lines.push_back(std::move(line));
+    }
 }
 
 bool Log::SetFile(const std::string& path)

@@ -1,10 +1,11 @@
 #pragma once
-// Log lines of one World. Lines go to standard output unless a file is set; tests can keep them in memory.
-// Info lines are the message alone, so the game's diagnostics read exactly as written; other levels carry
-// a prefix ("[debug] ", "[warning] ", "[error] ").
+// Log lines of one World. Lines go to standard output unless a file is set; tests can keep them in memory
+// (the latest ones only, so a long run does not grow). Info lines are the message alone, so the game's
+// diagnostics read exactly as written; other levels carry a prefix ("[debug] ", "[warning] ", "[error] ").
 
 #include <fmt/format.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -57,7 +58,11 @@ public:
     // Stops writing anywhere but the memory (tests).
     void SetQuiet(bool quiet) { _quiet = quiet; }
 
-    // Lines kept in memory, with their prefixes; on by default so tests can read them.
+    // Lines kept in memory, with their prefixes; on by default so tests can read them. At most
+    // kMaxKeptLines are kept: a line written when that many are kept first drops the older half of them, so
+    // the latest kMaxKeptLines / 2 lines at least are always there, oldest first. The file and standard
+    // output get every line.
+    static constexpr std::size_t kMaxKeptLines = 4096;
     void SetKeepLines(bool keep) { _keepLines = keep; }
     const std::vector<std::string>& Lines() const { return _lines; }
     void ClearLines() { _lines.clear(); }

@@ -26,6 +26,8 @@ void Haptics::Play(HapticType type)
 {
     if (!_enabled)
         return;
+    if (_requests.size() >= kMaxKeptRequests)
+        _requests.erase(_requests.begin(), _requests.begin() + kMaxKeptRequests / 2);
     _requests.push_back(type);
     if (_backend)
         _backend(type);

@@ -1,9 +1,10 @@
 #pragma once
 // Haptic requests. The backend is a log line by default; the window installs SDL rumble where a device
-// has it; tests install a recorder.
+// has it; tests install a recorder. The latest requests are kept for tests to read.
 
 #include "engine/core/WorldSystem.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -38,7 +39,9 @@ public:
     using Backend = std::function<void(HapticType)>;
     void SetBackend(Backend backend) { _backend = std::move(backend); }
 
-    // Everything requested so far (tests read it).
+    // The requests so far, oldest first (tests read them). At most kMaxKeptRequests are kept: a request made
+    // when that many are kept first drops the older half of them, so a long run does not grow.
+    static constexpr std::size_t kMaxKeptRequests = 1024;
     const std::vector<HapticType>& Requests() const { return _requests; }
     void ClearRequests() { _requests.clear(); }
 

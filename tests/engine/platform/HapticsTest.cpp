@@ -1,4 +1,4 @@
-// Haptics: requests reach the log backend, or the backend that replaces it, and are recorded.
+// Haptics: requests reach the log backend, or the backend that replaces it, and the latest are recorded.
 
 #include "engine/platform/Haptics.h"
 
@@ -42,5 +42,30 @@ TEST(Haptics, ReplacedBackendGetsRequestsUntilRestored)
     EXPECT_EQ(rumbled.size(), 1u);
     EXPECT_EQ(world.GetLog().Lines(), std::vector<std::string>{"[debug] Haptic: Failure"});
     EXPECT_EQ(haptics.Requests(), (std::vector<HapticType>{HapticType::Success, HapticType::Failure}));
+}
+
+TEST(Haptics, LongRunKeepsTheLatestRequestsWithinTheBound)
+{
+    World world{1};
+    world.GetLog().SetQuiet(true);
+    Haptics& haptics = world.GetSystem<Haptics>();
+    std::size_t rumbled = 0;
+    haptics.SetBackend([&](HapticType) { ++rumbled; });
+
+    // Three types in turn (a period that divides neither the bound nor its half), so the kept requests
+    // show which part of the run they are.
+    constexpr HapticType kTypes[] = {HapticType::LightImpact, HapticType::Success, HapticType::Failure};
+    constexpr std::size_t kPlayed = 3 * Haptics::kMaxKeptRequests + 3;
+    for (std::size_t i = 0; i < kPlayed; ++i)
+    {
+        haptics.Play(kTypes[i % 3]);
+        ASSERT_LE(haptics.Requests().size(), Haptics::kMaxKeptRequests);
+    }
+    EXPECT_EQ(rumbled, kPlayed);
+    const auto& kept = haptics.Requests();
+    ASSERT_GE(kept.size(), Haptics::kMaxKeptRequests / 2);
+    const std::size_t first = kPlayed - kept.size();
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        ASSERT_EQ(kept[k], kTypes[(first + k) % 3]) << "kept request " << k;
 }
 } // namespace tether
