@@ -19,6 +19,19 @@ namespace tether
 {
 namespace
 {
+// A free slot (the last one freed) or a new one at the end.
+template <typename Slot> int TakeSlot(std::deque<Slot>& slots, std::vector<int>& freeSlots)
+{
+    if (freeSlots.empty())
+    {
+        slots.emplace_back();
+        return static_cast<int>(slots.size()) - 1;
+    }
+    const int slot = freeSlots.back();
+    freeSlots.pop_back();
+    return slot;
+}
+
 bool IsIdentity(const btTransform& t)
 {
     const btQuaternion q = t.getRotation();
@@ -38,17 +51,7 @@ btTransform ShapeFrameWorld(const Collider& collider, const glm::vec3& scale)
 
 int BodyRegistry::AddBody(Rigidbody& rb)
 {
-    int slot;
-    if (!freeBodies.empty())
-    {
-        slot = freeBodies.back();
-        freeBodies.pop_back();
-    }
-    else
-    {
-        slot = static_cast<int>(bodies.size());
-        bodies.emplace_back();
-    }
+    const int slot = TakeSlot(bodies, freeBodies);
     BodySlot& s = bodies[static_cast<std::size_t>(slot)];
     s = BodySlot{};
     s.rb = &rb;
@@ -106,17 +109,7 @@ void BodyRegistry::RemoveBody(Rigidbody& rb)
 
 int BodyRegistry::AddCollider(Collider& collider)
 {
-    int slot;
-    if (!freeColliders.empty())
-    {
-        slot = freeColliders.back();
-        freeColliders.pop_back();
-    }
-    else
-    {
-        slot = static_cast<int>(colliders.size());
-        colliders.emplace_back();
-    }
+    const int slot = TakeSlot(colliders, freeColliders);
     ColliderSlot& s = colliders[static_cast<std::size_t>(slot)];
     s = ColliderSlot{};
     s.collider = &collider;

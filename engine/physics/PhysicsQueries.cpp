@@ -14,7 +14,6 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace tether
 {
@@ -96,6 +95,7 @@ RaycastHit MakeHit(const BodyRegistry& registry, const btCollisionObject* object
 
 // ---- Callbacks ----
 
+// The object a ray's or a sweep's result is on.
 const btCollisionObject* HitObject(const btCollisionWorld::LocalRayResult& result)
 {
     return result.m_collisionObject;
@@ -110,7 +110,8 @@ const btCollisionObject* HitObject(const btCollisionWorld::LocalConvexResult& re
 template <typename Base, typename Result> struct ClosestHit final : Base
 {
     QueryFilter filter;
-    int part = -1;
+    const btCollisionObject* object = nullptr; // what the nearest hit so far is on
+    int part = -1;                             // and its compound child
 
     ClosestHit(const btVector3& from, const btVector3& to, const QueryFilter& f) : Base(from, to), filter(f)
     {
@@ -118,9 +119,11 @@ template <typename Base, typename Result> struct ClosestHit final : Base
     bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.AcceptsProxy(proxy); }
     btScalar addSingleResult(Result& result, bool normalInWorldSpace) override
     {
+        const btCollisionObject* hitObject = HitObject(result);
         const int hitPart = PartOf(result.m_localShapeInfo);
-        if (!filter.AcceptsPart(HitObject(result), hitPart))
+        if (!filter.AcceptsPart(hitObject, hitPart))
             return this->m_closestHitFraction;
+        object = hitObject;
         part = hitPart;
         return Base::addSingleResult(result, normalInWorldSpace);
     }
@@ -130,11 +133,6 @@ template <typename Base, typename Result> struct ClosestHit final : Base
     {
         if (!this->hasHit())
             return std::nullopt;
-        const btCollisionObject* object;
-        if constexpr (std::is_same_v<Result, btCollisionWorld::LocalRayResult>)
-            object = this->m_collisionObject;
-        else
-            object = this->m_hitCollisionObject;
         return MakeHit(*filter.registry, object, part, this->m_hitPointWorld, this->m_hitNormalWorld,
                        this->m_closestHitFraction * distance);
     }

@@ -175,20 +175,22 @@ void SpringForces::Link(const SpringJoint& owner, int bodyA, int bodyB)
     _links.push_back(IgnoreLink{&owner, bodyA, bodyB});
 }
 
+void SpringForces::Restore(const IgnoreLink& link)
+{
+    btRigidBody* a = _registry.bodies[static_cast<std::size_t>(link.bodyA)].body.get();
+    btRigidBody* b = _registry.bodies[static_cast<std::size_t>(link.bodyB)].body.get();
+    if (a && b)
+    {
+        a->setIgnoreCollisionCheck(b, false);
+        b->setIgnoreCollisionCheck(a, false);
+    }
+}
+
 void SpringForces::Unlink(const SpringJoint& owner)
 {
     for (const IgnoreLink& link : _links)
-    {
-        if (link.owner != &owner)
-            continue;
-        btRigidBody* a = _registry.bodies[static_cast<std::size_t>(link.bodyA)].body.get();
-        btRigidBody* b = _registry.bodies[static_cast<std::size_t>(link.bodyB)].body.get();
-        if (a && b)
-        {
-            a->setIgnoreCollisionCheck(b, false);
-            b->setIgnoreCollisionCheck(a, false);
-        }
-    }
+        if (link.owner == &owner)
+            Restore(link);
     std::erase_if(_links, [&](const IgnoreLink& l) { return l.owner == &owner; });
 }
 
@@ -198,13 +200,7 @@ void SpringForces::UnlinkBody(int body)
     {
         if (link.bodyA != body && link.bodyB != body)
             continue;
-        btRigidBody* a = _registry.bodies[static_cast<std::size_t>(link.bodyA)].body.get();
-        btRigidBody* b = _registry.bodies[static_cast<std::size_t>(link.bodyB)].body.get();
-        if (a && b)
-        {
-            a->setIgnoreCollisionCheck(b, false);
-            b->setIgnoreCollisionCheck(a, false);
-        }
+        Restore(link);
         for (SpringJoint* joint : _springs)
             if (joint == link.owner)
                 joint->_configured = false; // linked again when both bodies are back

@@ -42,6 +42,8 @@ private:
     void Configure(SpringJoint& joint, BodySlot& own, BodySlot* connected);
     void Link(const SpringJoint& owner, int bodyA, int bodyB);
     void Unlink(const SpringJoint& owner);
+    // The two bodies of a link collide again (while both still have a btRigidBody).
+    void Restore(const IgnoreLink& link);
 
     World& _world;
     BulletWorld& _bullet;

@@ -197,4 +197,27 @@ TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
 }
+
+TEST_F(QueryTest, SphereCastsTestEachColliderOfABodyOnItsOwnLayer)
+{
+    // The same ball and touch sphere, met by a swept sphere of radius 0.1 instead of a ray.
+    GameObject& ball = Ball("Ball", {0, 5, 15});
+    ball.SetLayer(LayerMask::NameToLayer("Player"));
+    ball.GetComponent<Rigidbody>()->IsKinematic = true;
+    GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
+    touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
+    touch.AddComponent<SphereCollider>().Radius = 1.0f;
+
+    const auto cast = [&](float y, const char* layer) {
+        return Physics().SphereCast({0, y, 0}, 0.1f, {0, 0, 1}, 100, LayerMask::GetMask(layer));
+    };
+    EXPECT_EQ(NameOf(cast(5.8f, "PlayerInput")), "TouchSphere");
+    EXPECT_EQ(NameOf(cast(5.8f, "Player")), ""); // 0.8 off the centre: past the ball's 0.5 + 0.1
+    // Through the nearer touch sphere to the ball: its centre stops 0.6 before the ball's.
+    const auto hit = cast(5.0f, "Player");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(NameOf(hit), "Ball");
+    EXPECT_NEAR(hit->Distance, 15.0f - 0.6f, 0.025f);
+    EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
+}
 } // namespace
