@@ -39,6 +39,19 @@ protected:
     {
         return hit && hit->Collider ? hit->Collider->GetName() : "";
     }
+
+    // A kinematic ball of radius 0.5 on Player at (0, 5, 15) with a larger touch sphere (radius 1) on
+    // PlayerInput as a child: one body, two layers.
+    GameObject& BallWithTouchSphere()
+    {
+        GameObject& ball = Ball("Ball", {0, 5, 15});
+        ball.SetLayer(LayerMask::NameToLayer("Player"));
+        ball.GetComponent<Rigidbody>()->IsKinematic = true;
+        GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
+        touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
+        touch.AddComponent<SphereCollider>().Radius = 1.0f;
+        return ball;
+    }
 };
 
 TEST_F(QueryTest, LayerNamesMakeMasks)
@@ -179,13 +192,7 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
 
 TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
 {
-    // A ball on Player with a larger touch sphere on PlayerInput as a child: one body, two layers.
-    GameObject& ball = Ball("Ball", {0, 5, 15});
-    ball.SetLayer(LayerMask::NameToLayer("Player"));
-    ball.GetComponent<Rigidbody>()->IsKinematic = true;
-    GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
-    touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
-    touch.AddComponent<SphereCollider>().Radius = 1.0f;
+    GameObject& ball = BallWithTouchSphere();
 
     const auto cast = [&](float y, const char* layer) {
         return NameOf(Physics().Raycast({0, y, 0}, {0, 0, 1}, 100, LayerMask::GetMask(layer)));
@@ -200,13 +207,8 @@ TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
 
 TEST_F(QueryTest, SphereCastsTestEachColliderOfABodyOnItsOwnLayer)
 {
-    // The same ball and touch sphere, met by a swept sphere of radius 0.1 instead of a ray.
-    GameObject& ball = Ball("Ball", {0, 5, 15});
-    ball.SetLayer(LayerMask::NameToLayer("Player"));
-    ball.GetComponent<Rigidbody>()->IsKinematic = true;
-    GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
-    touch.SetLayer(LayerMask::NameToLayer("PlayerInput"));
-    touch.AddComponent<SphereCollider>().Radius = 1.0f;
+    // Met by a swept sphere of radius 0.1 instead of a ray.
+    GameObject& ball = BallWithTouchSphere();
 
     const auto cast = [&](float y, const char* layer) {
         return Physics().SphereCast({0, y, 0}, 0.1f, {0, 0, 1}, 100, LayerMask::GetMask(layer));
