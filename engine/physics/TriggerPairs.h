@@ -2,7 +2,7 @@
 // Internal to engine/physics: the trigger pairs touching after the last step, and the OnTriggerEnter,
 // OnTriggerStay and OnTriggerExit calls that follow from them.
 //
-// A pair touches when Bullet's narrowphase has a contact point closer than zero between a trigger and
+// A pair touches when Bullet's narrowphase has a contact point at a negative distance between a trigger and
 // another collider. Each step's pairs are compared with the last step's: new ones enter, kept ones stay,
 // missing ones exit (an exit only follows an enter that went out). Pairs go in the order the colliders
 // were enabled, the earlier one's side first.
