@@ -37,12 +37,8 @@ Rigidbody* Collider::AttachedRigidbody() const
 {
     if (_slot >= 0)
         if (PhysicsWorld* physics = GetWorld().FindSystem<PhysicsWorld>())
-        {
-            const PhysicsState& state = physics->State();
-            const ColliderSlot& s = state.colliders[static_cast<std::size_t>(_slot)];
-            if (!s.dirty)
-                return s.body >= 0 ? state.bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
-        }
+            if (const std::optional<Rigidbody*> placed = physics->State().registry.PlacedBody(*this))
+                return *placed;
     // Not placed yet: the nearest simulated body on this object or above it.
     for (const GameObject* o = &GetGameObject(); o; o = o->ParentObject())
         if (Rigidbody* rb = o->GetComponent<Rigidbody>(); rb && rb->IsSimulated())

@@ -59,8 +59,7 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    friend struct PhysicsState;
+    friend struct BodyRegistry;
     int _slot = -1; // index of this collider in the PhysicsWorld while registered
 };
 } // namespace tether

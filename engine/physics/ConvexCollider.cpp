@@ -1,6 +1,8 @@
 #include "engine/physics/ConvexCollider.h"
 
-#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/BulletConvert.h"
+
+#include <btBulletCollisionCommon.h>
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>

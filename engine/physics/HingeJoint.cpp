@@ -32,13 +32,13 @@ void HingeJoint::Describe(Fields<HingeJoint>& fields)
 
 void HingeJoint::OnEnable()
 {
-    GetWorld().GetSystem<PhysicsWorld>().State().AddHinge(*this);
+    GetWorld().GetSystem<PhysicsWorld>().State().hinges.Add(*this);
 }
 
 void HingeJoint::OnDisable()
 {
     if (PhysicsWorld* physics = GetWorld().FindSystem<PhysicsWorld>())
-        physics->State().RemoveHinge(*this);
+        physics->State().hinges.Remove(*this);
 }
 
 float HingeJoint::Angle() const

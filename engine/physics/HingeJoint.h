@@ -53,7 +53,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    friend struct PhysicsState;
+    friend class HingeConstraints;
     bool _registered = false;
     bool _broken = false;
     btHingeConstraint* _constraint = nullptr; // owned by the PhysicsWorld while built

@@ -98,8 +98,8 @@ void Rigidbody::SetPosition(const glm::vec3& position)
     }
     btTransform pose = s->body->getWorldTransform();
     pose.setOrigin(ToBt(position));
-    physics->State().Teleport(*s, pose);
-    physics->State().WriteTransform(*s);
+    physics->State().sync.Teleport(*s, pose);
+    physics->State().sync.WriteTransform(*s);
 }
 
 glm::quat Rigidbody::Rotation() const
@@ -120,9 +120,9 @@ void Rigidbody::SetRotation(const glm::quat& rotation)
     btTransform pose = s->body->getWorldTransform();
     pose.setRotation(ToBt(glm::normalize(rotation)));
     const glm::vec3 frozen = s->frozen; // turning keeps the planes of frozen axes
-    physics->State().Teleport(*s, pose);
+    physics->State().sync.Teleport(*s, pose);
     s->frozen = frozen;
-    physics->State().WriteTransform(*s);
+    physics->State().sync.WriteTransform(*s);
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const
@@ -250,7 +250,7 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
     float best = std::numeric_limits<float>::infinity();
     for (int c : s->colliders)
     {
-        const Collider* collider = physics->State().colliders[static_cast<std::size_t>(c)].collider;
+        const Collider* collider = physics->State().registry.colliders[static_cast<std::size_t>(c)].collider;
         const glm::vec3 point = collider->ClosestPoint(position);
         const float d = glm::distance(point, position);
         if (d < best)

@@ -91,8 +91,7 @@ private:
     void OnDisable() override;
     PhysicsWorld* Physics() const;
 
-    friend class PhysicsWorld;
-    friend struct PhysicsState;
+    friend struct BodyRegistry;
     int _slot = -1; // index of this body in the PhysicsWorld while registered
 };
 } // namespace tether

@@ -24,13 +24,13 @@ void SpringJoint::Describe(Fields<SpringJoint>& fields)
 
 void SpringJoint::OnEnable()
 {
-    GetWorld().GetSystem<PhysicsWorld>().State().AddSpring(*this);
+    GetWorld().GetSystem<PhysicsWorld>().State().springs.Add(*this);
 }
 
 void SpringJoint::OnDisable()
 {
     if (PhysicsWorld* physics = GetWorld().FindSystem<PhysicsWorld>())
-        physics->State().RemoveSpring(*this);
+        physics->State().springs.Remove(*this);
 }
 
 float SpringJoint::CurrentDistance() const

@@ -49,7 +49,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
 
-    friend struct PhysicsState;
+    friend class SpringForces;
     bool _registered = false;
     bool _configured = false; // anchors fixed for the current pair of bodies
     bool _broken = false;

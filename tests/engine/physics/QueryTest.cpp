@@ -39,6 +39,19 @@ protected:
     {
         return hit && hit->Collider ? hit->Collider->GetName() : "";
     }
+
+    // A kinematic ball of radius 0.5 on Player at (0, 5, 15) with a larger touch sphere (radius 1) on
+    // PlayerInput as a child: one body, two layers.
+    GameObject& BallWithTouchSphere()
+    {
+        GameObject& ball = Ball("Ball", {0, 5, 15});
+        ball.SetLayer(LayerMask::NameToLayer(world, "Player"));
+        ball.GetComponent<Rigidbody>()->IsKinematic = true;
+        GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
+        touch.SetLayer(LayerMask::NameToLayer(world, "PlayerInput"));
+        touch.AddComponent<SphereCollider>().Radius = 1.0f;
+        return ball;
+    }
 };
 
 TEST_F(QueryTest, LayerNamesMakeMasks)
@@ -179,13 +192,7 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
 
 TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
 {
-    // A ball on Player with a larger touch sphere on PlayerInput as a child: one body, two layers.
-    GameObject& ball = Ball("Ball", {0, 5, 15});
-    ball.SetLayer(LayerMask::NameToLayer(world, "Player"));
-    ball.GetComponent<Rigidbody>()->IsKinematic = true;
-    GameObject& touch = world.CreateObject("TouchSphere", &ball.GetTransform());
-    touch.SetLayer(LayerMask::NameToLayer(world, "PlayerInput"));
-    touch.AddComponent<SphereCollider>().Radius = 1.0f;
+    GameObject& ball = BallWithTouchSphere();
 
     const auto cast = [&](float y, const char* layer) {
         return NameOf(Physics().Raycast({0, y, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, layer)));
@@ -195,6 +202,24 @@ TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
     EXPECT_EQ(cast(5.0f, "Player"), "Ball"); // through the touch sphere to the ball
     const auto hit = Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "PlayerInput"));
     ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
+}
+
+TEST_F(QueryTest, SphereCastsTestEachColliderOfABodyOnItsOwnLayer)
+{
+    // Met by a swept sphere of radius 0.1 instead of a ray.
+    GameObject& ball = BallWithTouchSphere();
+
+    const auto cast = [&](float y, const char* layer) {
+        return Physics().SphereCast({0, y, 0}, 0.1f, {0, 0, 1}, 100, LayerMask::GetMask(world, layer));
+    };
+    EXPECT_EQ(NameOf(cast(5.8f, "PlayerInput")), "TouchSphere");
+    EXPECT_EQ(NameOf(cast(5.8f, "Player")), ""); // 0.8 off the centre: past the ball's 0.5 + 0.1
+    // Through the nearer touch sphere to the ball: its centre stops 0.6 before the ball's.
+    const auto hit = cast(5.0f, "Player");
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(NameOf(hit), "Ball");
+    EXPECT_NEAR(hit->Distance, 15.0f - 0.6f, 0.025f);
     EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
 }
 } // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// Internal to engine/physics: keeps Bullet and the scene in step. Before a step: each Rigidbody's fields to
+// its btRigidBody, Transforms moved by code to Bullet (teleports), kinematic moves; after it: the poses of
+// moving bodies back to their Transforms, and the triggers that move with them.
+
+#include <LinearMath/btTransform.h>
+
+namespace tether
+{
+class World;
+struct BodyRegistry;
+struct BodySlot;
+struct BulletWorld;
+
+struct BodySync
+{
+    BodySync(World& owner, BulletWorld& bulletWorld, BodyRegistry& bodyRegistry)
+        : world(owner), bullet(bulletWorld), registry(bodyRegistry)
+    {
+    }
+
+    World& world;
+    BulletWorld& bullet;
+    BodyRegistry& registry;
+    float lastDt = 0.0f;     // seconds: the last step's length, 0 before the first
+    bool aabbsStale = false; // the bounds of moving objects may lag behind their poses
+
+    // ---- Settings ----
+    // Applies the component's fields that changed since they were last applied.
+    void SyncSettings(BodySlot& s);
+    // Settings of every body, and damping for a step of dt.
+    void SyncAllSettings(float dt);
+    void ApplyDamping(BodySlot& s, float dt);
+
+    // ---- Poses ----
+    void Teleport(BodySlot& s, const btTransform& pose);
+    void FollowTriggers(BodySlot& s);
+    void WriteTransform(BodySlot& s);
+    void Wake(BodySlot& s);
+    // Before a step: bodies and static colliders whose Transforms code moved.
+    void SyncFromTransforms();
+    // Before a step: the MovePosition / MoveRotation targets.
+    void ApplyMoves();
+    // After a step: poses of moving bodies to their Transforms, with frozen axes made exact.
+    void WriteBack();
+    // Before a query: the bounds of the moving objects, if a step or a teleport left them stale.
+    void RefreshAabbs();
+};
+} // namespace tether

@@ -1,0 +1,46 @@
+#include "engine/physics/BulletWorld.h"
+
+#include "engine/assets/Layers.h"
+
+namespace tether
+{
+BulletWorld::BulletWorld(World& world)
+{
+    for (int layer = 0; layer < Layers::kCount; ++layer)
+        layerMasks[static_cast<std::size_t>(layer)] = Layers::CollisionMask(world, layer);
+    filter.layerMasks = &layerMasks;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                         configuration.get());
+    dynamics->setGravity(gravity);
+    dynamics->getPairCache()->setOverlapFilterCallback(&filter);
+    // Bullet refreshes the bounds of active objects each step; static ones are refreshed when we move
+    // them (BodySync::SyncFromTransforms), instead of all of them on every step.
+    dynamics->setForceUpdateAllAabbs(false);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const int p0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject)->getUserIndex3();
+    const int p1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject)->getUserIndex3();
+    const int any = FlagsOf(p0) | FlagsOf(p1);
+    if (any & kFlagNoShape)
+        return false;
+    if (!(((*layerMasks)[static_cast<std::size_t>(LayerOf(p0))] >> LayerOf(p1)) & 1u))
+        return false;
+    if (any & kFlagTrigger)
+    {
+        if (!(any & kFlagMoving))
+            return false; // two static colliders (one a trigger) never report
+    }
+    else if (!(any & kFlagDynamic))
+    {
+        return false; // static and kinematic shapes do not push each other
+    }
+    const int b0 = BodyOf(p0);
+    return b0 < 0 || b0 != BodyOf(p1); // parts of one body never meet
+}
+} // namespace tether

@@ -1,0 +1,300 @@
+// PhysicsWorld's queries: ray casts, sphere casts and sphere overlaps, filtered by layer mask and by
+// whether triggers count, and the hit records they return.
+//
+// Index
+//   ---- Filtering ----
+//   ---- Callbacks ----
+//   ---- Queries ----
+
+#include "engine/core/Ray.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+
+namespace tether
+{
+namespace
+{
+// ---- Filtering ----
+
+struct QueryFilter
+{
+    const BodyRegistry* registry = nullptr;
+    std::uint32_t mask = 0;
+    bool triggers = true;
+
+    bool AcceptsProxy(const btBroadphaseProxy* proxy) const
+    {
+        if (!(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & mask))
+            return false;
+        const int flags =
+            FlagsOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex3());
+        if (flags & kFlagNoShape)
+            return false;
+        return triggers || !(flags & kFlagTrigger);
+    }
+    // A body's colliders may sit on different layers: test the one that was hit.
+    bool AcceptsPart(const btCollisionObject* object, int childIndex) const
+    {
+        if (!(FlagsOf(object->getUserIndex3()) & kFlagBodyObject))
+            return true;
+        const Collider* collider = registry->ColliderAt(object, childIndex);
+        const ColliderSlot* slot = collider ? registry->SlotOfCollider(*collider) : nullptr;
+        return slot && ((mask >> slot->layer) & 1u);
+    }
+};
+
+QueryFilter FilterFor(const PhysicsWorld& physics, const PhysicsState& state, std::uint32_t layerMask,
+                      QueryTriggers triggers)
+{
+    const bool hitsTriggers = triggers == QueryTriggers::Collide ||
+                              (triggers == QueryTriggers::UseGlobal && physics.QueriesHitTriggers);
+    return QueryFilter{&state.registry, layerMask, hitsTriggers};
+}
+
+// The compound child a result is on (-1: the shape is not a compound).
+int PartOf(const btCollisionWorld::LocalShapeInfo* info)
+{
+    return info ? info->m_triangleIndex : -1;
+}
+
+// The line a cast travels: from its origin along its unit direction, for at most kMaxCastDistance.
+struct CastSegment
+{
+    btVector3 from, to;
+    float distance; // world units
+};
+
+std::optional<CastSegment> SegmentOf(const glm::vec3& origin, const glm::vec3& direction, float maxDistance)
+{
+    const float length = glm::length(direction);
+    if (!(length > 1e-12f))
+        return std::nullopt;
+    const glm::vec3 unit = direction / length;
+    const float distance = std::min(maxDistance, PhysicsWorld::kMaxCastDistance);
+    if (!(distance > 0.0f))
+        return std::nullopt;
+    return CastSegment{ToBt(origin), ToBt(origin + unit * distance), distance};
+}
+
+RaycastHit MakeHit(const BodyRegistry& registry, const btCollisionObject* object, int part,
+                   const btVector3& point, const btVector3& normal, float distance)
+{
+    RaycastHit hit;
+    hit.Point = ToGlm(point);
+    hit.Normal = normal.length2() > 0 ? ToGlm(normal.normalized()) : glm::vec3(0.0f);
+    hit.Distance = distance;
+    hit.Collider = registry.ColliderAt(object, part);
+    hit.Rigidbody = registry.BodyAt(object);
+    return hit;
+}
+
+// ---- Callbacks ----
+
+// The object a ray's or a sweep's result is on.
+const btCollisionObject* HitObject(const btCollisionWorld::LocalRayResult& result)
+{
+    return result.m_collisionObject;
+}
+const btCollisionObject* HitObject(const btCollisionWorld::LocalConvexResult& result)
+{
+    return result.m_hitCollisionObject;
+}
+
+// The nearest hit the filter accepts, of a ray (Base: ClosestRayResultCallback) or of a swept shape
+// (Base: ClosestConvexResultCallback), and the compound child it is on.
+template <typename Base, typename Result> struct ClosestHit final : Base
+{
+    QueryFilter filter;
+    const btCollisionObject* object = nullptr; // what the nearest hit so far is on
+    int part = -1;                             // and its compound child
+
+    ClosestHit(const btVector3& from, const btVector3& to, const QueryFilter& f) : Base(from, to), filter(f)
+    {
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.AcceptsProxy(proxy); }
+    btScalar addSingleResult(Result& result, bool normalInWorldSpace) override
+    {
+        const btCollisionObject* hitObject = HitObject(result);
+        const int hitPart = PartOf(result.m_localShapeInfo);
+        if (!filter.AcceptsPart(hitObject, hitPart))
+            return this->m_closestHitFraction;
+        object = hitObject;
+        part = hitPart;
+        return Base::addSingleResult(result, normalInWorldSpace);
+    }
+
+    // The record of the hit, `distance` being the length of the whole cast.
+    std::optional<RaycastHit> Hit(float distance) const
+    {
+        if (!this->hasHit())
+            return std::nullopt;
+        return MakeHit(*filter.registry, object, part, this->m_hitPointWorld, this->m_hitNormalWorld,
+                       this->m_closestHitFraction * distance);
+    }
+};
+using ClosestRay = ClosestHit<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using ClosestSweep =
+    ClosestHit<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
+
+struct AllRay final : btCollisionWorld::RayResultCallback
+{
+    struct Hit
+    {
+        btScalar fraction;
+        const btCollisionObject* object;
+        int part;
+        btVector3 normal;
+    };
+    QueryFilter filter;
+    std::vector<Hit> hits;
+    explicit AllRay(const QueryFilter& f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.AcceptsProxy(proxy); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
+    {
+        const int hitPart = PartOf(result.m_localShapeInfo);
+        if (!filter.AcceptsPart(result.m_collisionObject, hitPart))
+            return m_closestHitFraction;
+        m_collisionObject = result.m_collisionObject;
+        const btVector3 normal =
+            normalInWorldSpace
+                ? result.m_hitNormalLocal
+                : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        hits.push_back(Hit{result.m_hitFraction, result.m_collisionObject, hitPart, normal});
+        return m_closestHitFraction; // keep going: every hit counts
+    }
+};
+
+struct Overlaps final : btCollisionWorld::ContactResultCallback
+{
+    QueryFilter filter;
+    const btCollisionObject* probe = nullptr;
+    std::vector<Collider*> found;
+    Overlaps(const QueryFilter& f, const btCollisionObject* p) : filter(f), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.AcceptsProxy(proxy); }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                             const btCollisionObjectWrapper* wrap1, int, int index1) override
+    {
+        if (point.getDistance() > 0)
+            return 0;
+        const bool probeFirst = wrap0->getCollisionObject() == probe;
+        const btCollisionObject* object =
+            probeFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        const int part = probeFirst ? index1 : index0;
+        if (!filter.AcceptsPart(object, part))
+            return 0;
+        if (Collider* collider = filter.registry->ColliderAt(object, part))
+            found.push_back(collider);
+        return 0;
+    }
+};
+} // namespace
+
+// ---- Queries ----
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, std::uint32_t layerMask,
+                                                QueryTriggers triggers)
+{
+    const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
+    if (!segment)
+        return std::nullopt;
+    _state->PrepareQuery();
+    ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
+    _state->dynamics->rayTest(segment->from, segment->to, callback);
+    return callback.Hit(segment->distance);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                                QueryTriggers triggers)
+{
+    return Raycast(ray.Origin, ray.Direction, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float maxDistance, std::uint32_t layerMask,
+                                                 QueryTriggers triggers)
+{
+    std::vector<RaycastHit> result;
+    const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
+    if (!segment)
+        return result;
+    _state->PrepareQuery();
+    const BodyRegistry& registry = _state->registry;
+    AllRay callback(FilterFor(*this, *_state, layerMask, triggers));
+    _state->dynamics->rayTest(segment->from, segment->to, callback);
+
+    struct Ordered
+    {
+        btScalar fraction;
+        std::uint64_t order;
+        const AllRay::Hit* hit;
+        Collider* collider;
+    };
+    std::vector<Ordered> ordered;
+    for (const AllRay::Hit& hit : callback.hits)
+        if (Collider* collider = registry.ColliderAt(hit.object, hit.part))
+            if (const ColliderSlot* slot = registry.SlotOfCollider(*collider))
+                ordered.push_back(Ordered{hit.fraction, slot->order, &hit, collider});
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Ordered& a, const Ordered& b)
+              { return a.fraction != b.fraction ? a.fraction < b.fraction : a.order < b.order; });
+    std::vector<Collider*> seen;
+    for (const Ordered& o : ordered)
+    {
+        if (std::find(seen.begin(), seen.end(), o.collider) != seen.end())
+            continue; // the nearest hit of each collider
+        seen.push_back(o.collider);
+        btVector3 point;
+        point.setInterpolate3(segment->from, segment->to, o.fraction);
+        result.push_back(MakeHit(registry, o.hit->object, o.hit->part, point, o.hit->normal,
+                                 o.fraction * segment->distance));
+    }
+    return result;
+}
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, float radius,
+                                                   const glm::vec3& direction, float maxDistance,
+                                                   std::uint32_t layerMask, QueryTriggers triggers)
+{
+    const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
+    if (!segment || radius < 0.0f)
+        return std::nullopt;
+    _state->PrepareQuery();
+    btSphereShape sphere(radius);
+    ClosestSweep callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
+    _state->dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), segment->from),
+                                      btTransform(btQuaternion::getIdentity(), segment->to), callback, 0.0f);
+    return callback.Hit(segment->distance);
+}
+
+std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius,
+                                                       std::uint32_t layerMask, QueryTriggers triggers)
+{
+    std::vector<Ref<Collider>> result;
+    if (!(radius >= 0.0f))
+        return result;
+    _state->PrepareQuery();
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    Overlaps callback(FilterFor(*this, *_state, layerMask, triggers), &probe);
+    _state->dynamics->contactTest(&probe, callback);
+
+    const BodyRegistry& registry = _state->registry;
+    std::vector<Collider*>& found = callback.found;
+    std::erase_if(found, [](const Collider* c) { return !c->IsRegistered(); });
+    std::sort(found.begin(), found.end(),
+              [&](const Collider* a, const Collider* b)
+              { return registry.SlotOfCollider(*a)->order < registry.SlotOfCollider(*b)->order; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (Collider* collider : found)
+        result.emplace_back(collider);
+    return result;
+}
+} // namespace tether

@@ -1,0 +1,47 @@
+#pragma once
+// Internal to engine/physics: how the physics notices Transforms moved by code between steps, without
+// reading every pose each step.
+
+#include "engine/core/Transform.h"
+
+#include <cstdint>
+
+namespace tether
+{
+// A stamp of a Transform and all its ancestors: changes whenever any of their local poses or parents
+// change (versions only grow, so an old stamp never comes back).
+std::uint64_t TransformChainStamp(const Transform& transform);
+
+// Watches a Transform and its ancestors for changes made by code. Versions only grow and re-parenting
+// touches the re-parented transform, so "no watched version changed" means "same pose, same chain".
+// The check runs from the transform up and stops at the first change, so an ancestor that has been
+// re-parented away (and perhaps destroyed since) is never read.
+struct PoseWatch
+{
+    static constexpr int kLinks = 4;
+    const Transform* links[kLinks] = {};
+    std::uint64_t versions[kLinks] = {};
+    int count = 0;
+    std::uint64_t restStamp = 0; // chain stamp above the last link, for deeper hierarchies
+
+    void Watch(const Transform& transform)
+    {
+        count = 0;
+        const Transform* t = &transform;
+        for (; t && count < kLinks; t = t->Parent(), ++count)
+        {
+            links[count] = t;
+            versions[count] = t->Version();
+        }
+        restStamp = t ? TransformChainStamp(*t) : 0;
+    }
+    bool Changed() const
+    {
+        for (int i = 0; i < count; ++i)
+            if (links[i]->Version() != versions[i])
+                return true;
+        const Transform* rest = count == kLinks ? links[kLinks - 1]->Parent() : nullptr;
+        return rest ? TransformChainStamp(*rest) != restStamp : restStamp != 0;
+    }
+};
+} // namespace tether

@@ -1,0 +1,204 @@
+// TriggerPairs: this step's touching trigger pairs against the last step's, and the enter / stay / exit
+// callbacks. Callbacks may destroy objects, switch colliders off or add forces: every call re-checks that
+// both sides are still there.
+//
+// Index
+//   ---- Pairs ----
+//   ---- Delivery ----
+
+#include "engine/physics/TriggerPairs.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/BodyRegistry.h"
+
+#include <algorithm>
+
+namespace tether
+{
+// ---- Pairs ----
+
+void TriggerPairs::Update(btCollisionDispatcher& dispatcher)
+{
+    Scan(dispatcher);
+    Deliver();
+}
+
+void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
+{
+    _newPairs.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* object0 = manifold->getBody0();
+        const btCollisionObject* object1 = manifold->getBody1();
+        if (!((FlagsOf(object0->getUserIndex3()) | FlagsOf(object1->getUserIndex3())) & kFlagTrigger))
+            continue;
+        for (int k = 0, n = manifold->getNumContacts(); k < n; ++k)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(k);
+            if (point.getDistance() >= 0)
+                continue;
+            const Collider* c0 = _registry.ColliderAt(object0, point.m_index0);
+            const Collider* c1 = _registry.ColliderAt(object1, point.m_index1);
+            const ColliderSlot* s0 = c0 ? _registry.SlotOfCollider(*c0) : nullptr;
+            const ColliderSlot* s1 = c1 ? _registry.SlotOfCollider(*c1) : nullptr;
+            if (!s0 || !s1)
+                continue;
+            Pair pair;
+            pair.orderA = s0->order;
+            pair.orderB = s1->order;
+            pair.a = c0->GetHandle();
+            pair.b = c1->GetHandle();
+            if (pair.orderB < pair.orderA)
+            {
+                std::swap(pair.orderA, pair.orderB);
+                std::swap(pair.a, pair.b);
+            }
+            _newPairs.push_back(pair);
+        }
+    }
+    std::sort(_newPairs.begin(), _newPairs.end());
+    _newPairs.erase(std::unique(_newPairs.begin(), _newPairs.end(),
+                                [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                    _newPairs.end());
+
+    _events.clear();
+    std::size_t i = 0, j = 0;
+    while (i < _pairs.size() || j < _newPairs.size())
+    {
+        if (j == _newPairs.size() || (i < _pairs.size() && _pairs[i] < _newPairs[j]))
+            _events.push_back(Event{Phase::Exit, _pairs[i++]});
+        else if (i == _pairs.size() || _newPairs[j] < _pairs[i])
+            _events.push_back(Event{Phase::Enter, _newPairs[j++]});
+        else
+        {
+            _newPairs[j].entered = _pairs[i].entered;
+            _events.push_back(Event{Phase::Stay, _newPairs[j++]});
+            ++i;
+        }
+    }
+    _pairs.swap(_newPairs);
+}
+
+bool TriggerPairs::PairCurrent(const Pair& pair) const
+{
+    return std::binary_search(_pairs.begin(), _pairs.end(), pair);
+}
+
+void TriggerPairs::EndPairsOf(Collider& collider, Rigidbody* body)
+{
+    const Handle self = collider.GetHandle();
+    if (_world.IsTearingDown())
+    {
+        std::erase_if(_pairs, [&](const Pair& p) { return p.a == self || p.b == self; });
+        return;
+    }
+    std::vector<Pair> gone;
+    for (const Pair& pair : _pairs)
+        if ((pair.a == self || pair.b == self) && pair.entered)
+            gone.push_back(pair);
+    std::erase_if(_pairs, [&](const Pair& p) { return p.a == self || p.b == self; });
+    if (gone.empty())
+        return;
+    // Its own side hears of it only when the collider alone was switched off; an object going away
+    // (deactivated or destroyed) is past listening.
+    const bool ownSide = !collider.IsEnabled() && collider.GetGameObject().ActiveInHierarchy();
+    for (const Pair& pair : gone)
+    {
+        const bool selfIsA = pair.a == self;
+        const Handle otherHandle = selfIsA ? pair.b : pair.a;
+        for (int side = 0; side < 2; ++side) // side a first, then side b, as for any event
+        {
+            Collider* other = _registry.LiveCollider(otherHandle);
+            if (!other || !_registry.LiveCollider(self))
+                break;
+            if ((side == 0) == selfIsA)
+            {
+                if (ownSide)
+                    DeliverSide(collider, body, *other, Phase::Exit);
+            }
+            else
+            {
+                DeliverSide(*other, other->AttachedRigidbody(), collider, Phase::Exit);
+            }
+        }
+    }
+}
+
+// ---- Delivery ----
+
+void TriggerPairs::Deliver()
+{
+    for (std::size_t e = 0; e < _events.size(); ++e)
+    {
+        const Event event = _events[e];
+        if (event.phase == Phase::Exit && !event.pair.entered)
+            continue; // its enter never went out
+        if (event.phase == Phase::Enter)
+        {
+            // Marked first: a side leaving during its own enter still gets its exit.
+            auto found = std::lower_bound(_pairs.begin(), _pairs.end(), event.pair);
+            if (found != _pairs.end() && found->SameAs(event.pair))
+                found->entered = true;
+        }
+        for (int side = 0; side < 2; ++side)
+        {
+            Collider* a = _registry.LiveCollider(event.pair.a);
+            Collider* b = _registry.LiveCollider(event.pair.b);
+            if (!a || !b)
+                break;
+            if (event.phase != Phase::Exit && !PairCurrent(event.pair))
+                break; // one side left during an earlier callback and has had its exit
+            if (side == 0)
+                DeliverSide(*a, a->AttachedRigidbody(), *b, event.phase);
+            else
+                DeliverSide(*b, b->AttachedRigidbody(), *a, event.phase);
+        }
+    }
+}
+
+void TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
+{
+    if (static_cast<std::size_t>(_deliveryDepth) >= _targetStack.size())
+        _targetStack.emplace_back();
+    std::vector<Handle>& targets = _targetStack[static_cast<std::size_t>(_deliveryDepth)];
+    targets.clear();
+    const auto collect = [&targets](const GameObject& object)
+    {
+        const Transform* transform = &object.GetTransform();
+        for (const auto& component : object.Components())
+            if (component.get() != transform)
+                targets.push_back(component->GetHandle());
+    };
+    const GameObject& object = self.GetGameObject();
+    collect(object);
+    if (selfBody && &selfBody->GetGameObject() != &object)
+        collect(selfBody->GetGameObject());
+
+    const Handle otherHandle = other.GetHandle();
+    ++_deliveryDepth;
+    for (std::size_t i = 0; i < targets.size(); ++i)
+    {
+        auto* component = static_cast<Component*>(_world.Resolve(targets[i]));
+        if (!component || !component->IsActiveAndEnabled())
+            continue;
+        Collider* argument = _registry.LiveCollider(otherHandle);
+        if (!argument)
+            break;
+        switch (phase)
+        {
+            case Phase::Enter:
+                component->OnTriggerEnter(*argument);
+                break;
+            case Phase::Stay:
+                component->OnTriggerStay(*argument);
+                break;
+            case Phase::Exit:
+                component->OnTriggerExit(*argument);
+                break;
+        }
+    }
+    --_deliveryDepth;
+}
+} // namespace tether
