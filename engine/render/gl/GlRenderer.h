@@ -12,9 +12,9 @@
 // The GL context must be current while a GlRenderer exists (construction to destruction).
 
 #include "engine/render/Canvas2D.h"
+#include "engine/render/MeshGeometry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlFont.h"
-#include "engine/render/gl/GlMeshes.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

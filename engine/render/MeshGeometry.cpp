@@ -1,4 +1,5 @@
-#include "engine/render/gl/GlMeshes.h"
+// The built-in meshes as surfaces of revolution and quads, and the rope tube along its smoothed line.
+#include "engine/render/MeshGeometry.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
