@@ -49,9 +49,8 @@ protected:
             {
                 SCOPED_TRACE(std::string(text.Name) + (es ? " es " : " desktop ") + defines);
                 std::string error;
-                const GLuint program = BuildProgram(text, es, error, defines);
-                EXPECT_NE(program, 0u) << error;
-                glDeleteProgram(program);
+                const GlProgram program = BuildProgram(text, es, error, defines);
+                EXPECT_NE(program.Id(), 0u) << error;
             }
     }
 };
@@ -73,7 +72,7 @@ TEST_F(GlShaders, ReportTheProgramAndStageOfAnError)
     const ShaderText broken{"broken", "void main() { gl_Position = vec4(0.0); }",
                             "void main() { oColor = 1; }"};
     std::string error;
-    EXPECT_EQ(BuildProgram(broken, false, error), 0u);
+    EXPECT_EQ(BuildProgram(broken, false, error).Id(), 0u);
     EXPECT_EQ(error.rfind("shader broken (fragment): ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
 }

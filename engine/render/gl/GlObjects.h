@@ -1,0 +1,126 @@
+#pragma once
+// Owners of OpenGL objects. Each holds one GL name, deletes it in its destructor and can only be moved, so
+// the renderer's passes own their buffers, vertex arrays, textures, framebuffers, shaders and programs as
+// plain members and release them by going out of scope, in reverse order of declaration. The context
+// that made an object must be current when its owner is destroyed.
+//
+//     GlBuffer buffer = GlBuffer::Create();
+//     glBindBuffer(GL_ARRAY_BUFFER, buffer.Id());
+//     ...                                   // deleted with `buffer`, or earlier by buffer.Reset()
+
+#include <cstddef>
+#include <epoxy/gl.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tether
+{
+// ---- Owners ----
+
+// One GL name of a kind: Kind::Create() makes a new name (for the kinds made by glGen*), Kind::Destroy(id)
+// deletes one. An empty owner holds 0, which GL treats as "none".
+template <class Kind> class GlObject
+{
+public:
+    GlObject() = default;
+    // Takes over a name made elsewhere (glCreateShader, glCreateProgram); 0 stays empty.
+    explicit GlObject(GLuint adopted) : _id(adopted) {}
+    static GlObject Create() { return GlObject(Kind::Create()); }
+
+    GlObject(GlObject&& other) noexcept : _id(std::exchange(other._id, 0)) {}
+    GlObject& operator=(GlObject&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset();
+            _id = std::exchange(other._id, 0);
+        }
+        return *this;
+    }
+    GlObject(const GlObject&) = delete;
+    GlObject& operator=(const GlObject&) = delete;
+    ~GlObject() { Reset(); }
+
+    GLuint Id() const { return _id; }
+    explicit operator bool() const { return _id != 0; }
+    // Deletes the name now; the owner is empty afterwards.
+    void Reset()
+    {
+        if (_id != 0)
+            Kind::Destroy(_id);
+        _id = 0;
+    }
+
+private:
+    GLuint _id = 0;
+};
+
+struct GlBufferKind
+{
+    static GLuint Create();
+    static void Destroy(GLuint id);
+};
+struct GlVertexArrayKind
+{
+    static GLuint Create();
+    static void Destroy(GLuint id);
+};
+struct GlTextureKind
+{
+    static GLuint Create();
+    static void Destroy(GLuint id);
+};
+struct GlRenderbufferKind
+{
+    static GLuint Create();
+    static void Destroy(GLuint id);
+};
+struct GlFramebufferKind
+{
+    static GLuint Create();
+    static void Destroy(GLuint id);
+};
+struct GlShaderKind // made by glCreateShader(stage): adopt the name
+{
+    static void Destroy(GLuint id);
+};
+struct GlProgramKind // made by glCreateProgram: adopt the name
+{
+    static void Destroy(GLuint id);
+};
+
+using GlBuffer = GlObject<GlBufferKind>;
+using GlVertexArray = GlObject<GlVertexArrayKind>;
+using GlTexture = GlObject<GlTextureKind>;
+using GlRenderbuffer = GlObject<GlRenderbufferKind>;
+using GlFramebuffer = GlObject<GlFramebufferKind>;
+using GlShader = GlObject<GlShaderKind>;
+
+// A linked program and the locations of the uniforms asked for so far (looked up once each).
+class GlProgram
+{
+public:
+    GlProgram() = default;
+    explicit GlProgram(GLuint adopted) : _name(adopted) {}
+
+    GLuint Id() const { return _name.Id(); }
+    explicit operator bool() const { return static_cast<bool>(_name); }
+    // The location of a uniform (-1 when the program has none by that name, which GL ignores).
+    GLint Uniform(const char* name);
+
+private:
+    GlObject<GlProgramKind> _name;
+    std::vector<std::pair<std::string, GLint>> _uniforms;
+};
+
+// ---- Buffer helpers ----
+
+// Replaces an array buffer's contents with a frame's data (left bound to GL_ARRAY_BUFFER). The old storage
+// is orphaned so the driver need not wait for the last frame's draws.
+void UploadStream(const GlBuffer& buffer, const void* data, std::size_t bytes);
+
+// Enables a float attribute of the bound vertex array that advances once per instance, read from the
+// buffer bound to GL_ARRAY_BUFFER at offset bytes, stride bytes apart.
+void InstanceAttribute(GLuint location, GLint components, GLsizei stride, std::size_t offset);
+} // namespace tether
