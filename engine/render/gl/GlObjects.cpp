@@ -1,78 +1,67 @@
-// The glGen*/glDelete* pair of each GL object kind, the program's uniform cache and the buffer helpers.
+// The glGen*/glDelete* calls of each GL object kind, the program's uniform cache and the buffer helpers.
 #include "engine/render/gl/GlObjects.h"
+
+#include "engine/core/Assert.h"
 
 namespace tether
 {
 // ---- Owners ----
 
-GLuint GlBufferKind::Create()
+GLuint GlCreate(GlKind kind)
 {
     GLuint id = 0;
-    glGenBuffers(1, &id);
+    switch (kind)
+    {
+        case GlKind::Buffer:
+            glGenBuffers(1, &id);
+            break;
+        case GlKind::VertexArray:
+            glGenVertexArrays(1, &id);
+            break;
+        case GlKind::Texture:
+            glGenTextures(1, &id);
+            break;
+        case GlKind::Renderbuffer:
+            glGenRenderbuffers(1, &id);
+            break;
+        case GlKind::Framebuffer:
+            glGenFramebuffers(1, &id);
+            break;
+        case GlKind::Shader:
+        case GlKind::Program:
+            TETHER_ASSERT(false,
+                          "shaders and programs come from glCreateShader/glCreateProgram: adopt the name");
+            break;
+    }
     return id;
 }
 
-void GlBufferKind::Destroy(GLuint id)
+void GlDestroy(GlKind kind, GLuint id)
 {
-    glDeleteBuffers(1, &id);
-}
-
-GLuint GlVertexArrayKind::Create()
-{
-    GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    return id;
-}
-
-void GlVertexArrayKind::Destroy(GLuint id)
-{
-    glDeleteVertexArrays(1, &id);
-}
-
-GLuint GlTextureKind::Create()
-{
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    return id;
-}
-
-void GlTextureKind::Destroy(GLuint id)
-{
-    glDeleteTextures(1, &id);
-}
-
-GLuint GlRenderbufferKind::Create()
-{
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    return id;
-}
-
-void GlRenderbufferKind::Destroy(GLuint id)
-{
-    glDeleteRenderbuffers(1, &id);
-}
-
-GLuint GlFramebufferKind::Create()
-{
-    GLuint id = 0;
-    glGenFramebuffers(1, &id);
-    return id;
-}
-
-void GlFramebufferKind::Destroy(GLuint id)
-{
-    glDeleteFramebuffers(1, &id);
-}
-
-void GlShaderKind::Destroy(GLuint id)
-{
-    glDeleteShader(id);
-}
-
-void GlProgramKind::Destroy(GLuint id)
-{
-    glDeleteProgram(id);
+    switch (kind)
+    {
+        case GlKind::Buffer:
+            glDeleteBuffers(1, &id);
+            break;
+        case GlKind::VertexArray:
+            glDeleteVertexArrays(1, &id);
+            break;
+        case GlKind::Texture:
+            glDeleteTextures(1, &id);
+            break;
+        case GlKind::Renderbuffer:
+            glDeleteRenderbuffers(1, &id);
+            break;
+        case GlKind::Framebuffer:
+            glDeleteFramebuffers(1, &id);
+            break;
+        case GlKind::Shader:
+            glDeleteShader(id);
+            break;
+        case GlKind::Program:
+            glDeleteProgram(id);
+            break;
+    }
 }
 
 GLint GlProgram::Uniform(const char* name)

@@ -18,15 +18,34 @@ namespace tether
 {
 // ---- Owners ----
 
-// One GL name of a kind: Kind::Create() makes a new name (for the kinds made by glGen*), Kind::Destroy(id)
-// deletes one. An empty owner holds 0, which GL treats as "none".
-template <class Kind> class GlObject
+// The kinds of GL object an owner can hold.
+enum class GlKind
+{
+    Buffer,
+    VertexArray,
+    Texture,
+    Renderbuffer,
+    Framebuffer,
+    Shader,  // made by glCreateShader(stage): adopt the name
+    Program, // made by glCreateProgram: adopt the name
+};
+
+// A new name of a kind made by glGen* (not Shader or Program).
+GLuint GlCreate(GlKind kind);
+// Deletes a name of a kind.
+void GlDestroy(GlKind kind, GLuint id);
+
+// One GL name of a kind. An empty owner holds 0, which GL treats as "none".
+template <GlKind Kind> class GlObject
 {
 public:
     GlObject() = default;
     // Takes over a name made elsewhere (glCreateShader, glCreateProgram); 0 stays empty.
     explicit GlObject(GLuint adopted) : _id(adopted) {}
-    static GlObject Create() { return GlObject(Kind::Create()); }
+    static GlObject Create() requires(Kind != GlKind::Shader && Kind != GlKind::Program)
+    {
+        return GlObject(GlCreate(Kind));
+    }
 
     GlObject(GlObject&& other) noexcept : _id(std::exchange(other._id, 0)) {}
     GlObject& operator=(GlObject&& other) noexcept
@@ -48,7 +67,7 @@ public:
     void Reset()
     {
         if (_id != 0)
-            Kind::Destroy(_id);
+            GlDestroy(Kind, _id);
         _id = 0;
     }
 
@@ -56,46 +75,12 @@ private:
     GLuint _id = 0;
 };
 
-struct GlBufferKind
-{
-    static GLuint Create();
-    static void Destroy(GLuint id);
-};
-struct GlVertexArrayKind
-{
-    static GLuint Create();
-    static void Destroy(GLuint id);
-};
-struct GlTextureKind
-{
-    static GLuint Create();
-    static void Destroy(GLuint id);
-};
-struct GlRenderbufferKind
-{
-    static GLuint Create();
-    static void Destroy(GLuint id);
-};
-struct GlFramebufferKind
-{
-    static GLuint Create();
-    static void Destroy(GLuint id);
-};
-struct GlShaderKind // made by glCreateShader(stage): adopt the name
-{
-    static void Destroy(GLuint id);
-};
-struct GlProgramKind // made by glCreateProgram: adopt the name
-{
-    static void Destroy(GLuint id);
-};
-
-using GlBuffer = GlObject<GlBufferKind>;
-using GlVertexArray = GlObject<GlVertexArrayKind>;
-using GlTexture = GlObject<GlTextureKind>;
-using GlRenderbuffer = GlObject<GlRenderbufferKind>;
-using GlFramebuffer = GlObject<GlFramebufferKind>;
-using GlShader = GlObject<GlShaderKind>;
+using GlBuffer = GlObject<GlKind::Buffer>;
+using GlVertexArray = GlObject<GlKind::VertexArray>;
+using GlTexture = GlObject<GlKind::Texture>;
+using GlRenderbuffer = GlObject<GlKind::Renderbuffer>;
+using GlFramebuffer = GlObject<GlKind::Framebuffer>;
+using GlShader = GlObject<GlKind::Shader>;
 
 // A linked program and the locations of the uniforms asked for so far (looked up once each).
 class GlProgram
@@ -110,7 +95,7 @@ public:
     GLint Uniform(const char* name);
 
 private:
-    GlObject<GlProgramKind> _name;
+    GlObject<GlKind::Program> _name;
     std::vector<std::pair<std::string, GLint>> _uniforms;
 };
 
