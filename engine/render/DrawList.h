@@ -122,8 +122,8 @@ public:
     std::vector<RopeTube> Ropes; // in creation order; ropes with no tube (under two points) are left out
 
     // ---- Particles ----
-    std::vector<ParticleInstance>
-        Particles; // of enabled emitters, in creation order; invisible ones left out
+    // Of enabled emitters, in creation order; those of no size or no alpha are left out.
+    std::vector<ParticleInstance> Particles;
 
 private:
     void GatherSky(World& world, const Camera* camera);
