@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace tether
 {
 namespace
@@ -364,23 +366,22 @@ std::string FirstLine(const std::string& log)
     return end == std::string::npos ? log : log.substr(0, end);
 }
 
-GLuint CompileStage(GLenum stage, const std::string& source, std::string& log)
+GlShader CompileStage(GLenum stage, const std::string& source, std::string& log)
 {
-    const GLuint shader = glCreateShader(stage);
+    GlShader shader(glCreateShader(stage));
     const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+    glShaderSource(shader.Id(), 1, &text, nullptr);
+    glCompileShader(shader.Id());
     GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(shader.Id(), GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE)
     {
         GLint length = 0;
-        glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+        glGetShaderiv(shader.Id(), GL_INFO_LOG_LENGTH, &length);
         log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
+        glGetShaderInfoLog(shader.Id(), length, nullptr, log.data());
         log = FirstLine(log.c_str());
-        glDeleteShader(shader);
-        return 0;
+        return GlShader();
     }
     return shader;
 }
@@ -408,40 +409,38 @@ std::string ComposeShader(const char* body, bool es, const std::string& defines)
            "precision highp float;\nprecision highp int;\n" + body;
 }
 
-GLuint BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines)
+GlProgram BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines)
 {
     std::string log;
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, ComposeShader(text.Vertex, es, defines), log);
+    const GlShader vertex = CompileStage(GL_VERTEX_SHADER, ComposeShader(text.Vertex, es, defines), log);
     if (!vertex)
     {
         error = fmt::format("shader {} (vertex): {}", text.Name, log);
-        return 0;
+        return GlProgram();
     }
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, ComposeShader(text.Fragment, es, defines), log);
+    const GlShader fragment =
+        CompileStage(GL_FRAGMENT_SHADER, ComposeShader(text.Fragment, es, defines), log);
     if (!fragment)
     {
-        glDeleteShader(vertex);
         error = fmt::format("shader {} (fragment): {}", text.Name, log);
-        return 0;
+        return GlProgram();
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    GlProgram program(glCreateProgram());
+    glAttachShader(program.Id(), vertex.Id());
+    glAttachShader(program.Id(), fragment.Id());
+    glLinkProgram(program.Id());
     GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program.Id(), GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE)
     {
         GLint length = 0;
-        glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+        glGetProgramiv(program.Id(), GL_INFO_LOG_LENGTH, &length);
         log.assign(static_cast<std::size_t>(std::max(length, 1)), '\0');
-        glGetProgramInfoLog(program, length, nullptr, log.data());
+        glGetProgramInfoLog(program.Id(), length, nullptr, log.data());
         error = fmt::format("shader {} (link): {}", text.Name, FirstLine(log.c_str()));
-        glDeleteProgram(program);
-        return 0;
+        return GlProgram();
     }
+    // The shaders are deleted on return; the program keeps what it linked.
     return program;
 }
 } // namespace tether

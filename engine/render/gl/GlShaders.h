@@ -3,6 +3,8 @@
 // that it compiles both as "#version 330 core" (desktop) and as "#version 300 es" (a later web build):
 // precision qualifiers, explicit locations, no desktop-only built-ins.
 
+#include "engine/render/gl/GlObjects.h"
+
 #include <epoxy/gl.h>
 #include <string>
 #include <vector>
@@ -38,7 +40,7 @@ constexpr const char* kGlyphDefine = "#define TETHER_GLYPH\n";
 // the precision defaults, the body.
 std::string ComposeShader(const char* body, bool es, const std::string& defines = {});
 
-// Compiles and links a program; 0 with a one-line reason (program name, stage, the driver's first log
-// line) in error.
-GLuint BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines = {});
+// Compiles and links a program; an empty one with a one-line reason (program name, stage, the driver's
+// first log line) in error.
+GlProgram BuildProgram(const ShaderText& text, bool es, std::string& error, const std::string& defines = {});
 } // namespace tether

@@ -3,43 +3,19 @@
 
 #include "engine/render/gl/GlShaders.h"
 
-#include <SDL.h>
+#include "GlContextFixture.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace tether
 {
 namespace
 {
-class GlShaders : public ::testing::Test
+class GlShaders : public GlContextFixture
 {
 protected:
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        window = SDL_CreateWindow("shaders", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-    }
-    void TearDown() override
-    {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     void ExpectAllBuild(bool es)
     {
         const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine,
@@ -49,9 +25,8 @@ protected:
             {
                 SCOPED_TRACE(std::string(text.Name) + (es ? " es " : " desktop ") + defines);
                 std::string error;
-                const GLuint program = BuildProgram(text, es, error, defines);
-                EXPECT_NE(program, 0u) << error;
-                glDeleteProgram(program);
+                const GlProgram program = BuildProgram(text, es, error, defines);
+                EXPECT_NE(program.Id(), 0u) << error;
             }
     }
 };
@@ -73,7 +48,7 @@ TEST_F(GlShaders, ReportTheProgramAndStageOfAnError)
     const ShaderText broken{"broken", "void main() { gl_Position = vec4(0.0); }",
                             "void main() { oColor = 1; }"};
     std::string error;
-    EXPECT_EQ(BuildProgram(broken, false, error), 0u);
+    EXPECT_EQ(BuildProgram(broken, false, error).Id(), 0u);
     EXPECT_EQ(error.rfind("shader broken (fragment): ", 0), 0u) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
 }

@@ -1,7 +1,7 @@
 // Built-in meshes and the rope's tube: closed, with unit outward normals, and every triangle wound the
 // way the renderer's front-face setting assumes (a wrong winding culls the front and shows the inside).
 
-#include "engine/render/gl/GlMeshes.h"
+#include "engine/render/MeshGeometry.h"
 
 #include "engine/render/RopeRenderer.h"
 
@@ -42,7 +42,7 @@ struct ShapeCase
     glm::vec3 halfExtent; // of the unit mesh's bounds
 };
 
-TEST(GlMeshes, BuiltInMeshesWindOutwardAndHaveTheirUnitSizes)
+TEST(MeshGeometry, BuiltInMeshesWindOutwardAndHaveTheirUnitSizes)
 {
     const ShapeCase cases[] = {
         {MeshShape::Sphere, {0.5f, 0.5f, 0.5f}},  {MeshShape::Box, {0.5f, 0.5f, 0.5f}},
@@ -65,7 +65,7 @@ TEST(GlMeshes, BuiltInMeshesWindOutwardAndHaveTheirUnitSizes)
     EXPECT_EQ(BuildMesh(MeshShape::Quad).Vertices[0].Normal, glm::vec3(0.0f, 0.0f, -1.0f));
 }
 
-TEST(GlMeshes, TubeWindsOutwardAtItsRadiusAroundABentLine)
+TEST(MeshGeometry, TubeWindsOutwardAtItsRadiusAroundABentLine)
 {
     const std::vector<glm::vec3> line = {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2, 2, 1}};
     MeshData tube;

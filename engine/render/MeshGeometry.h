@@ -1,7 +1,7 @@
 #pragma once
-// The built-in meshes and the rope tube as plain vertex lists (no GL here). Triangles wind
-// counter-clockwise about their outward normal in right-handed terms (cross(b - a, c - a) points out);
-// the renderer sets the front face for the left-handed world.
+// The built-in meshes and the rope tube as plain vertex lists, built without GL (the GL passes upload
+// them). Triangles wind counter-clockwise about their outward normal in right-handed terms
+// (cross(b - a, c - a) points out); the renderer sets the front face for the left-handed world.
 
 #include "engine/render/MeshRenderer.h"
 

@@ -1,10 +1,12 @@
-#include "engine/render/gl/GlMeshes.h"
+// The built-in meshes as surfaces of revolution and quads, and the rope tube along its smoothed line.
+#include "engine/render/MeshGeometry.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace tether
 {
@@ -22,6 +24,25 @@ void AddQuad(MeshData& mesh, const glm::vec3& corner, const glm::vec3& u, const 
     mesh.Vertices.push_back({corner + u + v, normal});
     mesh.Vertices.push_back({corner + v, normal});
     mesh.Indices.insert(mesh.Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+// Two triangles for each quad between consecutive rings of segments + 1 vertices from base (a, b along
+// ring r, c, d above them on ring r + 1): (a, c, b) and (b, c, d), or mirrored (a, b, c) and (b, d, c).
+void StitchRings(MeshData& mesh, std::uint32_t base, std::size_t rings, int segments, bool mirrored)
+{
+    const auto ring = static_cast<std::uint32_t>(segments + 1);
+    for (std::uint32_t r = 0; r + 1 < rings; ++r)
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+        {
+            const std::uint32_t a = base + r * ring + s;
+            const std::uint32_t b = a + 1;
+            const std::uint32_t c = a + ring;
+            const std::uint32_t d = c + 1;
+            if (mirrored)
+                mesh.Indices.insert(mesh.Indices.end(), {a, b, c, b, d, c});
+            else
+                mesh.Indices.insert(mesh.Indices.end(), {a, c, b, b, c, d});
+        }
 }
 
 MeshData BuildBox()
@@ -57,7 +78,6 @@ struct ProfilePoint
 void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile, int slices)
 {
     const auto base = static_cast<std::uint32_t>(mesh.Vertices.size());
-    const auto ring = static_cast<std::uint32_t>(slices + 1);
     for (const ProfilePoint& p : profile)
         for (int s = 0; s <= slices; ++s)
         {
@@ -68,16 +88,8 @@ void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile, int
                 {{p.radius * c, p.height, p.radius * sn},
                  glm::normalize(glm::vec3(p.normalRadial * c, p.normalUp, p.normalRadial * sn))});
         }
-    for (std::uint32_t r = 0; r + 1 < profile.size(); ++r)
-        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(slices); ++s)
-        {
-            const std::uint32_t a = base + r * ring + s;
-            const std::uint32_t b = a + 1;
-            const std::uint32_t c = a + ring;
-            const std::uint32_t d = c + 1;
-            // Angle grows from +X toward +Z, so (up, around) winds outward.
-            mesh.Indices.insert(mesh.Indices.end(), {a, c, b, b, c, d});
-        }
+    // Angle grows from +X toward +Z, so (up, around) winds outward.
+    StitchRings(mesh, base, profile.size(), slices, false);
 }
 
 void AddHemisphereProfile(std::vector<ProfilePoint>& profile, float centreY, bool top, int stacks)
@@ -171,7 +183,6 @@ void AppendTube(const std::vector<glm::vec3>& line, float radius, int sides, Mes
         return;
     sides = std::max(3, sides);
     const auto base = static_cast<std::uint32_t>(out.Vertices.size());
-    const auto ring = static_cast<std::uint32_t>(sides + 1);
 
     // Rotation-minimising frames: carry the normal along, removing its part along each new tangent, so
     // the tube never twists.
@@ -200,15 +211,7 @@ void AppendTube(const std::vector<glm::vec3>& line, float radius, int sides, Mes
             out.Vertices.push_back({line[i] + direction * radius, direction});
         }
     }
-    for (std::uint32_t r = 0; r + 1 < line.size(); ++r)
-        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(sides); ++s)
-        {
-            const std::uint32_t a = base + r * ring + s;
-            const std::uint32_t b = a + 1;
-            const std::uint32_t c = a + ring;
-            const std::uint32_t d = c + 1;
-            // (around, along) = (binormal side, tangent): cross gives the outward normal.
-            out.Indices.insert(out.Indices.end(), {a, b, c, b, d, c});
-        }
+    // (around, along) = (binormal side, tangent): cross gives the outward normal.
+    StitchRings(out, base, line.size(), sides, true);
 }
 } // namespace tether

@@ -1,0 +1,270 @@
+// Gathering one frame's draw lists from the scene.
+//
+// [Sky]        camera, backdrop, background, bars, haze
+// [View]       matrices, eye, front face, the sun
+// [Meshes]     culling against the view volume, shadow casters, batches front to back
+// [Ropes]      the rope's points, its smooth line and its tube
+// [Particles]  live, visible particles of enabled emitters
+#include "engine/render/DrawList.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Backdrop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/RopeRenderer.h"
+#include "engine/rope/Rope.h"
+
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+
+namespace tether
+{
+namespace
+{
+glm::vec3 Rgb(const glm::vec4& c)
+{
+    return glm::vec3(c);
+}
+
+// The enabled camera the frame is seen through: the main camera, else the first enabled one.
+Camera* ViewCamera(World& world)
+{
+    if (Camera* main = Camera::Main(world))
+        return main;
+    for (Camera* candidate : world.FindObjectsOfType<Camera>())
+        if (candidate->IsEnabled())
+            return candidate;
+    return nullptr;
+}
+
+const Backdrop* FirstBackdrop(World& world)
+{
+    for (const Backdrop* candidate : world.FindObjectsOfType<Backdrop>())
+        if (candidate->IsEnabled())
+            return candidate;
+    return nullptr;
+}
+
+bool Patterned(const Material& material)
+{
+    return material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
+}
+
+// Pattern, repeats per world unit, gloss, 1 for a box.
+glm::vec4 SurfaceParams(const Material& material, bool box)
+{
+    return glm::vec4(static_cast<float>(material.Pattern),
+                     material.PatternScale > 1e-4f ? 1.0f / material.PatternScale : 0.0f,
+                     std::clamp(material.Gloss, 0.0f, 1.0f), box ? 1.0f : 0.0f);
+}
+
+// The six planes of the view volume (normals inward, unit length) from a view-projection matrix.
+std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m)
+{
+    const glm::vec4 row[4] = {{m[0][0], m[1][0], m[2][0], m[3][0]},
+                              {m[0][1], m[1][1], m[2][1], m[3][1]},
+                              {m[0][2], m[1][2], m[2][2], m[3][2]},
+                              {m[0][3], m[1][3], m[2][3], m[3][3]}};
+    std::array<glm::vec4, 6> planes = {row[3] + row[0], row[3] - row[0], row[3] + row[1],
+                                       row[3] - row[1], row[3] + row[2], row[3] - row[2]};
+    for (glm::vec4& plane : planes)
+        plane /= std::max(glm::length(glm::vec3(plane)), 1e-8f);
+    return planes;
+}
+
+bool InView(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius)
+{
+    for (const glm::vec4& plane : planes)
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+            return false;
+    return true;
+}
+
+std::size_t BucketOf(MeshShape shape, bool patterned)
+{
+    return static_cast<std::size_t>(shape) * 2 + (patterned ? 1 : 0);
+}
+} // namespace
+
+void DrawList::Gather(World& world)
+{
+    const Camera* camera = ViewCamera(world);
+    GatherSky(world, camera);
+    GatherView(world, camera);
+    MeshInstances.clear();
+    MeshBatches.clear();
+    ShadowCasters.clear();
+    Culled = 0;
+    RopeMesh.Vertices.clear();
+    RopeMesh.Indices.clear();
+    Ropes.clear();
+    Particles.clear();
+    if (!HasCamera)
+        return;
+    GatherMeshes(world);
+    GatherRopes(world);
+    GatherParticles(world);
+}
+
+// ---- [Sky] ----
+
+void DrawList::GatherSky(World& world, const Camera* camera)
+{
+    const Backdrop* backdrop = FirstBackdrop(world);
+    Background = camera ? camera->BackgroundColor : glm::vec4(0.19f, 0.30f, 0.47f, 1.0f);
+    HasBackdrop = backdrop != nullptr;
+    SkyTop = backdrop ? Rgb(backdrop->TopColor) : Rgb(Background);
+    SkyBottom = backdrop ? Rgb(backdrop->BottomColor) : Rgb(Background);
+    BarColor = SkyBottom * 0.35f;
+    const glm::vec3 haze =
+        backdrop ? glm::vec3(backdrop->HazeStart, backdrop->HazeEnd, backdrop->HazeAmount) : glm::vec3(0.0f);
+    Haze = haze.y > haze.x ? haze : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// ---- [View] ----
+
+void DrawList::GatherView(World& world, const Camera* camera)
+{
+    HasCamera = camera != nullptr;
+    if (!camera)
+        return;
+    View = camera->ViewMatrix();
+    ViewProjection = camera->ProjectionMatrix() * View;
+    const Transform& eye = camera->GetTransform();
+    Eye = eye.Position();
+    EyeForward = eye.Forward();
+    EyeRight = eye.Right();
+    EyeUp = eye.Up();
+    FrontFaceClockwise = glm::determinant(glm::mat3(View)) > 0.0f;
+
+    const DirectionalLight defaults;
+    Light = SceneLight{-glm::normalize(defaults.Direction), Rgb(defaults.Color) * defaults.Intensity,
+                       Rgb(defaults.Ambient), defaults.ShadowStrength};
+    for (const DirectionalLight* sun : world.FindObjectsOfType<DirectionalLight>())
+    {
+        if (!sun->IsEnabled())
+            continue;
+        const float length = glm::length(sun->Direction);
+        Light.ToLight = length > 0.0f ? -sun->Direction / length : glm::vec3(0, 1, 0);
+        Light.Color = Rgb(sun->Color) * sun->Intensity;
+        Light.Ambient = Rgb(sun->Ambient);
+        Light.ShadowStrength = sun->ShadowStrength;
+        break;
+    }
+    Light.ShadowStrength = std::clamp(Light.ShadowStrength, 0.0f, 1.0f);
+}
+
+// ---- [Meshes] ----
+
+void DrawList::GatherMeshes(World& world)
+{
+    for (auto& bucket : _buckets)
+        bucket.clear();
+    const std::array<glm::vec4, 6> frustum = FrustumPlanes(ViewProjection);
+    for (const MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>())
+    {
+        if (!renderer->IsEnabled())
+            continue;
+        const Material& material = renderer->Material;
+        MeshInstance instance;
+        instance.Model = renderer->GetTransform().LocalToWorldMatrix();
+        instance.Color = material.Color;
+        instance.PatternColor = material.PatternColor;
+        instance.Params = SurfaceParams(material, renderer->Mesh == MeshShape::Box);
+        const glm::vec3 centre(instance.Model[3]);
+        const float scale =
+            std::max({glm::length(glm::vec3(instance.Model[0])), glm::length(glm::vec3(instance.Model[1])),
+                      glm::length(glm::vec3(instance.Model[2]))});
+        if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
+            ShadowCasters.emplace_back(centre, 0.5f * scale);
+        // 1.12 x the largest scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
+        if (!InView(frustum, centre, 1.12f * scale))
+        {
+            ++Culled;
+            continue;
+        }
+        _buckets[BucketOf(renderer->Mesh, Patterned(material))].emplace_back(
+            glm::dot(EyeForward, centre - Eye), instance);
+    }
+
+    if (static_cast<int>(ShadowCasters.size()) > kMaxShadowCasters)
+    {
+        auto offAxis = [&](const glm::vec4& caster)
+        {
+            const glm::vec3 offset = glm::vec3(caster) - Eye;
+            return glm::length(offset - EyeForward * glm::dot(offset, EyeForward));
+        };
+        std::stable_sort(ShadowCasters.begin(), ShadowCasters.end(),
+                         [&](const glm::vec4& a, const glm::vec4& b) { return offAxis(a) < offAxis(b); });
+        ShadowCasters.resize(kMaxShadowCasters);
+    }
+
+    static constexpr MeshShape kOrder[] = {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
+                                           MeshShape::Quad, MeshShape::Box};
+    for (const MeshShape shape : kOrder)
+        for (const bool patterned : {false, true})
+        {
+            auto& bucket = _buckets[BucketOf(shape, patterned)];
+            if (bucket.empty())
+                continue;
+            std::stable_sort(bucket.begin(), bucket.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            MeshBatches.push_back({shape, patterned, MeshInstances.size(), bucket.size()});
+            for (const auto& [depth, instance] : bucket)
+                MeshInstances.push_back(instance);
+        }
+}
+
+// ---- [Ropes] ----
+
+void DrawList::RopePoints(const RopeRenderer& rope, std::vector<glm::vec3>& out) const
+{
+    // The rope simulation on the named object, else on the renderer's own object, else the listed points.
+    const GameObject* holder = rope.Rope ? rope.Rope.Get() : &rope.GetGameObject();
+    const tether::Rope* simulation = holder->GetComponent<tether::Rope>();
+    out = simulation && simulation->Particles().size() >= 2 ? simulation->Particles() : rope.Points;
+}
+
+void DrawList::GatherRopes(World& world)
+{
+    for (const RopeRenderer* rope : world.FindObjectsOfType<RopeRenderer>())
+    {
+        if (!rope->IsEnabled())
+            continue;
+        RopePoints(*rope, _ropePoints);
+        RopeRenderer::SmoothLine(_ropePoints, rope->Subdivisions, _ropeLine);
+        const std::size_t first = RopeMesh.Indices.size();
+        AppendTube(_ropeLine, rope->Radius, rope->Sides, RopeMesh);
+        if (RopeMesh.Indices.size() == first)
+            continue;
+        const Material& material = rope->Material;
+        Ropes.push_back({first, RopeMesh.Indices.size() - first, material.Color, material.PatternColor,
+                         SurfaceParams(material, false), Patterned(material)});
+    }
+}
+
+// ---- [Particles] ----
+
+void DrawList::GatherParticles(World& world)
+{
+    for (const ParticleEmitter* emitter : world.FindObjectsOfType<ParticleEmitter>())
+    {
+        if (!emitter->IsEnabled())
+            continue;
+        const float look = emitter->Look == ParticleLook::Square ? 1.0f : 0.0f;
+        for (const Particle& particle : emitter->Particles())
+        {
+            const float size = emitter->SizeOf(particle);
+            const glm::vec4 color = emitter->ColorOf(particle);
+            if (size <= 0.0f || color.a <= 0.0f)
+                continue;
+            Particles.push_back(
+                {glm::vec4(particle.Position, size), color, glm::vec2(particle.Rotation, look)});
+        }
+    }
+}
+} // namespace tether

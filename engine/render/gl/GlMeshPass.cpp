@@ -1,0 +1,71 @@
+// The mesh pass: built-in meshes on the GPU, and the frame's batches drawn instanced.
+#include "engine/render/gl/GlMeshPass.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshGeometry.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tether
+{
+void GlMeshPass::Init()
+{
+    _instances = GlBuffer::Create();
+    for (std::size_t shape = 0; shape < _meshes.size(); ++shape)
+    {
+        GlMesh& mesh = _meshes[shape];
+        const MeshData data = BuildMesh(static_cast<MeshShape>(shape));
+        mesh = GlMesh::Create();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.Vertices.size() * sizeof(MeshVertex)),
+                     data.Vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        mesh.IndexCount = static_cast<GLsizei>(data.Indices.size());
+        // Per-instance attributes come from the shared instance buffer; pointers are set per draw.
+        glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
+        for (GLuint location = 2; location <= 8; ++location)
+        {
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        }
+    }
+}
+
+void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows,
+                      Renderer::FrameStats& stats)
+{
+    if (frame.MeshInstances.empty())
+        return;
+    UploadStream(_instances, frame.MeshInstances.data(), frame.MeshInstances.size() * sizeof(MeshInstance));
+    const GlProgram* current = nullptr;
+    for (const MeshBatch& batch : frame.MeshBatches)
+    {
+        GlProgram& program = shader.Variant(batch.Patterned, batch.Shape == MeshShape::Box);
+        if (&program != current)
+        {
+            GlMeshShader::Use(program, frame, viewportRows);
+            current = &program;
+        }
+        const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];
+        glBindVertexArray(mesh.Vao.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
+        const std::size_t base = batch.First * sizeof(MeshInstance);
+        constexpr GLsizei stride = sizeof(MeshInstance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, Color)));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, PatternColor)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, Params)));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.Count));
+        ++stats.DrawCalls;
+        stats.Meshes += static_cast<int>(batch.Count);
+    }
+}
+} // namespace tether

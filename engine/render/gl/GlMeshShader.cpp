@@ -1,0 +1,64 @@
+// The lit mesh shader's variants, its frame uniforms and its vertex layout.
+#include "engine/render/gl/GlMeshShader.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/MeshGeometry.h"
+#include "engine/render/gl/GlShaders.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tether
+{
+GlMesh GlMesh::Create()
+{
+    GlMesh mesh;
+    mesh.Vao = GlVertexArray::Create();
+    mesh.Vertices = GlBuffer::Create();
+    mesh.Indices = GlBuffer::Create();
+    glBindVertexArray(mesh.Vao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.Vertices.Id());
+    constexpr GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, Normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Indices.Id());
+    return mesh;
+}
+
+bool GlMeshShader::Init(std::string& error)
+{
+    for (int variant = 0; variant < 4; ++variant)
+    {
+        const std::string defines =
+            std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
+        _variants[variant] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
+        if (!_variants[variant])
+            return false;
+    }
+    return true;
+}
+
+void GlMeshShader::Use(GlProgram& program, const DrawList& frame, glm::vec2 viewportRows)
+{
+    glUseProgram(program.Id());
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(frame.ViewProjection));
+    glUniform3fv(program.Uniform("uCameraPosition"), 1, glm::value_ptr(frame.Eye));
+    glUniform3fv(program.Uniform("uToLight"), 1, glm::value_ptr(frame.Light.ToLight));
+    glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(frame.Light.Color));
+    glUniform3fv(program.Uniform("uAmbient"), 1, glm::value_ptr(frame.Light.Ambient));
+    glUniform1f(program.Uniform("uShadowStrength"), frame.Light.ShadowStrength);
+    glm::vec4 casters[kMaxShadowCasters] = {};
+    std::copy(frame.ShadowCasters.begin(), frame.ShadowCasters.end(), casters);
+    glUniform4fv(program.Uniform("uCasters"), kMaxShadowCasters, glm::value_ptr(casters[0]));
+    glUniform3fv(program.Uniform("uSkyTop"), 1, glm::value_ptr(frame.SkyTop));
+    glUniform3fv(program.Uniform("uSkyBottom"), 1, glm::value_ptr(frame.SkyBottom));
+    glUniform3fv(program.Uniform("uHaze"), 1, glm::value_ptr(frame.Haze));
+    glUniform2fv(program.Uniform("uViewportRows"), 1, glm::value_ptr(viewportRows));
+}
+} // namespace tether
