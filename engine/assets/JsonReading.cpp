@@ -147,8 +147,7 @@ Json ParseJson(const std::string& text, const std::string& shown)
         // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...".
         const std::string what = error.what();
         const std::size_t at = what.find("at line");
-        throw LoadError(shown, "",
-                        "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
+        throw LoadError(shown, "", "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
     }
 }
 
@@ -254,7 +253,6 @@ std::string ReadString(const Reader& reader, const Json& json, const std::string
         reader.Expected(pointer, "a string", json);
     return json.get<std::string>();
 }
-
 
 namespace
 {

@@ -21,8 +21,8 @@ std::string Compose(const std::string& file, const std::string& pointer, const s
 } // namespace
 
 LoadError::LoadError(std::string file, std::string pointer, std::string problem)
-    : std::runtime_error(Compose(file, pointer, problem)), _file(std::move(file)), _pointer(std::move(pointer)),
-      _problem(std::move(problem))
+    : std::runtime_error(Compose(file, pointer, problem)), _file(std::move(file)),
+      _pointer(std::move(pointer)), _problem(std::move(problem))
 {
 }
 } // namespace tether

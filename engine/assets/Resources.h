@@ -10,8 +10,8 @@
 
 #include "engine/assets/LoadError.h"
 #include "engine/core/DataAsset.h"
-#include "engine/core/Reflection.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflection.h"
 
 #include <filesystem>
 #include <memory>
@@ -62,7 +62,10 @@ public:
 
     // The inert template templates/<name>.json in this World, loaded on first use and cached per World.
     static GameObject& LoadTemplate(World& world, const std::string& name);
-    static GameObject& LoadTemplate(World& world, const TemplateRef& ref) { return LoadTemplate(world, ref.Name); }
+    static GameObject& LoadTemplate(World& world, const TemplateRef& ref)
+    {
+        return LoadTemplate(world, ref.Name);
+    }
 
     // Reads a whole text file under the World's root; throws LoadError when missing.
     static std::string ReadText(World& world, const std::string& path);

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define TETHER_ASSERT(cond, message)                                                                       \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (!(cond))                                                                                       \
-        {                                                                                                  \
-            std::fprintf(stderr, "%s:%d: assertion '%s' failed: %s\n", __FILE__, __LINE__, #cond, message); \
-            std::abort();                                                                                  \
-        }                                                                                                  \
+#define TETHER_ASSERT(cond, message)                                                                         \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!(cond))                                                                                         \
+        {                                                                                                    \
+            std::fprintf(stderr, "%s:%d: assertion '%s' failed: %s\n", __FILE__, __LINE__, #cond, message);  \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (false)

@@ -4,18 +4,51 @@
 
 namespace tether
 {
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-const std::string& Component::GetName() const { return _gameObject->GetName(); }
+Transform& Component::GetTransform() const
+{
+    return _gameObject->GetTransform();
+}
+const std::string& Component::GetName() const
+{
+    return _gameObject->GetName();
+}
 
-void Component::SetEnabled(bool enabled) { GetWorld().SetComponentEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled)
+{
+    GetWorld().SetComponentEnabled(*this, enabled);
+}
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const
+{
+    return _enabled && _gameObject->ActiveInHierarchy();
+}
 
-RoutineId Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineId id) { GetWorld().StopRoutine(id); }
-void Component::StopAllRoutines() { GetWorld().StopAllRoutines(*this); }
-void Component::Invoke(std::string_view method, float seconds) { GetWorld().Invoke(*this, method, seconds); }
-void Component::CancelInvoke(std::string_view method) { GetWorld().CancelInvoke(*this, method); }
-void Component::CancelInvoke() { GetWorld().CancelInvoke(*this, ""); }
-bool Component::IsInvoking(std::string_view method) const { return GetWorld().IsInvoking(*this, method); }
+RoutineId Component::StartRoutine(Routine routine)
+{
+    return GetWorld().StartRoutine(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineId id)
+{
+    GetWorld().StopRoutine(id);
+}
+void Component::StopAllRoutines()
+{
+    GetWorld().StopAllRoutines(*this);
+}
+void Component::Invoke(std::string_view method, float seconds)
+{
+    GetWorld().Invoke(*this, method, seconds);
+}
+void Component::CancelInvoke(std::string_view method)
+{
+    GetWorld().CancelInvoke(*this, method);
+}
+void Component::CancelInvoke()
+{
+    GetWorld().CancelInvoke(*this, "");
+}
+bool Component::IsInvoking(std::string_view method) const
+{
+    return GetWorld().IsInvoking(*this, method);
+}
 } // namespace tether

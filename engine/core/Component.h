@@ -20,11 +20,14 @@ class Transform;
 class Routine;
 struct RoutineId;
 
-#define TETHER_COMPONENT(Name)                                                                             \
-public:                                                                                                    \
-    static constexpr std::string_view kTypeName = #Name;                                                   \
-    std::string_view TypeName() const override { return kTypeName; }                                      \
-                                                                                                           \
+#define TETHER_COMPONENT(Name)                                                                               \
+public:                                                                                                      \
+    static constexpr std::string_view kTypeName = #Name;                                                     \
+    std::string_view TypeName() const override                                                               \
+    {                                                                                                        \
+        return kTypeName;                                                                                    \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 class Component : public Object
@@ -88,8 +91,8 @@ private:
     bool _noUpdate = false;       // set by the base entry points: nothing to call
     bool _noFixedUpdate = false;
     bool _noLateUpdate = false;
-    std::uint64_t _order = 0;     // creation order, for update lists
-    std::size_t _listIndex = 0;   // position in the World's component list
+    std::uint64_t _order = 0;   // creation order, for update lists
+    std::size_t _listIndex = 0; // position in the World's component list
     // Positions in the World's FixedUpdate, Update and LateUpdate lists.
     std::uint32_t _phaseIndex[3] = {0, 0, 0};
 };
@@ -99,10 +102,16 @@ private:
 
 namespace tether
 {
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return _gameObject->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
 {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const
+{
+    return _gameObject->GetComponentInParent<T>();
+}
 } // namespace tether

@@ -8,7 +8,10 @@ namespace tether
 {
 GameObject::~GameObject() = default;
 
-void GameObject::SetActive(bool active) { GetWorld().SetObjectActive(*this, active); }
+void GameObject::SetActive(bool active)
+{
+    GetWorld().SetObjectActive(*this, active);
+}
 
 Component& GameObject::Attach(std::unique_ptr<Component> component)
 {
@@ -17,12 +20,19 @@ Component& GameObject::Attach(std::unique_ptr<Component> component)
 
 Component& GameObject::AddComponent(const TypeInfo& type)
 {
-    TETHER_ASSERT(type.create, "this component type cannot be created from data (abstract or no default constructor)");
+    TETHER_ASSERT(type.create,
+                  "this component type cannot be created from data (abstract or no default constructor)");
     return Attach(type.create());
 }
 
-int GameObject::ChildCount() const { return _transform->ChildCount(); }
-GameObject& GameObject::Child(int index) const { return _transform->GetChild(index)->GetGameObject(); }
+int GameObject::ChildCount() const
+{
+    return _transform->ChildCount();
+}
+GameObject& GameObject::Child(int index) const
+{
+    return _transform->GetChild(index)->GetGameObject();
+}
 GameObject* GameObject::ParentObject() const
 {
     Transform* parent = _transform->Parent();

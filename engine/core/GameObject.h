@@ -143,6 +143,9 @@ template <class T> T* GameObject::GetComponentInParent() const
 
 namespace detail
 {
-template <class T> Object* PickComponent(GameObject& object) { return object.GetComponent<T>(); }
+template <class T> Object* PickComponent(GameObject& object)
+{
+    return object.GetComponent<T>();
+}
 } // namespace detail
 } // namespace tether

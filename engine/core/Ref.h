@@ -22,10 +22,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : _handle(other.GetHandle())
-    {
-    }
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : _handle(other.GetHandle()) {}
 
     // A Ref built from a handle that is known to name a T (used by loaders after a type check).
     static Ref FromHandle(Handle handle)

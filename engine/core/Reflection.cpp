@@ -89,7 +89,8 @@ TypeRegistry& TypeRegistry::Instance()
 
 const TypeInfo& TypeRegistry::Insert(std::unique_ptr<TypeInfo> info)
 {
-    TETHER_ASSERT(Find(std::string_view(info->name)) == nullptr, "two component types registered under one name");
+    TETHER_ASSERT(Find(std::string_view(info->name)) == nullptr,
+                  "two component types registered under one name");
     _byName.emplace(info->name, info.get());
     _byType.emplace(info->type, info.get());
     _types.push_back(std::move(info));
@@ -186,5 +187,8 @@ void VisitHandles(const FieldType& type, void* value, const std::function<void(H
     }
 }
 
-Object* detail::PickGameObject(GameObject& object) { return &object; }
+Object* detail::PickGameObject(GameObject& object)
+{
+    return &object;
+}
 } // namespace tether

@@ -77,25 +77,29 @@ EnumInfo ParseEnumInfo(std::string_view typeName, std::string_view enumerators);
 
 // Declares an enum class together with its names, so that it can be a field and be logged by name.
 //     TETHER_ENUM(GameState, std::int32_t, SplashScreen, Settings, PreGameplay)
-#define TETHER_ENUM(Name, Underlying, ...)                                                                 \
-    enum class Name : Underlying                                                                          \
-    {                                                                                                     \
-        __VA_ARGS__                                                                                       \
-    };                                                                                                    \
-    inline const ::tether::EnumInfo& TetherEnumInfo(Name*)                                                \
-    {                                                                                                     \
-        static const ::tether::EnumInfo info = ::tether::ParseEnumInfo(#Name, #__VA_ARGS__);            \
-        return info;                                                                                      \
+#define TETHER_ENUM(Name, Underlying, ...)                                                                   \
+    enum class Name : Underlying                                                                             \
+    {                                                                                                        \
+        __VA_ARGS__                                                                                          \
+    };                                                                                                       \
+    inline const ::tether::EnumInfo& TetherEnumInfo(Name*)                                                   \
+    {                                                                                                        \
+        static const ::tether::EnumInfo info = ::tether::ParseEnumInfo(#Name, #__VA_ARGS__);                 \
+        return info;                                                                                         \
     }
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E* e) {
+concept NamedEnum = std::is_enum_v<E> && requires(E* e)
+{
     {
         TetherEnumInfo(e)
-    } -> std::same_as<const EnumInfo&>;
+        } -> std::same_as<const EnumInfo&>;
 };
 
-template <NamedEnum E> const EnumInfo& EnumInfoOf() { return TetherEnumInfo(static_cast<E*>(nullptr)); }
+template <NamedEnum E> const EnumInfo& EnumInfoOf()
+{
+    return TetherEnumInfo(static_cast<E*>(nullptr));
+}
 
 // The member name of an enum value, e.g. EnumName(GameState::Menu) == "Menu".
 template <NamedEnum E> std::string EnumName(E value)
@@ -223,23 +227,25 @@ public:
     explicit Fields(StructInfo& info) : _info(info) {}
 
     template <class V, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void Add(std::string name, V C::*member)
     {
-        _info.fields.push_back(FieldInfo{std::move(name), &FieldTypeOf<V>(), [member](void* self) -> void*
-                                         { return &(static_cast<T*>(self)->*member); }});
+        _info.fields.push_back(FieldInfo{std::move(name), &FieldTypeOf<V>(), [member](void* self) -> void* {
+                                             return &(static_cast<T*>(self)->*member);
+                                         }});
     }
 
     template <class R, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void Method(std::string name, R (C::*fn)())
     {
         _info.methods.push_back(MethodInfo{std::move(name), ArgKind::None,
-                                           [fn](void* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); }});
+                                           [fn](void* self, const MethodArg&)
+                                           { (static_cast<T*>(self)->*fn)(); }});
     }
 
     template <class R, class C, class A>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void Method(std::string name, R (C::*fn)(A))
     {
         using Arg = std::remove_cvref_t<A>;
@@ -250,7 +256,7 @@ public:
 
     // Adds the fields and methods that Base describes (call it first, from the derived Describe).
     template <class Base>
-        requires std::is_base_of_v<Base, T>
+    requires std::is_base_of_v<Base, T>
     void Inherit()
     {
         StructInfo baseInfo;
@@ -265,7 +271,8 @@ public:
         for (MethodInfo& method : baseInfo.methods)
         {
             auto call = method.call;
-            method.call = [call](void* self, const MethodArg& a) { call(static_cast<Base*>(static_cast<T*>(self)), a); };
+            method.call = [call](void* self, const MethodArg& a)
+            { call(static_cast<Base*>(static_cast<T*>(self)), a); };
             _info.methods.push_back(std::move(method));
         }
     }
@@ -282,7 +289,8 @@ private:
         else if constexpr (std::is_same_v<A, std::string>)
             return ArgKind::String;
         else
-            static_assert(sizeof(A) == 0, "bindable methods take no argument or one bool, int, float or string");
+            static_assert(sizeof(A) == 0,
+                          "bindable methods take no argument or one bool, int, float or string");
     }
 
     template <class A> static A ArgAs(const MethodArg& argument)
@@ -296,7 +304,10 @@ private:
 };
 
 template <class T>
-concept Described = requires(Fields<T>& fields) { T::Describe(fields); };
+concept Described = requires(Fields<T>& fields)
+{
+    T::Describe(fields);
+};
 
 // ---- Component types ----
 
@@ -314,8 +325,8 @@ struct DataAssetTypeInfo : StructInfo
     std::function<void*(DataAsset*)> self; // the DataAsset* as the derived T*, for field access
 };
 
-// The process-wide table of component and data asset types, filled once at start-up by each module's Register*Types().
-// Types are facts of the program, not state: nothing here changes while a World runs.
+// The process-wide table of component and data asset types, filled once at start-up by each module's
+// Register*Types(). Types are facts of the program, not state: nothing here changes while a World runs.
 class TypeRegistry
 {
 public:
@@ -369,7 +380,7 @@ private:
     const DataAssetTypeInfo& InsertDataAsset(std::unique_ptr<DataAssetTypeInfo> info);
     static void CheckSameDataAsset(const DataAssetTypeInfo& known, std::type_index type);
     std::vector<std::unique_ptr<DataAssetTypeInfo>> _dataAssets; // in registration order
-    std::vector<std::unique_ptr<TypeInfo>> _types; // in registration order
+    std::vector<std::unique_ptr<TypeInfo>> _types;               // in registration order
     // Lookups (every copied component asks once or twice).
     std::map<std::string, const TypeInfo*, std::less<>> _byName;
     std::map<std::type_index, const TypeInfo*> _byType;
@@ -403,7 +414,10 @@ template <class E, class A> struct IsVector<std::vector<E, A>> : std::true_type
 
 Object* PickGameObject(GameObject& object);
 template <class T> Object* PickComponent(GameObject& object);
-template <class T> bool AcceptsObject(Object* object) { return dynamic_cast<T*>(object) != nullptr; }
+template <class T> bool AcceptsObject(Object* object)
+{
+    return dynamic_cast<T*>(object) != nullptr;
+}
 } // namespace detail
 
 template <class V> const FieldType& FieldTypeOf()

@@ -48,7 +48,10 @@ public:
         World* world = nullptr;
         RoutineId id;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object()
+        {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -104,11 +107,23 @@ struct RoutineAwait
 } // namespace detail
 
 // Resumes after this frame's destructions (end of frame).
-inline detail::RoutineAwait EndOfFrame() { return {RoutineWait::EndOfFrame}; }
+inline detail::RoutineAwait EndOfFrame()
+{
+    return {RoutineWait::EndOfFrame};
+}
 // Resumes in the next frame, after its updates.
-inline detail::RoutineAwait NextFrame() { return {RoutineWait::NextFrame}; }
+inline detail::RoutineAwait NextFrame()
+{
+    return {RoutineWait::NextFrame};
+}
 // Resumes once `seconds` of scaled game time have passed (never in the same frame).
-inline detail::RoutineAwait Seconds(double seconds) { return {RoutineWait::ScaledSeconds, seconds}; }
+inline detail::RoutineAwait Seconds(double seconds)
+{
+    return {RoutineWait::ScaledSeconds, seconds};
+}
 // Resumes once `seconds` of real time have passed, whatever the time scale.
-inline detail::RoutineAwait RealSeconds(double seconds) { return {RoutineWait::RealSeconds, seconds}; }
+inline detail::RoutineAwait RealSeconds(double seconds)
+{
+    return {RoutineWait::RealSeconds, seconds};
+}
 } // namespace tether

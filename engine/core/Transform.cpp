@@ -71,8 +71,14 @@ void Transform::SetLocalScale(const glm::vec3& scale)
     Touch();
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEulerDegrees(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerDegreesToQuat(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const
+{
+    return QuatToEulerDegrees(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
+{
+    SetLocalRotation(EulerDegreesToQuat(degrees));
+}
 
 void Transform::InvalidateWorld() const
 {
@@ -109,12 +115,14 @@ glm::mat4 Transform::WorldToLocalMatrix() const
 
 glm::vec3 Transform::Position() const
 {
-    return _parent ? glm::vec3(_parent->LocalToWorldMatrix() * glm::vec4(_localPosition, 1.0f)) : _localPosition;
+    return _parent ? glm::vec3(_parent->LocalToWorldMatrix() * glm::vec4(_localPosition, 1.0f))
+                   : _localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& position)
 {
-    _localPosition = _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+    _localPosition =
+        _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
     Touch();
 }
 
@@ -134,8 +142,14 @@ void Transform::SetRotation(const glm::quat& rotation)
     Touch();
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEulerDegrees(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerDegreesToQuat(degrees)); }
+glm::vec3 Transform::EulerAngles() const
+{
+    return QuatToEulerDegrees(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees)
+{
+    SetRotation(EulerDegreesToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
@@ -143,7 +157,10 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
     SetRotation(rotation);
 }
 
-glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::LossyScale() const
+{
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {

@@ -37,8 +37,9 @@ World::World(std::uint64_t seed) : _random(seed)
 WorldSystem& World::AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system)
 {
     WorldSystem& added = *system;
-    const auto after = std::upper_bound(_systems.begin(), _systems.end(), order,
-                                        [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
+    const auto after =
+        std::upper_bound(_systems.begin(), _systems.end(), order,
+                         [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
     _systems.insert(after, SystemEntry{key, order, std::move(system)});
     return added;
 }

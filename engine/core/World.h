@@ -251,7 +251,7 @@ private:
     bool IsFindable(const Component& component) const;
     // A final component type has no subtypes: its components are exactly those of that dynamic type.
     template <class T>
-    static constexpr bool kExactTypeSearch = std::is_final_v<T> && std::is_base_of_v<Component, T>;
+    static constexpr bool kExactTypeSearch = std::is_final_v<T>&& std::is_base_of_v<Component, T>;
     // The non-Transform components of exactly this type, in creation order.
     const std::vector<Component*>& ComponentsOfType(const std::type_info& type) const;
     void IndexByType(Component& component);
@@ -325,7 +325,7 @@ private:
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
-    double _accumulator = 0.0; // physics steps owed, in steps (not seconds)
+    double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
     bool _tearingDown = false;
 };

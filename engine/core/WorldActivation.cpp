@@ -1,9 +1,8 @@
 // World: activation. Setting an object active or inactive, enabling and disabling components, and making
 // an inert tree live, with Awake, OnEnable and OnDisable in tree order.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/World.h"
 
 namespace tether
 {

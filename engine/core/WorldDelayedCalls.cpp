@@ -1,10 +1,9 @@
 // World: delayed calls. Invoke calls an operation registered by name after some scaled seconds;
 // CancelInvoke cancels it.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 

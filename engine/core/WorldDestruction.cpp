@@ -2,9 +2,8 @@
 // DestroyImmediate at once; either way children go first, OnDisable runs before OnDestroy, and the memory
 // of what was swept lives on until the frame ends.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 

@@ -1,10 +1,9 @@
 // World: copies. Instantiate clones an object tree through the described fields and remaps references that
 // point into the source tree to the copy.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 namespace tether
 {

@@ -1,9 +1,8 @@
 // World: the object table. Slots hand out generation-checked handles; objects and components are created,
 // indexed by exact type, found by path, and marked to survive a scene change here.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 

@@ -16,7 +16,7 @@ std::mutex& PlacesMutex()
 }
 
 std::uint32_t generations[detail::kWorldPlaces]; // how often each place has been taken
-std::uint32_t nextPlace = 0;                      // where the search for a free place starts
+std::uint32_t nextPlace = 0;                     // where the search for a free place starts
 } // namespace
 
 std::uint32_t WorldRegistry::Register(World& world, const std::vector<detail::ObjectSlot>& slots)

@@ -30,8 +30,8 @@ inline constexpr std::uint32_t kWorldPlaces = 1u << kPlaceBits; // Worlds alive 
 
 struct WorldPlace
 {
-    std::atomic<std::uint32_t> id{0};             // the World's id while it lives; 0 while free
-    World* world = nullptr;                       // written before id is published
+    std::atomic<std::uint32_t> id{0};               // the World's id while it lives; 0 while free
+    World* world = nullptr;                         // written before id is published
     const std::vector<ObjectSlot>* slots = nullptr; // the World's own slot table
 };
 

@@ -1,8 +1,7 @@
 // World: staged routines (C++20 coroutines started with StartRoutine), their waits and their ends.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 

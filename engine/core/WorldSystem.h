@@ -37,7 +37,11 @@ enum class SystemOrder : int
 
 template <class T> constexpr SystemOrder SystemOrderOf()
 {
-    if constexpr (requires { { T::kOrder } -> std::convertible_to<SystemOrder>; })
+    if constexpr (requires {
+                      {
+                          T::kOrder
+                          } -> std::convertible_to<SystemOrder>;
+                  })
         return T::kOrder;
     else
         return SystemOrder::Unordered;

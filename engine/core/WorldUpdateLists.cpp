@@ -1,9 +1,8 @@
 // World: the update lists. One list per pass (FixedUpdate, Update, LateUpdate) of the components the pass
 // calls, in creation order, with a started-and-enabled mark and the positions of the runnable entries.
 
-#include "engine/core/World.h"
-
 #include "engine/core/Assert.h"
+#include "engine/core/World.h"
 
 namespace tether
 {

@@ -18,8 +18,8 @@ namespace tether
 // ---- PhysicsState ----
 
 PhysicsState::PhysicsState(World& owner)
-    : BulletWorld(owner), world(owner), registry(owner, *this), sync(owner, *this, registry), springs(owner, *this, registry),
-      hinges(owner, *this, registry), triggers(owner, registry)
+    : BulletWorld(owner), world(owner), registry(owner, *this), sync(owner, *this, registry),
+      springs(owner, *this, registry), hinges(owner, *this, registry), triggers(owner, registry)
 {
 }
 

@@ -1,5 +1,4 @@
 #include "game/camera/CameraManager.h"
-#include "game/util/Vector3Extensions.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -8,6 +7,7 @@
 #include "game/core/Message.h"
 #include "game/player/InputManager.h"
 #include "game/util/MathHelper.h"
+#include "game/util/Vector3Extensions.h"
 
 #include <glm/geometric.hpp>
 
@@ -104,7 +104,7 @@ void CameraManager::Update()
     const float maxDistance = config ? config->RigidbodiesMaxDistance : 0.0f;
     const float distance =
         TargetDistance(rig->RigidbodiesDistanceNoZ(), maxDistance, _defaultCameraDistance, MaxCameraZoomOut);
-    follow->FollowOffset =
-        Vector3Extensions::MoveTowards(follow->FollowOffset, _cameraDir * distance, kZoomSpeed * GetWorld().GetTime().DeltaTime);
+    follow->FollowOffset = Vector3Extensions::MoveTowards(follow->FollowOffset, _cameraDir * distance,
+                                                          kZoomSpeed * GetWorld().GetTime().DeltaTime);
 }
 } // namespace tether

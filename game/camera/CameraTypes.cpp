@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 #include "game/camera/CameraManager.h"
 #include "game/camera/CameraTransformManager.h"
 #include "game/camera/HapticsManager.h"

@@ -23,7 +23,9 @@ public:
     // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
     static AssetsConfiguration* Instance(World& world) { return Cached<AssetsConfiguration>(world); }
     // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
-    static void SetInstance(World& world, std::shared_ptr<AssetsConfiguration> asset) { Store(world, std::move(asset)); }
-
+    static void SetInstance(World& world, std::shared_ptr<AssetsConfiguration> asset)
+    {
+        Store(world, std::move(asset));
+    }
 };
 } // namespace tether

@@ -27,10 +27,12 @@ public:
     // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
     static AudioConfiguration* Instance(World& world) { return Cached<AudioConfiguration>(world); }
     // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
-    static void SetInstance(World& world, std::shared_ptr<AudioConfiguration> asset) { Store(world, std::move(asset)); }
+    static void SetInstance(World& world, std::shared_ptr<AudioConfiguration> asset)
+    {
+        Store(world, std::move(asset));
+    }
 
     // _clipsArray_<soundIndex> for 0..19; nullptr for any other index.
     const Clips* GetSoundArray(int soundIndex) const;
-
 };
 } // namespace tether

@@ -25,11 +25,13 @@ public:
     // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
     static DifficultyConfiguration* Instance(World& world) { return Cached<DifficultyConfiguration>(world); }
     // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
-    static void SetInstance(World& world, std::shared_ptr<DifficultyConfiguration> asset) { Store(world, std::move(asset)); }
+    static void SetInstance(World& world, std::shared_ptr<DifficultyConfiguration> asset)
+    {
+        Store(world, std::move(asset));
+    }
 
     // DifficultyCurve at level / MaxDifficultyOnLevel (single precision, not clamped), times MaxDifficulty.
     // With MaxDifficultyOnLevel 0 the curve is read at 1.
     float GetDifficultyOnLevel(int level) const;
-
 };
 } // namespace tether

@@ -29,11 +29,13 @@ public:
     // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
     static GUIConfiguration* Instance(World& world) { return Cached<GUIConfiguration>(world); }
     // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
-    static void SetInstance(World& world, std::shared_ptr<GUIConfiguration> asset) { Store(world, std::move(asset)); }
+    static void SetInstance(World& world, std::shared_ptr<GUIConfiguration> asset)
+    {
+        Store(world, std::move(asset));
+    }
 
     // Call after changing GuiVisible while the game runs: logs "OnGuiVisibleValueChanged" and has the
     // screen flow reapply the visibility.
     void OnGuiVisibleValueChanged(World& world);
-
 };
 } // namespace tether

@@ -33,11 +33,13 @@ public:
     // This World's asset, loaded on first use (nullptr when there is none; the next call tries again).
     static GameplayConfiguration* Instance(World& world) { return Cached<GameplayConfiguration>(world); }
     // Replaces this World's cached asset (tests; nullptr loads afresh on next use).
-    static void SetInstance(World& world, std::shared_ptr<GameplayConfiguration> asset) { Store(world, std::move(asset)); }
+    static void SetInstance(World& world, std::shared_ptr<GameplayConfiguration> asset)
+    {
+        Store(world, std::move(asset));
+    }
 
     // Authoring and debug action (`tether --clear-data`): deletes the save file and every preference,
     // then logs "All data cleared!". Needs no loaded asset.
     static void ClearAllGameFiles(World& world);
-
 };
 } // namespace tether

@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 #include "game/level/GameManagerRelay.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"

@@ -14,8 +14,8 @@
 // World frame: the rig moves in the x-y plane; +z points from the balls toward the walls and the touch
 // plane behind them, so "in front of" a surface means at smaller z.
 
-#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"

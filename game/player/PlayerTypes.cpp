@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 #include "game/player/InputManager.h"
 #include "game/player/RopeManager.h"
 #include "game/player/SpecialArea.h"

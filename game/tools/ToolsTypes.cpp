@@ -1,6 +1,5 @@
-#include "game/GameTypes.h"
-
 #include "engine/core/Reflection.h"
+#include "game/GameTypes.h"
 
 namespace tether
 {

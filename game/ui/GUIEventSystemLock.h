@@ -4,8 +4,8 @@
 // EventSystem. LockForTime blocks for lockTimer seconds of scaled time (a running lock is not extended),
 // so slow motion stretches it: the default 0.2 s lasts 4 s of real time at a time scale of 0.05.
 
-#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Reflection.h"
 
 namespace tether
@@ -18,7 +18,10 @@ class GUIEventSystemLock final : public Component
 
 public:
     // This World's current GUIEventSystemLock: the live one; a second one destroys its own object.
-    static Ref<GUIEventSystemLock>& instance(World& world) { return InstanceSlot<GUIEventSystemLock>::Of(world); }
+    static Ref<GUIEventSystemLock>& instance(World& world)
+    {
+        return InstanceSlot<GUIEventSystemLock>::Of(world);
+    }
 
     float lockTimer = 0.2f; // seconds of scaled time
     bool locked = false;

@@ -157,7 +157,8 @@ void GUIManager::OpenGameOverLoosePanel()
 {
     // The state is not checked again when the delay ends: the lose panel opens whatever happened since.
     DelayedCall::Invoke(
-        *this, [this] { Open(GetWorld(), PanelNameID::GameoverLose, true, true); }, UiConfig(GetWorld()).losePanelDelay);
+        *this, [this] { Open(GetWorld(), PanelNameID::GameoverLose, true, true); },
+        UiConfig(GetWorld()).losePanelDelay);
 }
 
 // ---- Button lock and visibility ----

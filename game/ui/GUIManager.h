@@ -12,8 +12,8 @@
 // enter the history. It also forwards button presses to the short input lock, and applies
 // GUIConfiguration.GuiVisible to the canvas group of its own object (the whole interface).
 
-#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Reflection.h"
 #include "game/core/GameState.h"
 

@@ -60,12 +60,14 @@ void GUIPanel::Start()
 
 float GUIPanel::ShowTime() const
 {
-    return panelType == PanelType::Screen ? UiConfig(GetWorld()).showScreenTime : UiConfig(GetWorld()).showPopupTime;
+    return panelType == PanelType::Screen ? UiConfig(GetWorld()).showScreenTime
+                                          : UiConfig(GetWorld()).showPopupTime;
 }
 
 float GUIPanel::HideTime() const
 {
-    return panelType == PanelType::Screen ? UiConfig(GetWorld()).hideScreenTime : UiConfig(GetWorld()).hidePopusTime;
+    return panelType == PanelType::Screen ? UiConfig(GetWorld()).hideScreenTime
+                                          : UiConfig(GetWorld()).hidePopusTime;
 }
 
 bool GUIPanel::IsPanelActiveAndVIsible() const

@@ -10,8 +10,8 @@
 // Opening and closing walk the whole registry: every panel with the identifier is shown or hidden, and
 // an identifier with no panel changes nothing.
 
-#include "engine/core/InstanceSlot.h"
 #include "engine/core/Component.h"
+#include "engine/core/InstanceSlot.h"
 #include "engine/core/Reflection.h"
 #include "game/ui/PanelTypes.h"
 

@@ -55,7 +55,8 @@ glm::vec3 Vector3Extensions::noYnormalized(const glm::vec3& vector)
     const float length = glm::length(flat);
     return length > 1e-5f ? flat / length : glm::vec3(0.0f);
 }
-glm::vec3 Vector3Extensions::MoveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta)
+glm::vec3 Vector3Extensions::MoveTowards(const glm::vec3& current, const glm::vec3& target,
+                                         float maxDistanceDelta)
 {
     const glm::vec3 delta = target - current;
     const float distance = glm::length(delta);

@@ -43,7 +43,8 @@ protected:
         options.LogFile = (files / "run.log").string();
         options.StateHashFile = (files / "hashes.txt").string();
         options.InputFile =
-            (fs::path(TETHER_TEST_DATA_DIR) / "replays" / ("level" + std::to_string(level + 1) + ".rec")).string();
+            (fs::path(TETHER_TEST_DATA_DIR) / "replays" / ("level" + std::to_string(level + 1) + ".rec"))
+                .string();
         options.Levels = 1;
         options.Verbose = true;
         return options;
@@ -86,7 +87,8 @@ TEST_F(TwoWorldsTest, TwoRecordedLevelsPlayedOnTwoThreadsAtOnceGiveWhatEachGives
         ResetData(options[i], kLevels[i]);
         alone[i] = Collect(options[i], RunGame(options[i]));
         ASSERT_EQ(alone[i].status, 0) << alone[i].log;
-        ASSERT_NE(alone[i].log.find("GameManager state change from Yardstick to GameOverWin"), std::string::npos)
+        ASSERT_NE(alone[i].log.find("GameManager state change from Yardstick to GameOverWin"),
+                  std::string::npos)
             << "level " << kLevels[i] + 1 << " was not won alone:\n"
             << alone[i].log;
     }

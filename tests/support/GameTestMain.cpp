@@ -1,8 +1,7 @@
 // Shared main of the game's test programs: registers the component types once, then runs the tests.
 
-#include "game/GameTypes.h"
-
 #include "engine/assets/Resources.h"
+#include "game/GameTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     tether::RegisterAllTypes();
-    tether::Resources::SetDefaultRoot(TETHER_ASSETS_DIR); // the repository's assets unless a test points elsewhere
+    tether::Resources::SetDefaultRoot(
+        TETHER_ASSETS_DIR); // the repository's assets unless a test points elsewhere
     return RUN_ALL_TESTS();
 }

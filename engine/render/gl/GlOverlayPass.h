@@ -8,10 +8,10 @@
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlObjects.h"
 
-#include <filesystem>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -31,8 +31,8 @@ bool GlRenderer::Init(std::string& error)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     _msaa = std::min(_msaa, static_cast<int>(maxSamples));
 
-    if (!_backdrop.Init(error) || !_particles.Init(error) || !_overlay.Init(Resources::Root(_world) / "fonts", error) ||
-        !_meshShader.Init(error))
+    if (!_backdrop.Init(error) || !_particles.Init(error) ||
+        !_overlay.Init(Resources::Root(_world) / "fonts", error) || !_meshShader.Init(error))
         return false;
     _meshes.Init();
     _ropes.Init();

@@ -1,8 +1,8 @@
 // Data assets by folder and by path, and plain text files under the assets root.
 
 #include "AssetTestTypes.h"
-#include "engine/assets/LoadError.h"
 #include "engine/assets/JsonReading.h"
+#include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ TEST_F(DataAssets, LoadAllVisitsFilesInNameOrderAndKeepsOnlyTheClassAsked)
     ASSERT_EQ(PathsOf(audio), (std::vector<std::string>{"data/01-audio.json", "data/03-audio.json"}));
     EXPECT_FLOAT_EQ(audio[0]->Volume, 0.25f);
     EXPECT_FLOAT_EQ(audio[1]->Volume, 0.75f);
-    EXPECT_EQ(PathsOf(Resources::LoadAll<Unrelated>(world, "data")), std::vector<std::string>{"data/04-other.json"});
+    EXPECT_EQ(PathsOf(Resources::LoadAll<Unrelated>(world, "data")),
+              std::vector<std::string>{"data/04-other.json"});
     EXPECT_TRUE(Resources::LoadAll<Settings>(world, "no-such-folder").empty());
 }
 
@@ -101,7 +102,8 @@ TEST(LoadError, NamesFilesUnderTheRootRelativeToIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
-        EXPECT_EQ(std::string(LoadError(assets::ShownFile(TestAssetsRoot(), c.file), c.pointer, "bad").what()),
-                  c.expected);
+        EXPECT_EQ(
+            std::string(LoadError(assets::ShownFile(TestAssetsRoot(), c.file), c.pointer, "bad").what()),
+            c.expected);
     }
 }

@@ -54,7 +54,8 @@ TEST_F(LayersTest, GameTableNamesTheLayersAndKeepsTheTouchPlaneOutOfPhysics)
         EXPECT_FALSE(Layers::Collides(world, ui, layer));
     }
     EXPECT_EQ(Layers::CollisionMask(world, input) & 0x3FFu, 0u);
-    EXPECT_EQ(Layers::CollisionMask(world, Layers::NameToLayer(world, "Wall")) & (1u << player), 1u << player);
+    EXPECT_EQ(Layers::CollisionMask(world, Layers::NameToLayer(world, "Wall")) & (1u << player),
+              1u << player);
 }
 
 TEST_F(LayersTest, FollowsTheAssetsRootAndReportsBadSettings)

@@ -88,7 +88,10 @@ struct FrameCase
 };
 
 // Test listings show the case's name, not the bytes of the struct.
-void PrintTo(const FrameCase& frameCase, std::ostream* out) { *out << frameCase.name; }
+void PrintTo(const FrameCase& frameCase, std::ostream* out)
+{
+    *out << frameCase.name;
+}
 
 class FrameOrderTable : public ::testing::TestWithParam<FrameCase>
 {

@@ -113,13 +113,37 @@ TEST(Transform, WorldPoseReadBeforeAChangeAboveFollowsTheChange)
     };
     const Step steps[] = {
         {"nothing yet", [] {}, {1, 2, 0}},
-        {"top moves", [&] { top.SetPosition({10, 0, 0}); }, {11, 2, 0}},
-        {"middle turns", [&] { middle.SetEulerAngles({0, 0, 90}); }, {9, 0, 0}},
-        {"top grows", [&] { top.SetLocalScale({2, 2, 2}); }, {8, 0, 0}},
-        {"top translates", [&] { top.Translate({0, 0, 5}); }, {8, 0, 5}},
-        {"top turns", [&] { top.SetEulerAngles({0, 0, 90}); }, {10, -2, 5}},
+        {"top moves",
+         [&] {
+             top.SetPosition({10, 0, 0});
+         },
+         {11, 2, 0}},
+        {"middle turns",
+         [&] {
+             middle.SetEulerAngles({0, 0, 90});
+         },
+         {9, 0, 0}},
+        {"top grows",
+         [&] {
+             top.SetLocalScale({2, 2, 2});
+         },
+         {8, 0, 0}},
+        {"top translates",
+         [&] {
+             top.Translate({0, 0, 5});
+         },
+         {8, 0, 5}},
+        {"top turns",
+         [&] {
+             top.SetEulerAngles({0, 0, 90});
+         },
+         {10, -2, 5}},
         {"middle goes under another parent", [&] { middle.SetParent(&elsewhere, false); }, {-1, 100, 0}},
-        {"the new parent moves", [&] { elsewhere.SetPosition({0, 50, 0}); }, {-1, 50, 0}},
+        {"the new parent moves",
+         [&] {
+             elsewhere.SetPosition({0, 50, 0});
+         },
+         {-1, 50, 0}},
         {"middle goes back to the root", [&] { middle.SetParent(nullptr, false); }, {-1, 0, 0}},
     };
     for (const Step& step : steps)

@@ -152,7 +152,7 @@ TEST(WorldSystems, RunInTheirDeclaredOrderWhateverOrderTheyWereCreatedInAndGoInR
         world.GetTime().FixedDeltaTime = 1.0f / 60.0f; // one step a frame
         world.Frame(1.0f / 60.0f);
         EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".step", rope + ".step",
-                                                                 physics + ".input", rope + ".input"}));
+                                                              physics + ".input", rope + ".input"}));
         Journal::Reset();
     }
     EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{rope + ".gone", physics + ".gone"}));
@@ -169,7 +169,7 @@ TEST(WorldSystems, ASystemCreatedDuringAPassTakesItsPlaceWithoutRepeatingTheOthe
         world.GetSystem<PhysicsLike>();
         world.GetSystem<LateCreator>();
         world.GetTime().FixedDeltaTime = 1.0f; // no physics step in these frames
-        world.Frame(1.0f / 60.0f);        // LateCreator creates InputLike, placed before both
+        world.Frame(1.0f / 60.0f);             // LateCreator creates InputLike, placed before both
         EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".input"}));
         Journal::Reset();
         world.Frame(1.0f / 60.0f);

@@ -83,34 +83,37 @@ TEST_F(QueryTest, CastsHitTheFirstColliderTheMaskAllows)
     };
     const std::uint32_t everything = LayerMask::kEverything;
     const Case cases[] = {
-        {"RayDefaultHitsTheTrigger", Kind::Ray, 0, LayerMask::GetMask(world, "Default"), QueryTriggers::UseGlobal,
-         100, "Glass", 0.9f},
-        {"RayDefaultIgnoringTriggers", Kind::Ray, 0, LayerMask::GetMask(world, "Default"), QueryTriggers::Ignore,
-         100, "Near", 1.5f},
-        {"RayWall", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100, "Wall", 4.5f},
-        {"RayWallOrDefault", Kind::Ray, 0, LayerMask::GetMask(world, "Wall", "Default"), QueryTriggers::Ignore, 100,
-         "Near", 1.5f},
-        {"RayInput", Kind::Ray, 0, LayerMask::GetMask(world, "Input"), QueryTriggers::UseGlobal, 100, "Touch", 6.5f},
-        {"RayPlayer", Kind::Ray, 0, LayerMask::GetMask(world, "Player"), QueryTriggers::UseGlobal, 100, "Player",
-         8.5f},
-        {"RayEmptyLayer", Kind::Ray, 0, LayerMask::GetMask(world, "PlayerInput"), QueryTriggers::UseGlobal, 100, "",
+        {"RayDefaultHitsTheTrigger", Kind::Ray, 0, LayerMask::GetMask(world, "Default"),
+         QueryTriggers::UseGlobal, 100, "Glass", 0.9f},
+        {"RayDefaultIgnoringTriggers", Kind::Ray, 0, LayerMask::GetMask(world, "Default"),
+         QueryTriggers::Ignore, 100, "Near", 1.5f},
+        {"RayWall", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100, "Wall",
+         4.5f},
+        {"RayWallOrDefault", Kind::Ray, 0, LayerMask::GetMask(world, "Wall", "Default"),
+         QueryTriggers::Ignore, 100, "Near", 1.5f},
+        {"RayInput", Kind::Ray, 0, LayerMask::GetMask(world, "Input"), QueryTriggers::UseGlobal, 100, "Touch",
+         6.5f},
+        {"RayPlayer", Kind::Ray, 0, LayerMask::GetMask(world, "Player"), QueryTriggers::UseGlobal, 100,
+         "Player", 8.5f},
+        {"RayEmptyLayer", Kind::Ray, 0, LayerMask::GetMask(world, "PlayerInput"), QueryTriggers::UseGlobal,
+         100, "", 0},
+        {"RayTooShort", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 4.0f, "",
          0},
-        {"RayTooShort", Kind::Ray, 0, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 4.0f, "", 0},
         {"RayEverythingReachesIgnoreRaycast", Kind::Ray, 0, LayerMask::GetMask(world, "Ignore Raycast"),
          QueryTriggers::UseGlobal, 100, "Hidden", 10.5f},
         {"RayOffsetMissesEverything", Kind::Ray, 0.8f, everything, QueryTriggers::Collide, 100, "", 0},
         // A sphere of radius 0.5 beside the boxes grazes their front edges: 0.3 across, so 0.4 before the
         // face.
-        {"SphereDefaultGrazesNear", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Default"), QueryTriggers::Ignore,
-         100, "Near", 1.1f},
+        {"SphereDefaultGrazesNear", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Default"),
+         QueryTriggers::Ignore, 100, "Near", 1.1f},
         {"SphereDefaultGrazesTheTrigger", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Default"),
          QueryTriggers::Collide, 100, "Glass", 0.5f},
-        {"SphereWall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100, "Wall",
-         4.1f},
-        {"SpherePlayerBall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Player"), QueryTriggers::UseGlobal, 100,
-         "Player", 9.0f - 0.6f},
-        {"SphereEmptyLayer", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "CrushBlock"), QueryTriggers::UseGlobal,
-         100, "", 0},
+        {"SphereWall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Wall"), QueryTriggers::UseGlobal, 100,
+         "Wall", 4.1f},
+        {"SpherePlayerBall", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "Player"),
+         QueryTriggers::UseGlobal, 100, "Player", 9.0f - 0.6f},
+        {"SphereEmptyLayer", Kind::Sphere, 0.8f, LayerMask::GetMask(world, "CrushBlock"),
+         QueryTriggers::UseGlobal, 100, "", 0},
     };
     for (const Case& c : cases)
     {
@@ -200,7 +203,8 @@ TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
     EXPECT_EQ(cast(5.8f, "PlayerInput"), "TouchSphere");
     EXPECT_EQ(cast(5.8f, "Player"), "");     // only the touch sphere is that wide
     EXPECT_EQ(cast(5.0f, "Player"), "Ball"); // through the touch sphere to the ball
-    const auto hit = Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "PlayerInput"));
+    const auto hit =
+        Physics().Raycast({0, 5.8f, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "PlayerInput"));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
 }

@@ -326,7 +326,8 @@ TEST(GameManager, HeldPointerStartsTheLevelOnce)
 TEST(GameManager, DebugLevelPlaysTheLevelPlacedByHandOnce)
 {
     Flow flow;
-    auto gameplay = std::make_shared<GameplayConfiguration>(*GameplayConfiguration::Instance(flow.game.world));
+    auto gameplay =
+        std::make_shared<GameplayConfiguration>(*GameplayConfiguration::Instance(flow.game.world));
     gameplay->DEBUG_LEVEL = true;
     GameplayConfiguration::SetInstance(flow.game.world, gameplay);
     flow.game.world.CreateObject("HandPlaced").AddComponent<LevelManager>();

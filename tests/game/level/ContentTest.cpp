@@ -100,7 +100,8 @@ TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
 TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
 {
     GameTestWorld game;
-    GameObject& root = Resources::LoadTemplate(game.world, AssetsConfiguration::Instance(game.world)->PlayerTemplate);
+    GameObject& root =
+        Resources::LoadTemplate(game.world, AssetsConfiguration::Instance(game.world)->PlayerTemplate);
     const InputManager* rig = root.GetComponent<InputManager>();
     ASSERT_NE(rig, nullptr);
     ASSERT_TRUE(rig->RigidbodyLeft && rig->RigidbodyRight);
@@ -120,8 +121,9 @@ TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
         {
             EXPECT_TRUE(collider->CompareTag(game::Tags::PLAYER)) << collider->GetName();
             body = body || (!collider->IsTrigger && &collider->GetGameObject() == &ball->GetGameObject());
-            touch = touch || (collider->IsTrigger && collider->GetGameObject().GetLayer() ==
-                                                         LayerMask::NameToLayer(game.world, game::Layers::PLAYER_INPUT));
+            touch = touch || (collider->IsTrigger &&
+                              collider->GetGameObject().GetLayer() ==
+                                  LayerMask::NameToLayer(game.world, game::Layers::PLAYER_INPUT));
         }
         EXPECT_TRUE(body) << "a solid collider on the ball";
         EXPECT_TRUE(touch) << "a touch trigger on PlayerInput";
