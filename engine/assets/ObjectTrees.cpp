@@ -68,6 +68,9 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     if (const auto enabled = json.find("enabled"); enabled != json.end())
         component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
     ReadStructFields(reader, *type, type->self(&component), json, pointer, {"type", "enabled"});
+    if (type->check)
+        if (const std::string problem = type->check(type->self(&component)); !problem.empty())
+            reader.Fail(pointer, problem);
 }
 
 GameObject& ReadObject(Reader& reader, World& world, const Json& json, const std::string& pointer,
