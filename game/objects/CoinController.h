@@ -17,10 +17,10 @@ class CoinController final : public Component
 public:
     static constexpr float kMinScale = 0.7f;
     static constexpr float kMaxScale = 1.0f;
-    static constexpr float kPopDuration = 0.3f;  // seconds, ease out-circular
-    static constexpr float kPopWait = 0.5f;      // seconds after the pop starts
-    static constexpr float kFlyDuration = 0.5f;  // seconds to the counter, shrinking at the same time
-    static constexpr float kFlyWait = 0.55f;     // seconds after the flight starts, then counted
+    static constexpr float kPopDuration = 0.3f; // seconds, ease out-circular
+    static constexpr float kPopWait = 0.5f;     // seconds after the pop starts
+    static constexpr float kFlyDuration = 0.5f; // seconds to the counter, shrinking at the same time
+    static constexpr float kFlyWait = 0.55f;    // seconds after the flight starts, then counted
     static constexpr float kCountedAfter = kPopWait + kFlyWait;
 
     static void Describe(Fields<CoinController>& fields);

@@ -11,9 +11,8 @@
 #include "game/level/LevelManager.h"
 #include "game/util/Vector3Extensions.h"
 
-#include <glm/geometric.hpp>
-
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace tether
 {
@@ -31,8 +30,9 @@ void DestroyableObstacle::Describe(Fields<DestroyableObstacle>& fields)
         {
             if (block.Colliders.size() == block.Rigidbodies.size())
                 return {};
-            return fmt::format("Rigidbodies and Colliders must pair up by index, got {} pieces and {} colliders",
-                               block.Rigidbodies.size(), block.Colliders.size());
+            return fmt::format(
+                "Rigidbodies and Colliders must pair up by index, got {} pieces and {} colliders",
+                block.Rigidbodies.size(), block.Colliders.size());
         });
 }
 
@@ -65,6 +65,7 @@ void DestroyableObstacle::DestroyBlock(const glm::vec3& explosionPointWorld)
             if (ConvexCollider* collider = Colliders[i].Get())
                 collider->SetEnabled(true);
     }
+    GetWorld().GetLog().Debug("Block shattered: {}", GetName());
     HapticsManager::Instance(GetWorld()).PlayImpactVibrations();
     if (HasCoins)
         SpawnCoins();

@@ -23,16 +23,16 @@ class DestroyableObstacle final : public Component
     TETHER_COMPONENT(DestroyableObstacle)
 
 public:
-    static constexpr float kMinTriggerSpeed = 0.5f;   // units per second of a ball inside the trigger
-    static constexpr float kExplosionForce = 0.5f;    // plain force, no upward modifier
-    static constexpr float kExplosionRadius = 3.0f;   // world units
-    static constexpr float kPiecesLifetime = 5.0f;    // seconds of scaled time until DestroyAll
+    static constexpr float kMinTriggerSpeed = 0.5f; // units per second of a ball inside the trigger
+    static constexpr float kExplosionForce = 0.5f;  // plain force, no upward modifier
+    static constexpr float kExplosionRadius = 3.0f; // world units
+    static constexpr float kPiecesLifetime = 5.0f;  // seconds of scaled time until DestroyAll
     static constexpr const char* kDestroyAll = "DestroyAll";
 
     bool HasCoins = false;
-    glm::vec2 ChestCoins = glm::vec2(0.0f);      // (lowest, highest) number of coins, drawn as a float
-    std::vector<Ref<Rigidbody>> Rigidbodies;     // the pieces, kinematic until the block shatters
-    std::vector<Ref<ConvexCollider>> Colliders;  // Colliders[i] belongs to Rigidbodies[i]; disabled until then
+    glm::vec2 ChestCoins = glm::vec2(0.0f);     // (lowest, highest) number of coins, drawn as a float
+    std::vector<Ref<Rigidbody>> Rigidbodies;    // the pieces, kinematic until the block shatters
+    std::vector<Ref<ConvexCollider>> Colliders; // Colliders[i] belongs to Rigidbodies[i]; disabled until then
 
     static void Describe(Fields<DestroyableObstacle>& fields);
 

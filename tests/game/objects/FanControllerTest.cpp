@@ -1,8 +1,9 @@
 // Fans: blades spun every frame; one list entry per "Player" entry, the first one removed on exit; each
 // listed ball pushed along -right and the rope once per step. A fan with nobody inside pushes nothing.
 
-#include "engine/rope/Rope.h"
 #include "game/objects/FanController.h"
+
+#include "engine/rope/Rope.h"
 #include "game/player/RopeManager.h"
 #include "tests/game/objects/LevelObjectsFixture.h"
 
@@ -76,8 +77,8 @@ TEST_F(FanControllerTest, EachEntryIsOneListingUntilItsExit)
     ASSERT_EQ(fan->RigidbodiesAffected().size(), 1u);
 
     // A collider not tagged "Player" is never listed.
-    SphereCollider& touch = *left->GetGameObject().GetTransform().Find("Touch")->GetGameObject().GetComponent<
-        SphereCollider>();
+    SphereCollider& touch =
+        *left->GetGameObject().GetTransform().Find("Touch")->GetGameObject().GetComponent<SphereCollider>();
     Enter(touch);
     EXPECT_EQ(fan->RigidbodiesAffected().size(), 1u);
 }

@@ -33,7 +33,8 @@ protected:
 
     // A unit cube block at `center` made of `pieces` slices side by side along x, each a kinematic body
     // with a disabled hull collider on layer "CrushBlock".
-    DestroyableObstacle& AddBlock(const glm::vec3& center, int pieces = 2, glm::vec2 chestCoins = glm::vec2(0.0f))
+    DestroyableObstacle& AddBlock(const glm::vec3& center, int pieces = 2,
+                                  glm::vec2 chestCoins = glm::vec2(0.0f))
     {
         GameObject& root = world.CreateInertObject("Block");
         root.SetLayer(Layer(game::Layers::CRUSH_BLOCK));
@@ -49,7 +50,8 @@ protected:
         {
             GameObject& piece = world.CreateInertObject("Piece" + std::to_string(i), &root.GetTransform());
             piece.SetLayer(Layer(game::Layers::CRUSH_BLOCK));
-            piece.GetTransform().SetLocalPosition(glm::vec3(-0.5f + width * (static_cast<float>(i) + 0.5f), 0, 0));
+            piece.GetTransform().SetLocalPosition(
+                glm::vec3(-0.5f + width * (static_cast<float>(i) + 0.5f), 0, 0));
             Rigidbody& body = piece.AddComponent<Rigidbody>();
             body.IsKinematic = true;
             ConvexCollider& hull = piece.AddComponent<ConvexCollider>();

@@ -102,8 +102,7 @@ TEST_F(MovingBodiesTest, ZeroSpeedNeverMovesAndTogglesWhenStartingAtTheTarget)
         glm::vec3 point1;
         bool toggles;
     };
-    for (const Case& c : {Case{glm::vec3(0.05f, 0.0f, 0.0f), true},
-                          Case{glm::vec3(2.0f, 0.0f, 0.0f), false}})
+    for (const Case& c : {Case{glm::vec3(0.05f, 0.0f, 0.0f), true}, Case{glm::vec3(2.0f, 0.0f, 0.0f), false}})
     {
         SCOPED_TRACE(c.point1.x);
         MoveRigidbody& mover = AddMover(glm::vec3(0.0f, 5.0f, 0.0f),
