@@ -8,6 +8,7 @@
 #include "game/objects/FinishController.h"
 #include "game/objects/MoveRigidbody.h"
 #include "game/objects/RotateRb.h"
+#include "game/objects/ShatterEffect.h"
 #include "game/objects/YardstickController.h"
 
 namespace tether
@@ -24,5 +25,6 @@ void RegisterGameObjectsTypes()
     TypeRegistry::Instance().Add<FanController>();
     TypeRegistry::Instance().Add<MoveRigidbody>();
     TypeRegistry::Instance().Add<RotateRb>();
+    TypeRegistry::Instance().Add<ShatterEffect>();
 }
 } // namespace tether

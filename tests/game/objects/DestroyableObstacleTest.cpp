@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/physics/LayerMask.h"
 #include "game/objects/DestroyableObstacleHelper.h"
+#include "game/objects/ShatterEffect.h"
 #include "tests/game/objects/LevelObjectsFixture.h"
 
 using namespace tether;
@@ -94,6 +95,19 @@ TEST_F(DestroyableObstacleTest, ShatteringFreesThePiecesOnceAndRemovesThemAfterF
         EXPECT_FALSE(piece);
     EXPECT_TRUE(block.GetGameObject().ActiveSelf()); // the root and its trigger stay
     EXPECT_EQ(manager->CoinsThisLevel(), 2);
+}
+
+TEST_F(DestroyableObstacleTest, ShatterEffectShowsItsBurstOnceTheBlockHasShattered)
+{
+    DestroyableObstacle& block = AddBlock(glm::vec3(0.0f, 3.0f, 0.0f));
+    GameObject& burst = world.CreateObject("Burst", &block.GetTransform());
+    burst.SetActive(false);
+    block.GetGameObject().AddComponent<ShatterEffect>().Burst = &burst;
+    Frames(2);
+    EXPECT_FALSE(burst.ActiveSelf());
+    block.DestroyBlock(glm::vec3(0.0f, 3.0f, 0.0f));
+    Frame();
+    EXPECT_TRUE(burst.ActiveSelf());
 }
 
 TEST_F(DestroyableObstacleTest, ChestCoinsGivesTheCeilingOfTheDrawnCount)
