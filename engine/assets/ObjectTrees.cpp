@@ -4,9 +4,10 @@
 //
 // Index
 //   ---- One load ----          the files read, the chain of templates being expanded, the first object
-//   ---- Objects ----           an object's own keys, its components, its children
+//   ---- Object keys ----       the keys plain objects, placements and overrides share; components
 //   ---- References ----
-//   ---- Template instances ---- a placed template and its overrides
+//   ---- Template instances ---- a placed template's tree and the overrides on it
+//   ---- Objects ----           plain or placed, with their children
 //   ---- Entry ----
 
 #include "engine/assets/ObjectTrees.h"
@@ -60,7 +61,7 @@ GameObject* FindPath(GameObject& root, const std::string& path)
     return found ? &found->GetGameObject() : nullptr;
 }
 
-// ---- Objects ----
+// ---- Object keys ----
 
 int ReadLayer(World& world, const Reader& reader, const Json& json, const std::string& pointer)
 {
@@ -135,68 +136,6 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     if (const auto enabled = json.find("enabled"); enabled != json.end())
         component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
     ReadStructFields(reader, type, type.self(&component), json, pointer, {"type", "enabled"});
-}
-
-GameObject& ReadInstance(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
-                         Transform* parent);
-
-void ReadChildren(TreeLoad& load, Reader& reader, const Json& children, const std::string& pointer,
-                  Transform& parent);
-
-GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
-                       Transform* parent)
-{
-    if (!json.is_object())
-        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}",
-                        json);
-    if (json.contains("template"))
-        return ReadInstance(load, reader, json, pointer, parent);
-    const auto name = json.find("name");
-    if (name == json.end())
-        reader.Fail(pointer, "missing \"name\"");
-    GameObject& object =
-        load.world.CreateInertObject(ReadString(reader, *name, Child(pointer, "name")), parent);
-    if (!load.top)
-        load.top = &object;
-    if (!reader.root)
-        reader.root = &object;
-
-    // Scalars in file order; then the components, then the children, whatever order the file has them
-    // in, so that creation (and update) order follows the tree.
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    for (const auto& [key, value] : json.items())
-    {
-        const std::string at = Child(pointer, key);
-        if (key == "name" || ReadObjectKey(load.world, reader, object, key, value, at))
-            continue;
-        else if (key == "components")
-            components = &value;
-        else if (key == "children")
-            children = &value;
-        else
-            reader.Fail(at, "unknown key " + Quoted(key));
-    }
-    if (components)
-    {
-        const std::string at = Child(pointer, "components");
-        if (!components->is_array())
-            reader.Expected(at, "an array of components", *components);
-        for (std::size_t i = 0; i < components->size(); ++i)
-            ReadComponent(reader, object, (*components)[i], Child(at, i));
-    }
-    if (children)
-        ReadChildren(load, reader, *children, Child(pointer, "children"), object.GetTransform());
-    return object;
-}
-
-void ReadChildren(TreeLoad& load, Reader& reader, const Json& children, const std::string& pointer,
-                  Transform& parent)
-{
-    if (!children.is_array())
-        reader.Expected(pointer, "an array of objects", children);
-    for (std::size_t i = 0; i < children.size(); ++i)
-        ReadObject(load, reader, children[i], Child(pointer, i), &parent);
 }
 
 // ---- References ----
@@ -333,11 +272,14 @@ void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const s
                      {"path", "component", "index", "enabled"});
 }
 
-// {"template": "Wall", "name", "active", "layer", "tag", "position", "rotation", "scale", "overrides",
-// "children"}: the template's tree built here, its own references resolved inside it (as a copy made by
-// World::Instantiate points into itself), then this file's keys, overrides and extra children on top.
-GameObject& ReadInstance(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
-                         Transform* parent)
+GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
+                       Transform* parent);
+
+// The tree of the template a placement names ({"template": "Wall", ...}), built in place under parent;
+// references inside it are resolved inside this copy, as World::Instantiate remaps a copy's references
+// into itself. The placement's own keys are read by ReadObject.
+GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json, const std::string& pointer,
+                          Transform* parent)
 {
     const std::string templateAt = Child(pointer, "template");
     const Json& nameJson = json.at("template");
@@ -358,43 +300,90 @@ GameObject& ReadInstance(TreeLoad& load, Reader& reader, const Json& json, const
     const AssetJson& source = load.File(file);
     load.chain.push_back(name);
     Reader inner(source.shown, load.root);
-    GameObject& instance = ReadObject(load, inner, source.json, "", parent);
+    GameObject& placed = ReadObject(load, inner, source.json, "", parent);
     ResolveReferences(inner);
     load.chain.pop_back();
-    if (!reader.root)
-        reader.root = &instance;
+    return placed;
+}
 
+// ---- Objects ----
+
+void ReadChildren(TreeLoad& load, Reader& reader, const Json& children, const std::string& pointer,
+                  Transform& parent)
+{
+    if (!children.is_array())
+        reader.Expected(pointer, "an array of objects", children);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        ReadObject(load, reader, children[i], Child(pointer, i), &parent);
+}
+
+// A plain object {"name", ..., "components", "children"} or a placed template {"template", "name", ...,
+// "overrides", "children"}.
+GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
+                       Transform* parent)
+{
+    if (!json.is_object())
+        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}",
+                        json);
+    const bool placed = json.contains("template");
+    const auto name = json.find("name");
+    if (!placed && name == json.end())
+        reader.Fail(pointer, "missing \"name\"");
+    GameObject& object =
+        placed ? PlaceTemplate(load, reader, json, pointer, parent)
+               : load.world.CreateInertObject(ReadString(reader, *name, Child(pointer, "name")), parent);
+    if (!load.top)
+        load.top = &object;
+    if (!reader.root)
+        reader.root = &object;
+
+    // Scalars in file order; then the components (or a placement's overrides), then the children,
+    // whatever order the file has them in, so that creation (and update) order follows the tree.
+    const Json* components = nullptr;
     const Json* overrides = nullptr;
     const Json* children = nullptr;
     for (const auto& [key, value] : json.items())
     {
         const std::string at = Child(pointer, key);
-        if (key == "template")
+        if (key == "template" || ReadObjectKey(load.world, reader, object, key, value, at))
             continue;
         else if (key == "name")
-            instance.SetName(ReadString(reader, value, at));
-        else if (ReadObjectKey(load.world, reader, instance, key, value, at))
-            continue;
-        else if (key == "overrides")
+        {
+            if (placed)
+                object.SetName(ReadString(reader, value, at));
+        }
+        else if (key == "components" && !placed)
+            components = &value;
+        else if (key == "overrides" && placed)
             overrides = &value;
         else if (key == "children")
             children = &value;
         else
-            reader.Fail(at, "unknown key " + Quoted(key) +
-                                " of a template instance (set component fields in \"overrides\")");
+            reader.Fail(
+                at, "unknown key " + Quoted(key) +
+                        (placed ? " of a template instance (set component fields in \"overrides\")" : ""));
+    }
+    if (components)
+    {
+        const std::string at = Child(pointer, "components");
+        if (!components->is_array())
+            reader.Expected(at, "an array of components", *components);
+        for (std::size_t i = 0; i < components->size(); ++i)
+            ReadComponent(reader, object, (*components)[i], Child(at, i));
     }
     if (overrides)
     {
         const std::string at = Child(pointer, "overrides");
         if (!overrides->is_array())
             reader.Expected(at, "an array of overrides", *overrides);
+        const std::string templateName = json.at("template").get<std::string>();
         OverriddenKeys done;
         for (std::size_t i = 0; i < overrides->size(); ++i)
-            ApplyOverride(load, reader, instance, name, (*overrides)[i], Child(at, i), done);
+            ApplyOverride(load, reader, object, templateName, (*overrides)[i], Child(at, i), done);
     }
     if (children)
-        ReadChildren(load, reader, *children, Child(pointer, "children"), instance.GetTransform());
-    return instance;
+        ReadChildren(load, reader, *children, Child(pointer, "children"), object.GetTransform());
+    return object;
 }
 
 } // namespace
