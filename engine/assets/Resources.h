@@ -8,7 +8,7 @@
 // Unknown fields are errors. Paths inside a scene or template file ("Rig/BallLeft") are slash-separated
 // names from the file's root object (the root itself is "").
 //
-// An object in a scene or template file may be a placed template with overrides,
+// An object in a scene or template file may be a placed (nested) template with overrides,
 // {"template": "Wall", "name": ..., "position": ..., "overrides": [{"component": "BoxCollider", ...}]};
 // the spelling is documented in ObjectTrees.h.
 
