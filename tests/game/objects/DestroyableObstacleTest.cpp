@@ -183,6 +183,21 @@ TEST(DestroyableObstacleLoading, UnpairedCollidersAreALoadError)
     write(R"(["A", "B"])");
     GameObject& block = Resources::LoadTemplate(game.world, "Block");
     EXPECT_EQ(block.GetComponent<DestroyableObstacle>()->Colliders.size(), 2u);
+
+    // An override on a placed block is held to the same rule.
+    WriteFileBytes(root / "templates/Holder.json",
+                   R"({"name": "Holder", "children": [{"template": "Block", "overrides": [
+                         {"component": "DestroyableObstacle", "Colliders": ["B"]}]}]})");
+    try
+    {
+        Resources::LoadTemplate(game.world, "Holder");
+        FAIL() << "an override shortening Colliders loaded";
+    }
+    catch (const LoadError& error)
+    {
+        EXPECT_EQ(error.Pointer(), "/children/0/overrides/0");
+        EXPECT_NE(error.Problem().find("2 pieces and 1 colliders"), std::string::npos) << error.Problem();
+    }
 }
 
 // ---- Look-ahead ----
