@@ -23,11 +23,12 @@ void DestroyableObstacleHelper::Awake()
 void DestroyableObstacleHelper::FixedUpdate()
 {
     World& world = GetWorld();
-    const GameState state = GameManager::Instance(world).GetGameState();
-    if (state != GameState::Gameplay && state != GameState::Yardstick)
-        return;
+    // The rig first: without one there is nothing to sweep, and no game controller is made on demand.
     InputManager* rig = InputManager::instance(world).Get();
     if (!rig)
+        return;
+    const GameState state = GameManager::Instance(world).GetGameState();
+    if (state != GameState::Gameplay && state != GameState::Yardstick)
         return;
     // Each ball is read again: shattering the first ball's block may have changed the scene.
     if (Rigidbody* ball = rig->RigidbodyLeft.Get())
