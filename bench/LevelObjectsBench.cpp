@@ -15,8 +15,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/LayerMask.h"
 #include "engine/physics/ConvexCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Backdrop.h"
@@ -32,9 +32,9 @@
 #include "game/objects/FanController.h"
 #include "game/objects/ShatterEffect.h"
 
-#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -204,8 +204,8 @@ DestroyableObstacle& AddBlock(World& world, const glm::vec3& center, bool drawn)
                                      corner & 4 ? 2 * kPiece : -2 * kPiece);
         hull.SetEnabled(false);
         if (drawn)
-            AddLook(world, piece.GetTransform(), MeshShape::Box, glm::vec3(1.9f * kPiece, 1.9f * kPiece, 3.9f * kPiece),
-                    {0.55f, 0.62f, 0.72f, 1.0f});
+            AddLook(world, piece.GetTransform(), MeshShape::Box,
+                    glm::vec3(1.9f * kPiece, 1.9f * kPiece, 3.9f * kPiece), {0.55f, 0.62f, 0.72f, 1.0f});
     }
     block.GetRigidbodies();
     if (drawn)
@@ -292,7 +292,8 @@ struct ObjectsScene
         controller.RotationSpeed = 540.0f;
         controller.WindForce = 2.0f;
         if (drawn)
-            AddLook(world, blades.GetTransform(), MeshShape::Box, {0.1f, 1.8f, 0.35f}, {0.85f, 0.9f, 0.95f, 1.0f});
+            AddLook(world, blades.GetTransform(), MeshShape::Box, {0.1f, 1.8f, 0.35f},
+                    {0.85f, 0.9f, 0.95f, 1.0f});
         // A ball held in the fan's stream (no gravity, frozen z), as the rig's balls would cross it.
         GameObject& ball = world.CreateObject("Ball", &root.GetTransform());
         ball.SetTag(game::Tags::PLAYER);
