@@ -74,12 +74,13 @@ glm::vec3 FanCenter(int i)
 
 struct RawScene
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    // Bullet's default set-up, members in creation order.
     btDbvtBroadphase broadphase;
+    btDefaultCollisionConfiguration configuration;
     btSequentialImpulseConstraintSolver solver;
+    btCollisionDispatcher dispatcher{&configuration};
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    btBoxShape wallShape{btVector3(kWallSize.x, kWallSize.y, kWallSize.z) * 0.5f};
+    btBoxShape wallShape{btVector3(0.5f * kWallSize.x, 0.5f * kWallSize.y, 0.5f * kWallSize.z)};
     btConvexHullShape pieceShape;
     btSphereShape ballShape{0.35f};
     btBoxShape blockTriggerShape{btVector3(2 * kPiece, 2 * kPiece, 2 * kPiece)};
@@ -228,6 +229,14 @@ DestroyableObstacle& AddBlock(World& world, const glm::vec3& center, bool drawn)
 // The scene of both benchmarks; Shatter() breaks every block at once.
 struct ObjectsScene
 {
+    // The game's component types and the repository's layer names and collision matrix, set before the
+    // World is made (both idempotent: every scene asks again).
+    bool prepared = []
+    {
+        RegisterAllTypes();
+        Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
+        return true;
+    }();
     World world{1};
     std::vector<Ref<DestroyableObstacle>> blocks;
     Ref<GameObject> level;
@@ -375,14 +384,4 @@ void ObjectsWindowedFrame(benchmark::State& state)
 BENCHMARK(ObjectsWindowedFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
-int main(int argc, char** argv)
-{
-    RegisterAllTypes();
-    Resources::SetDefaultRoot(TETHER_ASSETS_DIR); // the layer names and collision matrix
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
