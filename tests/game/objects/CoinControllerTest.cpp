@@ -3,6 +3,7 @@
 // Collectible: OnCollect's steps.
 
 #include "game/objects/Collectible.h"
+#include "game/ui/GUIGameplayPanel.h"
 #include "tests/game/objects/LevelObjectsFixture.h"
 
 using namespace tether;
@@ -17,6 +18,12 @@ class CoinControllerTest : public LevelObjectsFixture
 // One frame is 1/60 s: 1.05 s is frame 63 after the spill.
 TEST_F(CoinControllerTest, FiveCoinsCountedAtOnePointZeroFiveSeconds)
 {
+    // The in-game display's coin icon pulses as the coins land.
+    GameObject& display = world.CreateObject("GameplayPanel");
+    GameObject& icon = world.CreateObject("CoinIcon", &display.GetTransform());
+    display.AddComponent<GUIGameplayPanel>().CoinIcon = &icon.GetTransform();
+    GUIGameplayPanel::Instance(world).OnShow();
+
     const int savedBefore = manager->Progress.coins;
     DestroyableObstacle& block = AddBlock(glm::vec3(0.0f, 4.0f, 0.0f), 1, glm::vec2(5.0f));
     block.DestroyBlock(glm::vec3(0.0f, 4.0f, 0.0f));
@@ -36,12 +43,15 @@ TEST_F(CoinControllerTest, FiveCoinsCountedAtOnePointZeroFiveSeconds)
     Frames(62 - 18);
     EXPECT_EQ(manager->CoinsThisLevel(), 0);
     EXPECT_EQ(CoinsInScene(), 5);
+    EXPECT_EQ(icon.GetTransform().LocalScale().x, 1.0f);
     Frames(2);
+    EXPECT_GT(icon.GetTransform().LocalScale().x, 1.2f);
     EXPECT_EQ(manager->CoinsThisLevel(), 5);
     EXPECT_EQ(manager->Progress.coins, savedBefore + 5);
     EXPECT_EQ(CoinsInScene(), 0);
     Frames(120);
-    EXPECT_EQ(manager->CoinsThisLevel(), 5); // counted once
+    EXPECT_EQ(manager->CoinsThisLevel(), 5);             // counted once
+    EXPECT_EQ(icon.GetTransform().LocalScale().x, 1.0f); // settled
 }
 
 TEST_F(CoinControllerTest, CoinsDestroyedWithTheirLevelAreNeverCounted)
