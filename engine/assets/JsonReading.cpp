@@ -163,15 +163,16 @@ Json ParseJson(const std::string& text, const std::string& shown)
     {
         return Json::parse(text, DuplicateKeyCheck(shown));
     }
-    catch (const Json::parse_error& error)
+    catch (const Json::exception& error)
     {
+        // A parse error, or a number out of the double range (out_of_range.406, "number overflow").
         // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...".
         const std::string what = error.what();
-        const std::size_t at = what.find("at line");
+        std::size_t at = what.find("at line");
+        if (at == std::string::npos)
+            at = what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2; // "number overflow ..."
         // The library quotes the last bytes it read, which may be anything: escaped, and cut when long.
-        throw LoadError(shown, "",
-                        "malformed JSON " +
-                            EscapeForMessage(at != std::string::npos ? what.substr(at) : what, 200));
+        throw LoadError(shown, "", "malformed JSON " + EscapeForMessage(what.substr(at), 200));
     }
 }
 
@@ -500,7 +501,8 @@ void ReadField(Reader& reader, const FieldType& type, void* value, const Json& j
             const std::string name = json.get<std::string>();
             const std::string file = "templates/" + name + ".json";
             if (!IsFile(reader.Root() / file))
-                reader.Fail(pointer, "no template " + Quoted(name) + " (" + file + " not found)");
+                reader.Fail(pointer, "no template " + Quoted(name) + " (" +
+                                         EscapeForMessage(file, kLongestQuote + 15) + " not found)");
             ref.Name = name;
             break;
         }

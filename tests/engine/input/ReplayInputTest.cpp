@@ -173,7 +173,7 @@ TEST(ReplayInput, MalformedFilesNameTheFileAndLine)
         EXPECT_EQ(error,
                   "test.replay:2: expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"1 0 "
                   "\\x1b[2J\\xff\\r\\x07 " +
-                      std::string(60 - 15, 'z') + "...\"");
+                      std::string(60 - 12, 'z') + "...\"");
     }
 
     std::string error;
