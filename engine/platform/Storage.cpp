@@ -90,11 +90,17 @@ bool Storage::EnsureDirectory(const fs::path& directory)
 {
     std::error_code error;
     fs::create_directories(directory, error);
+    bool& failing = _failing[directory.string()];
     if (error)
     {
-        _world.GetLog().Error("Could not create the data folder {}: {}", directory.string(), error.message());
+        // Once per run of failures: every later save would otherwise log it again.
+        if (!failing)
+            _world.GetLog().Error("Could not create the data folder {}: {}", directory.string(),
+                                  error.message());
+        failing = true;
         return false;
     }
+    failing = false;
     return true;
 }
 

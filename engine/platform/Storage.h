@@ -94,7 +94,7 @@ private:
     std::filesystem::path _directory;
     bool _directoryReady = false;
     bool _crashBeforeRename = false;
-    std::map<std::string, bool> _failing;          // by full path: a failure was logged, no success since
+    std::map<std::string, bool> _failing; // by full path (file or folder): a failure logged, no success since
     std::map<std::string, std::string> _untouched; // by full path: why it must not be written
 };
 } // namespace tether

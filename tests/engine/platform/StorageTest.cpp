@@ -251,6 +251,13 @@ TEST_F(StorageTest, DeleteIfPresentFailsOnAFileInPlaceOfTheDataFolder)
     std::ofstream(root / "plain-file") << "x";
     onAFile.SetDataDirectory(root / "plain-file");
     EXPECT_FALSE(onAFile.DeleteIfPresent("qvpp"));
+
+    // Saves into it fail, and say so once, not once per save (the folder was reported when first used).
+    other.GetLog().ClearLines();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(onAFile.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+    ASSERT_EQ(other.GetLog().Lines().size(), 1u);
+    EXPECT_NE(other.GetLog().Lines()[0].find("progress is not being saved"), std::string::npos);
 }
 
 TEST(StorageDefaults, DataDirectoryIsSdlPreferencePath)
