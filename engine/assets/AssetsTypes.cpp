@@ -1,5 +1,6 @@
 #include "engine/EngineTypes.h"
 #include "engine/assets/TemplateSpawner.h"
+#include "engine/assets/Tilemap.h"
 #include "engine/core/Reflection.h"
 
 namespace tether
@@ -8,5 +9,6 @@ void RegisterAssetsTypes()
 {
     // Each component of this module: TypeRegistry::Instance().Add<T>();
     TypeRegistry::Instance().Add<TemplateSpawner>();
+    TypeRegistry::Instance().Add<Tilemap>();
 }
 } // namespace tether
