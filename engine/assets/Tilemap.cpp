@@ -66,7 +66,8 @@ void Tilemap::Build()
     }
     for (const TileCell& cell : Cells)
         if (!SetTile(ToCell(cell.Cell), cell.Tile))
-            GetWorld().GetLog().Error("Tilemap {}: cell tile \"{}\" is not in the palette", GetName(), cell.Tile);
+            GetWorld().GetLog().Error("Tilemap {}: cell tile \"{}\" is not in the palette", GetName(),
+                                      cell.Tile);
 }
 
 const TileBase* Tilemap::Find(const std::string& name) const

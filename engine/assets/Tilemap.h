@@ -70,8 +70,8 @@ class Tilemap final : public Component
     TETHER_COMPONENT(Tilemap)
 
 public:
-    glm::vec3 Origin{0.0f};                  // first cell of the bounds (integers)
-    glm::vec3 Size{0.0f};                    // cells along x, y, z (integers)
+    glm::vec3 Origin{0.0f}; // first cell of the bounds (integers)
+    glm::vec3 Size{0.0f};   // cells along x, y, z (integers)
     std::vector<TilePaletteEntry> Palette;
     std::vector<TileCell> Cells;
 

@@ -36,7 +36,8 @@ void BezierPath::AddSegmentToEnd(const glm::vec3& anchorWorld)
 
 void BezierPath::SetPoint(int i, const glm::vec3& positionWorld)
 {
-    TETHER_ASSERT(i >= 0 && i < NumPoints(), "SetPoint: the index must name an existing point (0..NumPoints-1)");
+    TETHER_ASSERT(i >= 0 && i < NumPoints(),
+                  "SetPoint: the index must name an existing point (0..NumPoints-1)");
     Points[static_cast<std::size_t>(i)] = positionWorld;
     NotifyChanged();
 }

@@ -19,7 +19,7 @@ class BezierPath final : public Component
     TETHER_COMPONENT(BezierPath)
 
 public:
-    std::vector<glm::vec3> Points;  // world space; empty: the default segment is made when created
+    std::vector<glm::vec3> Points;   // world space; empty: the default segment is made when created
     float GlobalNormalsAngle = 0.0f; // degrees the path's normals are turned about its tangent
     EventHook OnChanged;
 

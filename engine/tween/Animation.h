@@ -22,9 +22,9 @@ namespace tether
 {
 struct AnimationKey
 {
-    float Time = 0.0f;            // seconds from the clip's start
-    glm::vec3 Position{0.0f};     // world units, added to the rest position
-    glm::vec3 Rotation{0.0f};     // Euler degrees, after the rest rotation
+    float Time = 0.0f;                 // seconds from the clip's start
+    glm::vec3 Position{0.0f};          // world units, added to the rest position
+    glm::vec3 Rotation{0.0f};          // Euler degrees, after the rest rotation
     glm::vec3 Scale{1.0f, 1.0f, 1.0f}; // multiplies the rest scale
 
     static void Describe(Fields<AnimationKey>& fields);
@@ -34,7 +34,7 @@ struct AnimationClip
 {
     std::string Name;
     bool Loop = true;
-    float Speed = 1.0f; // playback rate: 2 plays twice as fast, 0 holds
+    float Speed = 1.0f;             // playback rate: 2 plays twice as fast, 0 holds
     std::vector<AnimationKey> Keys; // in increasing Time
 
     static void Describe(Fields<AnimationClip>& fields);
@@ -50,7 +50,7 @@ class Animation final : public Component
 
 public:
     std::vector<AnimationClip> Clips;
-    std::string DefaultClip;   // played when the component is enabled; "" plays nothing
+    std::string DefaultClip; // played when the component is enabled; "" plays nothing
     bool PlayAutomatically = true;
 
     static void Describe(Fields<Animation>& fields);

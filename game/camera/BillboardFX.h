@@ -14,7 +14,7 @@ class BillboardFX final : public Component
     TETHER_COMPONENT(BillboardFX)
 
 public:
-    Ref<Transform> camTransform;                      // the main camera's, taken on the first frame
+    Ref<Transform> camTransform;                        // the main camera's, taken on the first frame
     glm::quat originalRotation{1.0f, 0.0f, 0.0f, 0.0f}; // identity from the first frame on
 
     static void Describe(Fields<BillboardFX>& fields);

@@ -17,12 +17,12 @@ class CameraShake final : public Component
     TETHER_COMPONENT(CameraShake)
 
 public:
-    float Amplitude = 0.025f;            // world units: farthest normal-shake offset
-    float Duration = 0.5f;               // seconds of a normal shake
-    float ShakeRate = 0.01f;             // seconds between normal-shake steps
-    float SmallShakeAmplitude = 0.02f;   // world units
-    float SmallShakeDuration = 0.2f;     // seconds
-    float SmallShakeShakeRate = 0.005f;  // seconds
+    float Amplitude = 0.025f;           // world units: farthest normal-shake offset
+    float Duration = 0.5f;              // seconds of a normal shake
+    float ShakeRate = 0.01f;            // seconds between normal-shake steps
+    float SmallShakeAmplitude = 0.02f;  // world units
+    float SmallShakeDuration = 0.2f;    // seconds
+    float SmallShakeShakeRate = 0.005f; // seconds
 
     static void Describe(Fields<CameraShake>& fields);
     // The registered CameraShake of this World, or nullptr.

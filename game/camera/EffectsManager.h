@@ -5,10 +5,9 @@
 //
 //     "OnShatter": [{"target": "/Main/Effects", "component": "EffectsManager", "method": "FreezeFrame"}]
 
+#include "engine/vcam/ImpulseSource.h"
 #include "game/core/OnceInSeconds.h"
 #include "game/core/SingletonBehaviour.h"
-
-#include "engine/vcam/ImpulseSource.h"
 
 namespace tether
 {

@@ -15,13 +15,13 @@ class FollowGO final : public Component
     TETHER_COMPONENT(FollowGO)
 
 public:
-    Ref<Transform> followGO;            // the target
-    float damp = 0.3f;                  // seconds: smoothing time of the smooth mode
-    glm::vec3 moveOffset{0.0f};         // world units, target to this object; replaced on the first frame
-    glm::vec3 velocity{0.0f};           // units per second, carried by the smooth mode
+    Ref<Transform> followGO;    // the target
+    float damp = 0.3f;          // seconds: smoothing time of the smooth mode
+    glm::vec3 moveOffset{0.0f}; // world units, target to this object; replaced on the first frame
+    glm::vec3 velocity{0.0f};   // units per second, carried by the smooth mode
     bool follow = true;
     bool smooth = false;
-    glm::vec3 targetPosition{0.0f};     // the position aimed at this frame
+    glm::vec3 targetPosition{0.0f}; // the position aimed at this frame
 
     static void Describe(Fields<FollowGO>& fields);
 

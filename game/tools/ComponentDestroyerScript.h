@@ -15,7 +15,7 @@ class ComponentDestroyerScript final : public Component
     TETHER_COMPONENT(ComponentDestroyerScript)
 
 public:
-    Ref<Transform> myObject;                // the root whose colliders go
+    Ref<Transform> myObject;                   // the root whose colliders go
     std::vector<Ref<Collider>> childColliders; // those found by the last DestroyColliders
 
     static void Describe(Fields<ComponentDestroyerScript>& fields);

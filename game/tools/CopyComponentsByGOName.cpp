@@ -83,7 +83,8 @@ void CopyComponentsByGOName::CopyComponents()
                               copy.Size = box->Size;
                               copy.Center = box->Center;
                           });
-        if (const CapsuleCollider* capsule = source.GetComponent<CapsuleCollider>(); copyCapsuleColl && capsule)
+        if (const CapsuleCollider* capsule = source.GetComponent<CapsuleCollider>();
+            copyCapsuleColl && capsule)
             ForEachTarget(name,
                           [&](GameObject& target)
                           {
@@ -102,8 +103,8 @@ void CopyComponentsByGOName::CopyComponents()
                           {
                               // Looked up per target, as each copy is made; a missing name logs each time.
                               const Rigidbody* connected = hinge->ConnectedBody.Get();
-                              Rigidbody* found = connected ? FindByName(connected->GetGameObject().GetName())
-                                                           : nullptr;
+                              Rigidbody* found =
+                                  connected ? FindByName(connected->GetGameObject().GetName()) : nullptr;
                               HingeJoint& copy = target.AddComponent<HingeJoint>();
                               copy.ConnectedBody = found;
                               copy.AutoConfigureConnectedAnchor = true;

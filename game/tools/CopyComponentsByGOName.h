@@ -19,8 +19,8 @@ class CopyComponentsByGOName final : public Component
     TETHER_COMPONENT(CopyComponentsByGOName)
 
 public:
-    Ref<Transform> fromGO; // root of the source hierarchy
-    Ref<Transform> toGO;   // root of the target hierarchy
+    Ref<Transform> fromGO;                 // root of the source hierarchy
+    Ref<Transform> toGO;                   // root of the target hierarchy
     std::vector<Ref<Transform>> allFromTr; // filled by CopyComponents: the source, depth first, root first
     std::vector<Ref<Transform>> allToTr;   // the same for the target
     bool copyBoxColl = false;

@@ -1,8 +1,9 @@
 // SmoothDamp: a critically damped approach with no overshoot that stands still when no time passes;
 // Random.InsideUnitSphere: points inside the unit sphere, reproducible from the seed.
 
-#include "engine/core/Random.h"
 #include "engine/core/SmoothDamp.h"
+
+#include "engine/core/Random.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
