@@ -1,4 +1,5 @@
 #include "engine/EngineTypes.h"
+#include "engine/assets/EnableEvents.h"
 #include "engine/assets/TemplateSpawner.h"
 #include "engine/assets/Tilemap.h"
 #include "engine/core/Reflection.h"
@@ -10,5 +11,6 @@ void RegisterAssetsTypes()
     // Each component of this module: TypeRegistry::Instance().Add<T>();
     TypeRegistry::Instance().Add<TemplateSpawner>();
     TypeRegistry::Instance().Add<Tilemap>();
+    TypeRegistry::Instance().Add<EnableEvents>();
 }
 } // namespace tether

@@ -9,6 +9,7 @@
 #include "game/camera/ChangePosAfterTime.h"
 #include "game/camera/DestroyGO.h"
 #include "game/camera/EffectsManager.h"
+#include "game/camera/EffectsRelay.h"
 #include "game/camera/FollowGO.h"
 #include "game/camera/HapticsManager.h"
 #include "game/camera/PlayerCameraFollow.h"
@@ -33,6 +34,7 @@ void RegisterGameCameraTypes()
     TypeRegistry::Instance().Add<ChangePosAfterTime>();
     TypeRegistry::Instance().Add<DestroyGO>();
     TypeRegistry::Instance().Add<EffectsManager>();
+    TypeRegistry::Instance().Add<EffectsRelay>();
     TypeRegistry::Instance().Add<FollowGO>();
     TypeRegistry::Instance().Add<Rotate>();
     TypeRegistry::Instance().Add<SlowmoToggler>();

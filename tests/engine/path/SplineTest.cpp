@@ -1,10 +1,10 @@
 // Spline: evaluation through its points, slicing, copying and the arc-length table; BezierPath: the
 // default segment, appended segments and change notification.
 
-#include "engine/path/BezierPath.h"
 #include "engine/path/Spline.h"
 
 #include "engine/core/World.h"
+#include "engine/path/BezierPath.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ namespace
 {
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
 {
-    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, tolerance) << actual.x << ", " << actual.y << ", "
-                                                                   << actual.z;
+    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, tolerance)
+        << actual.x << ", " << actual.y << ", " << actual.z;
 }
 
 class PathTest : public ::testing::Test

@@ -18,8 +18,8 @@ AnimationClip Bob(bool loop)
 {
     AnimationClip clip{"Bob", loop, 1.0f, {}};
     clip.Keys.push_back(AnimationKey{0.0f});
-    clip.Keys.push_back(AnimationKey{0.5f, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 90.0f),
-                                     glm::vec3(2.0f)});
+    clip.Keys.push_back(
+        AnimationKey{0.5f, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 90.0f), glm::vec3(2.0f)});
     clip.Keys.push_back(AnimationKey{1.0f});
     return clip;
 }
@@ -50,7 +50,8 @@ TEST(Animation, DefaultClipPlaysOnEnableAroundTheRestPoseAtItsSpeed)
     EXPECT_TRUE(animation.IsPlaying());
     for (int i = 0; i < 15; ++i) // 0.25 s at speed 2: the middle key
         world.Frame(kFrame);
-    EXPECT_NEAR(glm::distance(object.GetTransform().LocalPosition(), glm::vec3(3.0f, 1.0f, 0.0f)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(object.GetTransform().LocalPosition(), glm::vec3(3.0f, 1.0f, 0.0f)), 0.0f,
+                1e-4f);
     EXPECT_NEAR(object.GetTransform().LocalScale().x, 2.0f, 1e-4f);
     EXPECT_NEAR(object.GetTransform().LocalEulerAngles().z, 90.0f, 1e-2f);
     animation.Stop();

@@ -54,8 +54,8 @@ protected:
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f)
 {
-    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, tolerance) << actual.x << ", " << actual.y << ", "
-                                                                   << actual.z;
+    EXPECT_NEAR(glm::distance(actual, expected), 0.0f, tolerance)
+        << actual.x << ", " << actual.y << ", " << actual.z;
 }
 } // namespace
 

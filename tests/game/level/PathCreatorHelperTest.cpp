@@ -90,7 +90,8 @@ TEST(SplineExperiments, TestKeepsTheFirstHalfAndCopiesTheSecond)
     EXPECT_EQ(spline.ControlPoints, (std::vector<glm::vec3>{{0, 0, 0}, {2, 0, 0}}));
     const GameObject* copyObject = world.Find("Spline copy");
     ASSERT_NE(copyObject, nullptr);
-    EXPECT_EQ(copyObject->GetComponent<Spline>()->ControlPoints, (std::vector<glm::vec3>{{2, 0, 0}, {4, 0, 0}}));
+    EXPECT_EQ(copyObject->GetComponent<Spline>()->ControlPoints,
+              (std::vector<glm::vec3>{{2, 0, 0}, {4, 0, 0}}));
 }
 
 TEST(SplineExperiments, Test2PlacesTheFollowerAtSpeedTimesThreePointFour)

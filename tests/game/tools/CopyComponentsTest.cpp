@@ -2,15 +2,14 @@
 // inactive objects, finds a hinge's connected body by name (logging a missing one), and with every flag
 // off only rebuilds its lists. ComponentDestroyerScript and FreeRotateHandle beside it.
 
-#include "game/tools/ComponentDestroyerScript.h"
-#include "game/tools/CopyComponentsByGOName.h"
-#include "game/tools/FreeRotateHandle.h"
-
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/tools/ComponentDestroyerScript.h"
+#include "game/tools/CopyComponentsByGOName.h"
+#include "game/tools/FreeRotateHandle.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
@@ -117,7 +116,7 @@ TEST_F(CopyTest, CopiesEachKindToEveryActiveSameNamedTarget)
         ASSERT_NE(as[i]->GetComponent<Rigidbody>(), nullptr);
         EXPECT_TRUE(as[i]->GetComponent<Rigidbody>()->IsKinematic);
     }
-    EXPECT_EQ(as[2]->GetComponent<BoxCollider>(), nullptr); // inactive target
+    EXPECT_EQ(as[2]->GetComponent<BoxCollider>(), nullptr);              // inactive target
     EXPECT_EQ(Named("Hidden")[0]->GetComponent<BoxCollider>(), nullptr); // inactive source
 
     GameObject& b = *Named("B")[0];

@@ -29,8 +29,11 @@ protected:
         Tilemap& map = object.AddComponent<Tilemap>();
         map.Origin = origin;
         map.Size = size;
-        map.Palette = {{"A", TileKind::Tile}, {"B", TileKind::Tile}, {"W", TileKind::AnimatedTile},
-                       {"C", TileKind::Tile}, {"Out", TileKind::Tile}};
+        map.Palette = {{"A", TileKind::Tile},
+                       {"B", TileKind::Tile},
+                       {"W", TileKind::AnimatedTile},
+                       {"C", TileKind::Tile},
+                       {"Out", TileKind::Tile}};
         map.Cells = std::move(cells);
         world.Activate(object);
         return map;
