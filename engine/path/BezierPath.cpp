@@ -14,15 +14,6 @@ void BezierPath::Describe(Fields<BezierPath>& fields)
     fields.Add("OnChanged", &BezierPath::OnChanged);
 }
 
-void BezierPath::Awake()
-{
-    if (!Points.empty())
-        return;
-    const glm::vec3 centre = GetTransform().Position();
-    Points = {centre + glm::vec3(-1.0f, 0.0f, 0.0f), centre + glm::vec3(-0.5f, 0.5f, 0.0f),
-              centre + glm::vec3(0.5f, -0.5f, 0.0f), centre + glm::vec3(1.0f, 0.0f, 0.0f)};
-}
-
 void BezierPath::AddSegmentToEnd(const glm::vec3& anchorWorld)
 {
     const glm::vec3 last = Points.empty() ? anchorWorld : Points.back();

@@ -1,7 +1,7 @@
 #pragma once
 // A path of cubic Bezier segments, in world space. Points run anchor, control, control, anchor, control,
 // control, anchor...: segment s uses points 3s to 3s + 3. A new path is one segment two units long along x
-// through its object's position. Every edit bumps Version and fires OnChanged, so that whatever is built
+// through the world origin. Every edit bumps Version and fires OnChanged, so that whatever is built
 // from the path (a mesh, a follower's table) knows to rebuild.
 
 #include "engine/core/Component.h"
@@ -19,7 +19,9 @@ class BezierPath final : public Component
     TETHER_COMPONENT(BezierPath)
 
 public:
-    std::vector<glm::vec3> Points;   // world space; empty: the default segment is made when created
+    // world space
+    std::vector<glm::vec3> Points{
+        {-1.0f, 0.0f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {1.0f, 0.0f, 0.0f}};
     float GlobalNormalsAngle = 0.0f; // degrees the path's normals are turned about its tangent
     EventHook OnChanged;
 
@@ -36,7 +38,6 @@ public:
     std::uint64_t Version() const { return _version; }
 
 private:
-    void Awake() override;
     void NotifyChanged();
 
     std::uint64_t _version = 0;

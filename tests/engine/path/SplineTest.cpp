@@ -95,13 +95,13 @@ TEST_F(PathTest, BezierPathStartsWithOneSegmentAndNotifiesEveryEdit)
     BezierPath& path = object.AddComponent<BezierPath>();
     EXPECT_EQ(path.NumPoints(), 4);
     EXPECT_EQ(path.NumSegments(), 1);
-    ExpectNear(path.Evaluate(0, 0.0f), glm::vec3(-1, 5, 0));
+    ExpectNear(path.Evaluate(0, 0.0f), glm::vec3(-1, 0, 0));
     int changes = 0;
     path.OnChanged.AddListener([&] { ++changes; });
-    path.AddSegmentToEnd(glm::vec3(4, 5, 0));
+    path.AddSegmentToEnd(glm::vec3(4, 0, 0));
     EXPECT_EQ(path.NumPoints(), 7);
-    ExpectNear(path.Evaluate(1, 1.0f), glm::vec3(4, 5, 0));
-    ExpectNear(path.Points[4], glm::vec3(2, 5, 0)); // a third of the way from (1, 5, 0)
+    ExpectNear(path.Evaluate(1, 1.0f), glm::vec3(4, 0, 0));
+    ExpectNear(path.Points[4], glm::vec3(2, 0, 0)); // a third of the way from (1, 0, 0)
     path.SetPoint(0, glm::vec3(0.0f));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(path.Version(), 2u);
