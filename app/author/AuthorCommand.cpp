@@ -45,8 +45,8 @@ struct Arguments
     fs::path assets; // empty: found from the file's place
 };
 
-constexpr const char* kUsage =
-    "usage: tether-author FILE OBJECT-PATH Component.Operation [--assets DIR] (OBJECT-PATH \".\" is the root)";
+constexpr const char* kUsage = "usage: tether-author FILE OBJECT-PATH Component.Operation [--assets DIR] "
+                               "(OBJECT-PATH \".\" is the root)";
 
 Arguments Parse(const std::vector<std::string>& args)
 {
@@ -182,7 +182,8 @@ void Run(const Arguments& args, std::ostream& out)
     if (!method)
         throw Refusal{args.component + " has no operation " + args.operation};
     if (method->arg != ArgKind::None)
-        throw Refusal{args.component + "." + args.operation + " takes an argument; only operations without one run here"};
+        throw Refusal{args.component + "." + args.operation +
+                      " takes an argument; only operations without one run here"};
 
     // The operation's own log lines are the author's report.
     run.world.GetLog().ClearLines();

@@ -60,7 +60,8 @@ public:
                         String();
                         node.keyBegins.push_back(keyBegin);
                         node.keyEnds.push_back(_at);
-                        node.keys.push_back(Json::parse(_text.substr(keyBegin, _at - keyBegin)).get<std::string>());
+                        node.keys.push_back(
+                            Json::parse(_text.substr(keyBegin, _at - keyBegin)).get<std::string>());
                         SkipSpace();
                         Expect(':');
                     }
@@ -78,7 +79,8 @@ public:
         else if (c == '"')
             String();
         else
-            while (_at < _text.size() && std::string_view(",]} \t\r\n").find(_text[_at]) == std::string_view::npos)
+            while (_at < _text.size() &&
+                   std::string_view(",]} \t\r\n").find(_text[_at]) == std::string_view::npos)
                 ++_at;
         node.end = _at;
         return node;
@@ -296,7 +298,8 @@ private:
             if (!updated.contains(key))
                 kept[i] = false;
             else if (original[key] != updated[key])
-                edits.push_back({node.items[i].begin, node.items[i].end, Emit(node.items[i], original[key], updated[key])});
+                edits.push_back({node.items[i].begin, node.items[i].end,
+                                 Emit(node.items[i], original[key], updated[key])});
         }
         Removals(node, kept, edits);
         std::string added;
@@ -360,7 +363,8 @@ private:
             {
                 const std::size_t k = *match[j];
                 if (original[k] != updated[j])
-                    edits.push_back({node.items[k].begin, node.items[k].end, Emit(node.items[k], original[k], updated[j])});
+                    edits.push_back({node.items[k].begin, node.items[k].end,
+                                     Emit(node.items[k], original[k], updated[j])});
                 continue;
             }
             const std::string value = Fresh(updated[j], NewElementColumnAnchor(node), MultiLineSibling(node));

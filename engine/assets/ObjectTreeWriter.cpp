@@ -216,7 +216,8 @@ Json TreeWriter::Value(const FieldType& type, const void* value, void* defaults,
             const auto& ref = *static_cast<const TemplateRef*>(value);
             if (!ref.IsSet())
                 return authored.is_null() && original ? authored : Json(nullptr);
-            return authored.is_string() && authored.get<std::string>() == ref.Name ? authored : Json(ref.Name);
+            return authored.is_string() && authored.get<std::string>() == ref.Name ? authored
+                                                                                   : Json(ref.Name);
         }
         case FieldKind::EventHook:
         {
@@ -242,7 +243,8 @@ Json TreeWriter::Value(const FieldType& type, const void* value, void* defaults,
         case FieldKind::Curve:
         {
             const Curve& curve = *static_cast<const Curve*>(value);
-            const Json* keys = authored.is_object() && authored.contains("keys") ? &authored["keys"] : nullptr;
+            const Json* keys =
+                authored.is_object() && authored.contains("keys") ? &authored["keys"] : nullptr;
             Json out = Json::array();
             const StructInfo& keyInfo = *FieldTypeOf<CurveKey>().structInfo();
             CurveKey defaultKey;
@@ -360,8 +362,8 @@ Json TreeWriter::WriteObject(const GameObject& object, const Json* original)
         components.push_back(WriteComponent(*component, match));
     }
     if (authoredComponents || !components.empty())
-        out["components"] = authoredComponents && components == *authoredComponents ? *authoredComponents
-                                                                                      : components;
+        out["components"] =
+            authoredComponents && components == *authoredComponents ? *authoredComponents : components;
     const Json* authoredChildren = authored.contains("children") ? &authored["children"] : nullptr;
     Json children = Json::array();
     next = 0;

@@ -3,8 +3,8 @@
 // byte-identical with one line and status 1.
 
 #include "app/author/AuthorCommand.h"
-#include "app/author/JsonTextEdit.h"
 
+#include "app/author/JsonTextEdit.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/ObjectTreeWriter.h"
 #include "engine/assets/ObjectTrees.h"
@@ -15,9 +15,8 @@
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 
-#include <nlohmann/json.hpp>
-
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,8 +51,9 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tether-author-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("tether-author-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
         Use("CopyFixture.json");
@@ -214,8 +214,12 @@ TEST_F(AuthorTest, RefusalsLeaveTheFileByteIdentical)
         const char* says;
     };
     const Case cases[] = {
-        {"no such object", {"", "Nobody", "CopyComponentsByGOName.CopyComponents"}, "no object at \"Nobody\""},
-        {"no such component", {"", "Skin", "CopyComponentsByGOName.CopyComponents"}, "no CopyComponentsByGOName"},
+        {"no such object",
+         {"", "Nobody", "CopyComponentsByGOName.CopyComponents"},
+         "no object at \"Nobody\""},
+        {"no such component",
+         {"", "Skin", "CopyComponentsByGOName.CopyComponents"},
+         "no CopyComponentsByGOName"},
         {"no such operation", {"", ".", "CopyComponentsByGOName.Paste"}, "has no operation Paste"},
         {"not Component.Operation", {"", ".", "CopyComponents"}, "expected Component.Operation"},
         {"too few arguments", {""}, "usage: tether-author"},
