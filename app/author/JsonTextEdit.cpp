@@ -225,7 +225,8 @@ private:
     {
         return node.isObject ? node.keyBegins[i] : node.items[i].begin;
     }
-    // Cuts out the elements not kept; returns false when nothing is left to copy the layout from.
+    // Cuts out the elements not kept: each with the separator after it, the trailing ones with the one
+    // before.
     static void Removals(const Node& node, const std::vector<bool>& kept, std::vector<Edit>& edits)
     {
         const std::size_t n = node.items.size();

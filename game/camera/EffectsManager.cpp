@@ -20,6 +20,14 @@ void EffectsManager::Start()
     GetWorld().GetTime().TimeScale = 1.0f;
 }
 
+void EffectsManager::OnDisable()
+{
+    // A freeze ends with this object's routines; the game must not stay stopped because of it.
+    if (_frozenFrom)
+        GetWorld().GetTime().TimeScale = *_frozenFrom;
+    _frozenFrom.reset();
+}
+
 void EffectsManager::FreezeFrame()
 {
     if (!_freezeFrameTime.Check(GetWorld().GetTime()))
@@ -61,9 +69,10 @@ Routine EffectsManager::FreezeRoutine()
 {
     // The scale found is restored, whatever was set meanwhile; the physics step is left as it is.
     Time& time = GetWorld().GetTime();
-    const float previous = time.TimeScale;
+    _frozenFrom = time.TimeScale;
     time.TimeScale = 0.0f;
     co_await RealSeconds(kFreezeSeconds);
-    GetWorld().GetTime().TimeScale = previous;
+    GetWorld().GetTime().TimeScale = *_frozenFrom;
+    _frozenFrom.reset();
 }
 } // namespace tether

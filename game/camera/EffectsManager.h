@@ -9,6 +9,8 @@
 #include "game/core/OnceInSeconds.h"
 #include "game/core/SingletonBehaviour.h"
 
+#include <optional>
+
 namespace tether
 {
 class EffectsManager final : public SingletonBehaviour<EffectsManager>
@@ -34,9 +36,11 @@ public:
 
 private:
     void Start() override;
+    void OnDisable() override;
     Routine FreezeRoutine();
     void Fire(const Ref<ImpulseSource>& source, const char* what);
 
     OnceInSeconds _freezeFrameTime{kFreezeLimiterSeconds, false}; // real time
+    std::optional<float> _frozenFrom; // the scale a running freeze found, to give back
 };
 } // namespace tether

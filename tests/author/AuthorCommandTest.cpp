@@ -203,6 +203,14 @@ TEST_F(AuthorTest, CreatePathCreatorAddsThePathChildInTheFilesLayout)
     EXPECT_EQ(path->GlobalNormalsAngle, 90.0f);
     // Reversed; the fresh path's fourth point stays where a new path has it.
     EXPECT_EQ(path->Points, (std::vector<glm::vec3>{{2, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 0, 0}}));
+
+    // Run again: the old path goes and an identical one comes, so the file is left exactly as it is.
+    fs::remove(file.string() + ".bak");
+    const Result again = Author({file.string(), ".", "PathCreatorHelper.CreatePathCreator"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("unchanged"), std::string::npos);
+    EXPECT_EQ(ReadText(file), after);
+    EXPECT_FALSE(fs::exists(file.string() + ".bak"));
 }
 
 TEST_F(AuthorTest, RefusalsLeaveTheFileByteIdentical)

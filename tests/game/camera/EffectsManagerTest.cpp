@@ -103,3 +103,13 @@ TEST_F(EffectsTest, BigShakeAndDebugCallsFireTheirImpulseWithoutFreezeOrLimiter)
     effects->FreezeFrame(); // the limiter was not used by them
     EXPECT_EQ(Scale(), 0.0f);
 }
+
+TEST_F(EffectsTest, DeactivatedDuringAFreezeItGivesTheScaleBack)
+{
+    world.GetTime().TimeScale = 0.5f;
+    effects->FreezeFrame();
+    effects->GetGameObject().SetActive(false); // the routine ends without resuming
+    EXPECT_EQ(Scale(), 0.5f);
+    Frames(5);
+    EXPECT_EQ(Scale(), 0.5f);
+}
