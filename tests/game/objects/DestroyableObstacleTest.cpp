@@ -76,6 +76,8 @@ TEST_F(DestroyableObstacleTest, ShatteringFreesThePiecesOnceAndRemovesThemAfterF
     EXPECT_EQ(CoinsInScene(), 2);
     const float startX = pieces[2]->Position().x;
     Frames(30);
+    for (const Ref<ConvexCollider>& hull : block.Colliders)
+        EXPECT_TRUE(hull->IsRegistered()); // in the simulation, part of its piece
     EXPECT_GT(pieces[2]->Position().x, startX);
     EXPECT_LT(pieces[2]->Position().y, 3.0f); // falling
 
