@@ -88,13 +88,12 @@ void DestroyableObstacle::SpawnCoins()
                              GetName());
         return;
     }
+    // Placed at the block as it is created: the coin's pop starts from where it is when it wakes.
+    const GameObject& coinTemplate = Resources::LoadTemplate(world, assets->CoinTemplate);
     const glm::vec3 spot = GetTransform().Position();
     int spilled = 0;
     for (; static_cast<float>(spilled) < count; ++spilled)
-    {
-        GameObject& coin = InstantiateTemplate(world, assets->CoinTemplate, &level->GetTransform());
-        coin.GetTransform().SetPositionAndRotation(spot, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-    }
+        world.Instantiate(coinTemplate, spot, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &level->GetTransform());
     world.GetLog().Debug("Coins spilled: {}", spilled);
 }
 

@@ -35,10 +35,16 @@ TEST_F(CoinControllerTest, FiveCoinsCountedAtOnePointZeroFiveSeconds)
         EXPECT_GE(scale, CoinController::kMinScale);
         EXPECT_LE(scale, CoinController::kMaxScale);
     }
-    // After the pop every coin is nearer the viewer than the block.
+    // After the pop every coin is within (1, 1) of the block in x-y and 1 to 2 nearer the viewer.
     Frames(18);
     for (CoinController* coin : coins)
-        EXPECT_LE(coin->GetTransform().Position().z, -1.0f + 1e-4f);
+    {
+        const glm::vec3 offset = coin->GetTransform().Position() - glm::vec3(0.0f, 4.0f, 0.0f);
+        EXPECT_LE(std::abs(offset.x), 1.0f + 1e-4f);
+        EXPECT_LE(std::abs(offset.y), 1.0f + 1e-4f);
+        EXPECT_LE(offset.z, -1.0f + 1e-4f);
+        EXPECT_GE(offset.z, -2.0f - 1e-4f);
+    }
 
     Frames(62 - 18);
     EXPECT_EQ(manager->CoinsThisLevel(), 0);
