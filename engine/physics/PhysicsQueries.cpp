@@ -291,7 +291,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return std::nullopt;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     ClosestRayWalk walk(segment->from, segment->to, callback);
     _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
@@ -312,7 +312,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return result;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     const BodyRegistry& registry = _state->registry;
     AllRay callback(FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->rayTest(segment->from, segment->to, callback);
@@ -353,7 +353,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment || radius < 0.0f)
         return std::nullopt;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     btSphereShape sphere(radius);
     ClosestSweep callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), segment->from),
@@ -367,7 +367,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const glm::vec3& center, 
     std::vector<Ref<Collider>> result;
     if (!(radius >= 0.0f))
         return result;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

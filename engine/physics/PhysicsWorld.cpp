@@ -100,10 +100,10 @@ void PhysicsState::Flush()
         registry.RebuildLists();
 }
 
-void PhysicsState::PrepareQuery()
+void PhysicsState::PrepareQuery(std::uint32_t layerMask)
 {
     Flush();
-    sync.RefreshAabbs();
+    sync.RefreshAabbs(layerMask);
 }
 
 // ---- The step ----
