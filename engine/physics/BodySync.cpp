@@ -235,6 +235,16 @@ void BodySync::SyncFromTransforms()
     }
 }
 
+void BodySync::RecordStepStarts()
+{
+    for (int b : registry.bodyList)
+    {
+        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        s.stepStart = s.body->getWorldTransform();
+        s.movedInStep = false; // set by WriteBack for the bodies the step moved
+    }
+}
+
 void BodySync::ApplyMoves()
 {
     for (int b : registry.bodyList)
@@ -274,6 +284,7 @@ void BodySync::WriteBack()
             if (s.movedThisStep)
             {
                 s.movedThisStep = false;
+                s.movedInStep = true;
                 WriteTransform(s);
             }
             continue;
@@ -294,6 +305,7 @@ void BodySync::WriteBack()
             body.getWorldTransform().setOrigin(origin);
             body.setLinearVelocity(velocity);
         }
+        s.movedInStep = true;
         WriteTransform(s);
         FollowTriggers(s);
     }

@@ -40,6 +40,8 @@ struct BodySync
     void Wake(BodySlot& s);
     // Before a step: bodies and static colliders whose Transforms code moved.
     void SyncFromTransforms();
+    // Before a step, after teleports: each body's pose, from which drawing blends toward the next.
+    void RecordStepStarts();
     // Before a step: the MovePosition / MoveRotation targets.
     void ApplyMoves();
     // After a step: poses of moving bodies to their Transforms, with frozen axes made exact.
