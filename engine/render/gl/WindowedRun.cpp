@@ -135,6 +135,10 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else
         SDL_GL_SetSwapInterval(0);
+    // Drivers without a display accept a swap interval and still swap at once: no vsync there.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
+        vsync = false;
 
     // ---- Renderer and input ----
     Renderer& nullRenderer = world.GetSystem<Renderer>();
@@ -162,7 +166,11 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     // ---- Frames ----
     bool running = true;
     bool paused = false;
+    // Like a phone app that leaves the foreground: while the window has no focus, is minimised or hidden,
+    // the world does not advance at all (no frame, no timer, no input) and the application is paused.
+    bool focused = true;
     bool minimised = false;
+    bool hidden = false;
     auto setPaused = [&](bool value)
     {
         if (value == paused)
@@ -178,6 +186,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     {
         const auto frameStart = Clock::now();
         ViewportMapping mapping = MeasureViewport(session.window, options.Aspect);
+        bool backgrounded = paused && !focused && !minimised && !hidden; // an app event paused us
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
@@ -187,28 +196,34 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                     running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    setPaused(true);
+                    backgrounded = true;
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
-                    setPaused(false);
+                    backgrounded = false;
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event)
                     {
                         case SDL_WINDOWEVENT_MINIMIZED:
                             minimised = true;
-                            setPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            hidden = true;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_LOST:
-                            setPaused(true);
+                            focused = false;
                             break;
                         case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                            minimised = false;
+                            break;
                         case SDL_WINDOWEVENT_SHOWN:
+                            hidden = false;
                             minimised = false;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            focused = true;
                             minimised = false;
-                            setPaused(false);
                             break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                             mapping = MeasureViewport(session.window, options.Aspect);
@@ -225,11 +240,16 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         }
         if (!running)
             break;
-        if (minimised)
+        const bool suspended = backgrounded || !focused || minimised || hidden;
+        setPaused(suspended);
+        if (suspended)
         {
-            // Like a phone app in the background: no frames until the window comes back.
+            if (options.ShouldStop && options.ShouldStop())
+                break;
+            if (options.WhileSuspended)
+                options.WhileSuspended();
             SDL_WaitEventTimeout(nullptr, 100);
-            lastFrameStart = Clock::now();
+            lastFrameStart = Clock::now(); // the time away is not a frame's time
             continue;
         }
         if (options.ShouldStop && options.ShouldStop())
@@ -283,11 +303,15 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             break;
         if (options.MaxSeconds && Seconds(frameEnd - runStart) >= *options.MaxSeconds)
             break;
-        if (!vsync && !options.Offscreen)
+        if (!options.FixedStep)
         {
+            // Held to the target frame rate: without vsync the frame sleeps out its share; with vsync the
+            // display paces it, and the hold (a little short of a whole period) only catches a display
+            // that swaps faster than the target.
             const int rate = world.GetTime().TargetFrameRate > 0 ? world.GetTime().TargetFrameRate : 60;
+            const double period = (vsync ? 0.9 : 1.0) / rate;
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(1.0 / rate)));
+                                                           std::chrono::duration<double>(period)));
         }
     }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/camera/HapticsManager.h"
 #include "game/core/GameManager.h"
+#include "game/ui/GUIPanel.h"
 #include "game/ui/GUISystem.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/ui/PanelFixture.h"
@@ -227,4 +228,39 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
     EXPECT_TRUE(restarted.SwitchOn("Sound"));
     HapticsManager::Instance(second).PlayImpactVibrations();
     EXPECT_TRUE(second.GetSystem<Haptics>().Requests().empty());
+}
+
+TEST(AuthoredInterface, TheWinPanelKeepsNamingTheLevelWonWhileItFadesOut)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    scene.Game().StartFirstLevel();
+    scene.Frames(3);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    scene.Game().OnYardstickStart();
+    scene.Game().OnLevelWin();
+    scene.Frames(60);
+    const Text* title = At<Text>(game.world, "Main/Interface/UI/WinPanel/View/Card/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Level 1\ncomplete!");
+    ASSERT_EQ(scene.Game().Progress.Level, 1); // the progress has moved on
+
+    Button* next = FindButton(game.world, "WinContinueButton");
+    ASSERT_NE(next, nullptr);
+    scene.hand->Frame.Position = *TapPoint(*next);
+    scene.hand->Frame.Down = true;
+    scene.Frames(1);
+    scene.hand->Frame.Down = false;
+    const GUIPanel* panel = At<GUIPanel>(game.world, "Main/Interface/UI/WinPanel");
+    ASSERT_NE(panel, nullptr);
+    bool sawFade = false;
+    for (int frame = 0; frame < 60 && game.world.Find("Main/Interface/UI/WinPanel/View")->ActiveSelf();
+         ++frame)
+    {
+        scene.Frames(1);
+        sawFade = sawFade || panel->IsHiding();
+        EXPECT_EQ(title->GetText(), "Level 1\ncomplete!") << "frame " << frame;
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_NE(scene.Game().GetGameState(), GameState::GameOverWin); // the next level started
 }
