@@ -268,7 +268,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         if (options.BeforeFrame)
             options.BeforeFrame();
         const float realDelta =
-            options.FixedStep || frames == 0
+            options.FrameSeconds ? options.FrameSeconds(frames + 1)
+            : options.FixedStep || frames == 0
                 ? 1.0f / 60.0f
                 : static_cast<float>(std::max(Seconds(frameStart - lastFrameStart), 1e-6));
         lastFrameStart = frameStart;
@@ -303,7 +304,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             break;
         if (options.MaxSeconds && Seconds(frameEnd - runStart) >= *options.MaxSeconds)
             break;
-        if (!options.FixedStep)
+        if (!options.FixedStep && !options.FrameSeconds)
         {
             // Held to the target frame rate: without vsync the frame sleeps out its share; with vsync the
             // display paces it, and the hold (a little short of a whole period) only catches a display

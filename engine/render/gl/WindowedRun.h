@@ -44,6 +44,9 @@ struct WindowOptions
     std::function<void()> BeforeFrame;                  // called before each World::Frame (the autoplay bot)
     std::function<void(const FrameTiming&)> AfterFrame; // called after each frame (benchmarks)
     std::function<void()> WhileSuspended; // called while the window waits unfocused, minimised or hidden
+    // The time step of frame n (from 1) instead of the measured one (a version 2 replay's recorded
+    // times); such frames are not held to the target rate.
+    std::function<float(std::int64_t)> FrameSeconds;
 };
 
 // Runs until the window is closed or a limit is reached; calls World::ApplicationQuit before returning.
