@@ -177,6 +177,7 @@ int RunGame(const RunOptions& options)
         window.MaxSeconds = options.Seconds;
     }
     window.ShouldStop = shouldStop;
+    window.ShowFps = options.ShowFps;
     window.BeforeFrame = hooks.BeforeFrame;
     if (replayed)
         window.FrameSeconds = [replayed](std::int64_t frame)

@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/SdlInput.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <limits>
 #include <memory>
 #include <stb/stb_image_write.h>
 #include <thread>
@@ -163,6 +165,31 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), vsync ? "on" : "off");
 
+    // ---- Frame counter (--show-fps) ----
+    // Frames per second and the mean frame time over the last half second, top-left of the viewport.
+    struct FpsCounter
+    {
+        std::string Text = "-- fps";
+        int Frames = 0;
+        Clock::time_point Since = Clock::now();
+    } fps;
+    int fpsOverlay = 0;
+    if (options.ShowFps)
+        fpsOverlay = renderer->AddOverlay(
+            [&fps](Canvas2D& canvas)
+            {
+                TextStyle style;
+                style.Size = std::max(18.0f, canvas.Size().y / 48.0f);
+                style.Weight = FontWeight::Bold;
+                style.Align = TextAlign::Left;
+                style.VerticalAlign = TextVerticalAlign::Top;
+                style.OutlineWidth = 2.0f;
+                const glm::vec2 margin(style.Size * 0.5f);
+                const Rect2D box{glm::vec2(margin.x, 0.0f), canvas.Size() - margin};
+                canvas.DrawText(fps.Text, box, style);
+            },
+            std::numeric_limits<int>::max()); // over every other overlay
+
     // ---- Frames ----
     bool running = true;
     bool paused = false;
@@ -289,6 +316,18 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             glFinish();
         const auto frameEnd = Clock::now();
         ++frames;
+        if (fpsOverlay)
+        {
+            ++fps.Frames;
+            const double span = Seconds(frameEnd - fps.Since);
+            if (span >= 0.5)
+            {
+                fps.Text =
+                    fmt::format("{:.0f} fps  {:.1f} ms", fps.Frames / span, 1000.0 * span / fps.Frames);
+                fps.Frames = 0;
+                fps.Since = frameEnd;
+            }
+        }
 
         if (options.AfterFrame)
         {
@@ -334,6 +373,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     }
     world.ApplicationQuit();
 
+    if (fpsOverlay)
+        renderer->RemoveOverlay(fpsOverlay);
     if (pointer && input.Source() == pointer)
         input.SetSource(nullptr);
     // The null renderer takes the overlays back; the GL one goes while its context is still current.

@@ -39,6 +39,7 @@ struct WindowOptions
     int Msaa = -1;              // anti-aliasing samples; 0: none; -1: 4 on a GPU, none on software GL
     bool VSync = true;          // ask for vsync on a visible window
     bool SyncEachFrame = false; // glFinish each frame so FrameTiming includes the GPU's work
+    bool ShowFps = false;       // draw frames per second and the frame time in the top-left corner
     std::string Title = "tether";
     std::function<bool()> ShouldStop;                   // polled once per frame (signals, --levels)
     std::function<void()> BeforeFrame;                  // called before each World::Frame (the autoplay bot)
