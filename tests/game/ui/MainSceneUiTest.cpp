@@ -18,6 +18,8 @@
 #include "game/ui/GUISystem.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/ui/PanelFixture.h"
+#include "game/ui/TutorialHandController.h"
+#include "game/ui/TutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -263,4 +265,39 @@ TEST(AuthoredInterface, TheWinPanelKeepsNamingTheLevelWonWhileItFadesOut)
     }
     EXPECT_TRUE(sawFade);
     EXPECT_NE(scene.Game().GetGameState(), GameState::GameOverWin); // the next level started
+}
+
+TEST(AuthoredInterface, TutorialHintsAreSeenOnlyWithTheInGameDisplay)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    const GameObject* view = game.world.Find("Main/Interface/UI/GameplayPanel/View");
+    ASSERT_NE(view, nullptr);
+    TutorialManager& tutorial = TutorialManager::Instance(game.world);
+    TutorialHandController& hand = TutorialHandController::Instance(game.world);
+    // Every hint and the hand live in the in-game display's view: they fade and hide with it, and the
+    // pause, win and lose panels, later in the drawing order, cover them.
+    for (const Ref<GameObject>& hint : {tutorial.L0P0, tutorial.L0P1, tutorial.L0P2, hand.Hand})
+    {
+        ASSERT_TRUE(hint);
+        bool inView = false;
+        for (const Transform* t = &hint->GetTransform(); t && !inView; t = t->Parent())
+            inView = &t->GetGameObject() == view;
+        EXPECT_TRUE(inView) << hint->GetName();
+    }
+
+    scene.Game().StartFirstLevel();
+    scene.Frames(60); // the display's fade-in is over
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    EXPECT_TRUE(tutorial.L0P0->ActiveInHierarchy()) << "the first hint shows in play";
+    EXPECT_TRUE(hand.Hand->ActiveInHierarchy()) << "and the hand with it";
+
+    // Leaving for the menu mid-tutorial: the stage rules leave the hint switched on, yet nothing of it
+    // shows over the title screen.
+    scene.Game().GoToMenu();
+    scene.Frames(60);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Menu);
+    EXPECT_TRUE(tutorial.L0P0->ActiveSelf());
+    EXPECT_FALSE(tutorial.L0P0->ActiveInHierarchy());
+    EXPECT_FALSE(hand.Hand->ActiveInHierarchy());
 }
