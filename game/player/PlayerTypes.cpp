@@ -1,5 +1,6 @@
 #include "engine/core/Reflection.h"
 #include "game/GameTypes.h"
+#include "game/player/AimGuide.h"
 #include "game/player/InputManager.h"
 #include "game/player/RopeManager.h"
 #include "game/player/SpecialArea.h"
@@ -12,5 +13,6 @@ void RegisterGamePlayerTypes()
     TypeRegistry::Instance().Add<SpecialArea>();
     TypeRegistry::Instance().Add<InputManager>();
     TypeRegistry::Instance().Add<RopeManager>();
+    TypeRegistry::Instance().Add<AimGuide>();
 }
 } // namespace tether

@@ -14,6 +14,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/camera/HapticsManager.h"
 #include "game/core/GameManager.h"
+#include "game/player/AimGuide.h"
 #include "game/ui/GUIPanel.h"
 #include "game/ui/GUISystem.h"
 #include "game/ui/GuiMenuPanel.h"
@@ -145,9 +146,9 @@ TEST(AuthoredInterface, EveryControlIsAFingerWideAndEveryLabelReadable)
                        EXPECT_GE(text->FontSize, kMinFontSize) << object.GetName();
                    }
                });
-    // The menu's settings button, the settings panel's three switches and done, the display's pause, the
+    // The menu's settings button, the settings panel's four switches and done, the display's pause, the
     // win panel's bonus and continue, the lose panel's retry and menu, the pause panel's three.
-    EXPECT_EQ(buttons, 13);
+    EXPECT_EQ(buttons, 14);
 }
 
 TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
@@ -203,6 +204,10 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
         scene.PressSwitch("Haptics");
         EXPECT_FALSE(scene.Game().Progress.hapticOn);
         EXPECT_FALSE(scene.SwitchOn("Haptics"));
+        EXPECT_TRUE(scene.SwitchOn("AimGuide"));
+        scene.PressSwitch("AimGuide");
+        EXPECT_FALSE(AimGuide::IsOn(game.world));
+        EXPECT_FALSE(scene.SwitchOn("AimGuide"));
         Haptics& service = game.world.GetSystem<Haptics>();
         service.ClearRequests();
         HapticsManager::Instance(game.world).PlayActionVibration();
@@ -228,6 +233,8 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
     EXPECT_FALSE(restarted.Game().Progress.hapticOn);
     EXPECT_FALSE(restarted.SwitchOn("Haptics"));
     EXPECT_TRUE(restarted.SwitchOn("Sound"));
+    EXPECT_FALSE(restarted.SwitchOn("AimGuide"));
+    EXPECT_FALSE(AimGuide::IsOn(second));
     HapticsManager::Instance(second).PlayImpactVibrations();
     EXPECT_TRUE(second.GetSystem<Haptics>().Requests().empty());
 }
