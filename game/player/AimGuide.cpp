@@ -44,14 +44,16 @@ std::vector<glm::vec3> AimGuide::PredictFlight(const InputManager& rig, int step
     const Rigidbody* thrown = rig.IsTouchDown() ? rig.SelectedRigidbody() : nullptr;
     if (!thrown || steps <= 0 || !(fixedDeltaTime > 0.0f))
         return points;
-    const Rigidbody* anchor = thrown == rig.RigidbodyLeft.Get() ? rig.RigidbodyRight.Get() : rig.RigidbodyLeft.Get();
+    const Rigidbody* anchor =
+        thrown == rig.RigidbodyLeft.Get() ? rig.RigidbodyRight.Get() : rig.RigidbodyLeft.Get();
     if (!anchor)
         return points;
     World& world = rig.GetWorld();
     const GameplayConfiguration& config = *GameplayConfiguration::Instance(world);
-    const std::optional<LaunchPlan> plan = LaunchRules::PlanLaunch(
-        thrown->GetTransform().Position(), anchor->GetTransform().Position(), rig.TouchingAreaTypeOf(*anchor),
-        config.RigidbodiesMaxDistance, config.MaxForce, config.BoosterForceModifier, config.YardstickForceModifier);
+    const std::optional<LaunchPlan> plan =
+        LaunchRules::PlanLaunch(thrown->GetTransform().Position(), anchor->GetTransform().Position(),
+                                rig.TouchingAreaTypeOf(*anchor), config.RigidbodiesMaxDistance,
+                                config.MaxForce, config.BoosterForceModifier, config.YardstickForceModifier);
     if (!plan)
         return points;
 
@@ -75,8 +77,8 @@ std::vector<glm::vec3> AimGuide::PredictFlight(const InputManager& rig, int step
 
 void AimGuide::OnEnable()
 {
-    _overlay = GetWorld().GetSystem<Renderer>().AddOverlay([this](Canvas2D& canvas) { Draw(canvas); },
-                                                           OverlayOrder);
+    _overlay =
+        GetWorld().GetSystem<Renderer>().AddOverlay([this](Canvas2D& canvas) { Draw(canvas); }, OverlayOrder);
 }
 
 void AimGuide::OnDisable()

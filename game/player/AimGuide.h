@@ -30,11 +30,11 @@ class AimGuide final : public Component
 public:
     static constexpr std::string_view kPreferenceKey = "aimGuide";
 
-    float Seconds = 0.5f;       // how much of the flight the arc covers
-    int Dots = 12;              // dots along it, evenly spaced in time
-    float DotSize = 22.0f;      // diameter of the first dot, in canvas pixels of a 1920-pixel-tall screen
+    float Seconds = 0.5f;  // how much of the flight the arc covers
+    int Dots = 12;         // dots along it, evenly spaced in time
+    float DotSize = 22.0f; // diameter of the first dot, in canvas pixels of a 1920-pixel-tall screen
     glm::vec4 Color{1.0f, 1.0f, 1.0f, 0.9f};
-    int OverlayOrder = -100;    // under the interface
+    int OverlayOrder = -100; // under the interface
 
     static void Describe(Fields<AimGuide>& fields);
 

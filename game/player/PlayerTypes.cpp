@@ -4,6 +4,7 @@
 #include "game/player/InputManager.h"
 #include "game/player/RopeManager.h"
 #include "game/player/SpecialArea.h"
+#include "game/player/StickRefusedCue.h"
 
 namespace tether
 {
@@ -14,5 +15,6 @@ void RegisterGamePlayerTypes()
     TypeRegistry::Instance().Add<InputManager>();
     TypeRegistry::Instance().Add<RopeManager>();
     TypeRegistry::Instance().Add<AimGuide>();
+    TypeRegistry::Instance().Add<StickRefusedCue>();
 }
 } // namespace tether

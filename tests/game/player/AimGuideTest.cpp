@@ -2,8 +2,9 @@
 // nothing, and the setting is kept in the preferences file.
 
 #include "game/player/AimGuide.h"
-#include "game/player/RigFixture.h"
+
 #include "engine/platform/Storage.h"
+#include "game/player/RigFixture.h"
 #include "game/tools/StateHash.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateSpawner.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Storage.h"
 #include "engine/ui/Button.h"
@@ -14,7 +17,9 @@
 #include "engine/ui/Toggle.h"
 #include "game/camera/HapticsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/NameTables.h"
 #include "game/player/AimGuide.h"
+#include "game/player/InputManager.h"
 #include "game/ui/GUIPanel.h"
 #include "game/ui/GUISystem.h"
 #include "game/ui/GuiMenuPanel.h"
@@ -307,4 +312,38 @@ TEST(AuthoredInterface, TutorialHintsAreSeenOnlyWithTheInGameDisplay)
     EXPECT_TRUE(tutorial.L0P0->ActiveSelf());
     EXPECT_FALSE(tutorial.L0P0->ActiveInHierarchy());
     EXPECT_FALSE(hand.Hand->ActiveInHierarchy());
+}
+
+TEST(AuthoredInterface, AreaHintShowsOnTheLevelThatIntroducesTheAreaUntilTheFirstStick)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    const std::string hints = "Main/Interface/UI/GameplayPanel/View/AreaHints/";
+    GameObject* colour = game.world.Find(hints + "ColourHint");
+    GameObject* finish = game.world.Find(hints + "FinishHint");
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(finish, nullptr);
+    scene.Game().Progress.Level = 1; // the level where the one-ball walls first come
+    scene.Game().StartFirstLevel();
+    scene.Frames(60);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    EXPECT_TRUE(colour->ActiveInHierarchy());
+    EXPECT_FALSE(finish->ActiveSelf()) << "one hint, the level's own";
+
+    // A flight and then a stick: the hint goes.
+    InputManager* rig = InputManager::instance(game.world).Get();
+    ASSERT_NE(rig, nullptr);
+    rig->UnstickBothBalls();
+    scene.Frames(2);
+    EXPECT_TRUE(colour->ActiveSelf()) << "still there in flight";
+    Collider* wall = nullptr;
+    for (Collider* collider : game.world.FindObjectsOfType<Collider>())
+        if (collider->GetGameObject().GetLayer() == LayerMask::NameToLayer(game.world, game::Layers::WALL) &&
+            !collider->GetGameObject().CompareTag(game::Tags::SPECIAL_AREA))
+            wall = collider;
+    ASSERT_NE(wall, nullptr);
+    rig->TryStickToWall(*wall, *rig->RigidbodyLeft);
+    ASSERT_TRUE(rig->IsIdle());
+    scene.Frames(1);
+    EXPECT_FALSE(colour->ActiveSelf());
 }
