@@ -1,6 +1,6 @@
 #pragma once
 // One-line hints that introduce the special areas, each on the level where that kind of wall first comes
-// ("Blue sticks to blue, orange to orange", ...): Hints[i] shows while Levels[i] (the zero-based level
+// ("Each ball sticks to its own colour", ...): Hints[i] shows while Levels[i] (the zero-based level
 // index) is played, from the start of Gameplay until the first stick of that level. The hints sit in the
 // in-game display's view, so they show only with it.
 
