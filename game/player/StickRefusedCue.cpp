@@ -30,8 +30,8 @@ bool StickRefusedCue::IsShowing() const
 
 void StickRefusedCue::OnEnable()
 {
-    _overlay = GetWorld().GetSystem<Renderer>().AddOverlay([this](Canvas2D& canvas) { Draw(canvas); },
-                                                           OverlayOrder);
+    _overlay =
+        GetWorld().GetSystem<Renderer>().AddOverlay([this](Canvas2D& canvas) { Draw(canvas); }, OverlayOrder);
 }
 
 void StickRefusedCue::OnDisable()
@@ -77,7 +77,8 @@ void StickRefusedCue::Draw(Canvas2D& canvas)
     const glm::vec3 screen = camera->WorldToScreenPoint(at);
     if (screen.z <= 0.0f)
         return;
-    const float t = std::clamp(static_cast<float>((world.GetTime().UnscaledTime - _shownAt) / Duration), 0.0f, 1.0f);
+    const float t =
+        std::clamp(static_cast<float>((world.GetTime().UnscaledTime - _shownAt) / Duration), 0.0f, 1.0f);
     const float scale = canvas.Size().y / 1920.0f;
     const float size = (StartSize + (EndSize - StartSize) * t) * scale;
     RectStyle style;

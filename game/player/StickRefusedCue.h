@@ -45,7 +45,7 @@ private:
     int _overlay = 0;
     bool _flyingBeforeUpdate = false;
     int _refused = 0;
-    double _shownAt = -1.0;           // unscaled time the ring began; negative: none
-    glm::vec3 _ballAtTap{0.0f};       // where the ring stays if the ball is gone
+    double _shownAt = -1.0;     // unscaled time the ring began; negative: none
+    glm::vec3 _ballAtTap{0.0f}; // where the ring stays if the ball is gone
 };
 } // namespace tether

@@ -17,8 +17,8 @@ class GuiAreaHints final : public Component
     TETHER_COMPONENT(GuiAreaHints)
 
 public:
-    std::vector<int> Levels;             // zero-based level index of each hint
-    std::vector<Ref<GameObject>> Hints;  // the same length as Levels
+    std::vector<int> Levels;            // zero-based level index of each hint
+    std::vector<Ref<GameObject>> Hints; // the same length as Levels
 
     static void Describe(Fields<GuiAreaHints>& fields);
 
