@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/WindowedRun.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,24 @@ public:
     void OnApplicationQuit() override { ++quits; }
 };
 
+void PushWindowEvent(Uint8 windowEvent)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+}
+
+// An offscreen run of fixed 1/60 s frames, at most `maxFrames`.
+WindowOptions OffscreenRun(std::int64_t maxFrames)
+{
+    WindowOptions options;
+    options.Offscreen = true;
+    options.FixedStep = true;
+    options.MaxFrames = maxFrames;
+    return options;
+}
+
 TEST(SdlInput, WindowedRunDeliversFocusBackKeyPointerAndQuit)
 {
     World world(5);
@@ -171,27 +190,17 @@ TEST(SdlInput, WindowedRunDeliversFocusBackKeyPointerAndQuit)
 
     // Events pushed before frame n are polled at the start of frame n + 1. The focus goes before frame 2
     // and comes back after three waits: the world stands still in between.
-    WindowOptions options;
-    options.Offscreen = true;
-    options.FixedStep = true;
-    options.MaxFrames = 30;
+    WindowOptions options = OffscreenRun(30);
     std::int64_t frame = 0;
     int waits = 0;
     std::vector<std::int64_t> framesWhileAway;
     std::vector<std::size_t> pausesWhileAway;
-    auto push = [](Uint8 windowEvent)
-    {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = windowEvent;
-        SDL_PushEvent(&event);
-    };
     options.WhileSuspended = [&]
     {
         framesWhileAway.push_back(world.GetTime().FrameCount);
         pausesWhileAway.push_back(recorder.pauses.size());
         if (++waits == 3)
-            push(SDL_WINDOWEVENT_FOCUS_GAINED);
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     };
     options.BeforeFrame = [&]
     {
@@ -199,7 +208,7 @@ TEST(SdlInput, WindowedRunDeliversFocusBackKeyPointerAndQuit)
         SDL_Event event{};
         if (frame == 1)
         {
-            push(SDL_WINDOWEVENT_FOCUS_LOST);
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
             return;
         }
         if (frame == 2)
@@ -237,35 +246,48 @@ TEST(SdlInput, AMinimisedOrHiddenWindowSuspendsTheWorldUntilItComesBack)
         World world(5);
         world.GetLog().SetQuiet(true);
         Recorder& recorder = world.CreateObject("Recorder").AddComponent<Recorder>();
-        WindowOptions options;
-        options.Offscreen = true;
-        options.FixedStep = true;
-        options.MaxFrames = 4;
+        WindowOptions options = OffscreenRun(4);
         std::int64_t frame = 0;
         std::vector<std::int64_t> framesWhileAway;
-        auto push = [](Uint8 windowEvent)
-        {
-            SDL_Event event{};
-            event.type = SDL_WINDOWEVENT;
-            event.window.event = windowEvent;
-            SDL_PushEvent(&event);
-        };
         options.WhileSuspended = [&, back = back]
         {
             framesWhileAway.push_back(world.GetTime().FrameCount);
             if (framesWhileAway.size() == 2)
-                push(static_cast<Uint8>(back));
+                PushWindowEvent(static_cast<Uint8>(back));
         };
         options.BeforeFrame = [&, away = away]
         {
             if (++frame == 2)
-                push(static_cast<Uint8>(away));
+                PushWindowEvent(static_cast<Uint8>(away));
         };
         std::string error;
         ASSERT_TRUE(RunWindowed(world, options, error)) << error;
         EXPECT_EQ(framesWhileAway, (std::vector<std::int64_t>{2, 2})) << away;
         EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false})) << away;
         EXPECT_EQ(world.GetTime().FrameCount, 4) << away;
+    }
+}
+} // namespace
+} // namespace tether
+
+namespace tether
+{
+namespace
+{
+TEST(SdlInput, ShowFpsDrawsTheFrameCounterOverTheScene)
+{
+    for (const bool show : {false, true})
+    {
+        World world(5);
+        world.GetLog().SetQuiet(true);
+        WindowOptions options = OffscreenRun(3);
+        options.ShowFps = show;
+        int commands = -1;
+        options.AfterFrame = [&](const FrameTiming&)
+        { commands = world.GetSystem<Renderer>().LastFrame().OverlayCommands; };
+        std::string error;
+        ASSERT_TRUE(RunWindowed(world, options, error)) << error;
+        EXPECT_EQ(commands, show ? 1 : 0) << "one text command: the counter";
     }
 }
 } // namespace

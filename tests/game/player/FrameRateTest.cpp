@@ -44,7 +44,8 @@ public:
             double grab, release, tap; // seconds from the start; tap < 0: no tap
             glm::vec2 pull;            // where the held ball is taken, from the anchor
         };
-        const Throw script[] = {{0.1, 0.5, 0.9, {0.4f, -1.6f}}, {1.5, 1.9, 2.35, {-0.6f, -1.2f}},
+        const Throw script[] = {{0.1, 0.5, 0.9, {0.4f, -1.6f}},
+                                {1.5, 1.9, 2.35, {-0.6f, -1.2f}},
                                 {3.0, 3.4, -1.0, {1.9f, -0.3f}}};
         Outcome outcome;
         const double start = world.GetTime().UnscaledTime;
