@@ -198,6 +198,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     bool focused = true;
     bool minimised = false;
     bool hidden = false;
+    bool backgrounded = false; // the platform sent the app to the background (mobile)
     auto setPaused = [&](bool value)
     {
         if (value == paused)
@@ -213,7 +214,6 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     {
         const auto frameStart = Clock::now();
         ViewportMapping mapping = MeasureViewport(session.window, options.Aspect);
-        bool backgrounded = paused && !focused && !minimised && !hidden; // an app event paused us
         SDL_Event event;
         while (SDL_PollEvent(&event))
         {
