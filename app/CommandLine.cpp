@@ -124,8 +124,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv)
                              ->check(AtLeast(1, "a whole number of levels, 1 or more"));
     app.add_flag("--clear-data", o.ClearData, "Delete the save file and the preferences, then exit");
     app.add_flag("--verbose", o.Verbose, "Debug log lines too");
+    auto* showFpsOption = app.add_flag("--show-fps", o.ShowFps,
+                                       "Draw frames per second and the frame time in a corner of the window");
     auto* headlessOption = app.get_option("--headless");
     screenshotOption->excludes(headlessOption);
+    showFpsOption->excludes(headlessOption);
     (void)autoplayOption;
 
     try

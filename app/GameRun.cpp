@@ -16,6 +16,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/Screen.h"
 #include "engine/render/gl/WindowedRun.h"
 #include "engine/rope/RopeSystem.h"
 #include "game/GameTypes.h"
@@ -80,22 +81,35 @@ int RunGame(const RunOptions& options)
     }
 
     Input& input = world.GetSystem<Input>();
+    Screen& screen = world.GetSystem<Screen>();
+    const ReplayInput* replayed = nullptr; // a version 2 replay also gives the frames' times and viewport
     if (!options.InputFile.empty())
     {
         std::string error;
         std::unique_ptr<ReplayInput> replay = ReplayInput::Load(options.InputFile, error);
         if (!replay)
             return Fail(&world, options, kExitFailure, error);
+        if (replay->Version() >= 2)
+            replayed = replay.get();
         input.SetSource(std::move(replay));
     }
     std::unique_ptr<InputRecorder> recorder;
     if (!options.RecordFile.empty())
     {
+        // Headless frames are all 1/60 s on one screen, which version 1 replays exactly; a window's frames
+        // take real time on a viewport that may be resized, so windowed runs record version 2.
         std::string error;
-        recorder = InputRecorder::Open(options.RecordFile, error);
+        recorder = InputRecorder::Open(options.RecordFile, error, options.Headless ? 1 : 2);
         if (!recorder)
             return Fail(&world, options, kExitUsage, "--record: " + error);
-        recorder->Attach(input);
+        recorder->Attach(input,
+                         [&world, &screen]
+                         {
+                             ReplayFrameConditions conditions;
+                             conditions.FrameSeconds = world.GetTime().UnscaledDeltaTime;
+                             conditions.Viewport = glm::ivec2(screen.Width, screen.Height);
+                             return conditions;
+                         });
     }
 
     if (!options.StateHashFile.empty())
@@ -131,6 +145,23 @@ int RunGame(const RunOptions& options)
         run.MaxFrames = options.FrameLimit();
         run.ShouldStop = shouldStop;
         run.BeforeFrame = hooks.BeforeFrame;
+        if (replayed)
+        {
+            // The recorded window's frames: their time steps, and the viewport the pointer's pixels are in.
+            run.FrameSeconds = [replayed](std::int64_t frame)
+            { return replayed->ConditionsOf(frame).FrameSeconds; };
+            run.BeforeFrame = [&world, &screen, replayed, before = hooks.BeforeFrame]
+            {
+                const glm::ivec2 viewport = replayed->ConditionsOf(world.GetTime().FrameCount + 1).Viewport;
+                if (viewport.x > 0 && viewport.y > 0)
+                {
+                    screen.Width = viewport.x;
+                    screen.Height = viewport.y;
+                }
+                if (before)
+                    before();
+            };
+        }
         std::int64_t frames = RunHeadless(world, run);
         log.Debug("Ran {} frames", frames);
         return 0;
@@ -150,7 +181,11 @@ int RunGame(const RunOptions& options)
         window.MaxSeconds = options.Seconds;
     }
     window.ShouldStop = shouldStop;
+    window.ShowFps = options.ShowFps;
     window.BeforeFrame = hooks.BeforeFrame;
+    if (replayed)
+        window.FrameSeconds = [replayed](std::int64_t frame)
+        { return replayed->ConditionsOf(frame).FrameSeconds; };
     std::string error;
     if (!RunWindowed(world, window, error))
         return Fail(&world, options, kExitFailure, error);

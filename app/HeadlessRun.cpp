@@ -13,7 +13,7 @@ std::int64_t RunHeadless(World& world, const HeadlessOptions& options)
             break;
         if (options.BeforeFrame)
             options.BeforeFrame();
-        world.Frame(kHeadlessFrameSeconds);
+        world.Frame(options.FrameSeconds ? options.FrameSeconds(frames + 1) : kHeadlessFrameSeconds);
         ++frames;
     }
     world.ApplicationQuit();

@@ -24,6 +24,7 @@ struct RunOptions
     std::optional<int> Levels;          // stop after this many won levels
     bool ClearData = false;             // delete the save file and preferences, then exit
     bool Verbose = false;               // debug log lines too
+    bool ShowFps = false;               // windowed: draw frames per second and the frame time
 
     // The frame limit of a run at 1/60 s per frame: the smaller of --frames and --seconds (rounded up to
     // whole frames), or none.

@@ -24,15 +24,17 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace tether::bot
 {
 namespace
 {
-constexpr int kDragFrames = 5;       // the finger holds the pull point this long before letting go
-constexpr int kSettleFrames = 15;    // after a stick: the snap (0.15 s) is over
-constexpr int kSettleMaxFrames = 90; // a hanging ball that keeps swinging is grabbed anyway
+constexpr double kTicksPerSecond = 60.0; // the waits below count ticks of 1/60 s of real time
+constexpr int kDragFrames = 5;           // the finger holds the pull point this long before letting go
+constexpr int kSettleFrames = 15;        // after a stick: the snap (0.15 s) is over
+constexpr int kSettleMaxFrames = 90;     // a hanging ball that keeps swinging is grabbed anyway
 constexpr float kSettledSpeed = 1.5f;
 constexpr int kMenuPressFrames = 2;
 constexpr int kMenuRetryFrames = 30;
@@ -81,6 +83,12 @@ glm::vec2 AutoplayBot::NeutralPoint() const
 
 PointerFrame AutoplayBot::Next(std::int64_t /*frame*/)
 {
+    // The bot's waits count ticks of 1/60 s of real time, not frames, so that it plays alike at any frame
+    // rate: one tick a frame at 60 frames a second, two at 30, one every tenth frame at 600.
+    _tickClock += static_cast<double>(_world.GetTime().UnscaledDeltaTime) * kTicksPerSecond;
+    _ticks = static_cast<int>(std::floor(_tickClock + 1e-6));
+    _tickClock -= _ticks;
+
     const GameManager* game = _world.FindObjectOfType<GameManager>();
     if (!game)
         return Up();
@@ -119,7 +127,8 @@ PointerFrame AutoplayBot::MenuFrame(const GameManager& game)
     // A press anywhere starts the level; press where no ball is, in case the rig takes the touch too.
     if (game.IsLevelLoading())
         return Up();
-    const int frame = _menuFrames++ % kMenuRetryFrames;
+    const int frame = _menuFrames % kMenuRetryFrames;
+    _menuFrames += _ticks;
     if (frame == 0)
         _world.GetLog().Debug("bot: menu, pressing the screen to start");
     if (frame < kMenuPressFrames)
@@ -189,7 +198,8 @@ PointerFrame AutoplayBot::PlayFrame(GameState state, InputManager& rig)
             const Camera* camera = Camera::Main(_world);
             const glm::vec2 screen =
                 camera ? glm::vec2(camera->WorldToScreenPoint(_plan.TouchWorld)) : _position;
-            if (++_stepFrames >= kDragFrames)
+            _stepFrames += _ticks;
+            if (_stepFrames >= kDragFrames)
                 _step = Step::Release;
             return Down(screen);
         }
@@ -215,7 +225,7 @@ PointerFrame AutoplayBot::PlayFrame(GameState state, InputManager& rig)
     }
     if (_waitFrames > 0)
     {
-        --_waitFrames;
+        _waitFrames -= _ticks;
         return Up();
     }
     return rig.IsIdle() ? RestingFrame(state, rig) : FlightFrame(state, rig);
@@ -235,7 +245,7 @@ bool AutoplayBot::Settled(const InputManager& rig) const
 
 PointerFrame AutoplayBot::RestingFrame(GameState state, InputManager& rig)
 {
-    ++_restFrames;
+    _restFrames += _ticks;
     // In the yardstick a free ball is no longer tied to anything: throw it before it falls away.
     const bool yardstick = state == GameState::Yardstick && rig.IsJointBroke();
     if (yardstick ? _restFrames < 2 : !Settled(rig))

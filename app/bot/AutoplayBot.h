@@ -60,10 +60,13 @@ private:
     GameState _seenState = GameState::SplashScreen;
     Step _step = Step::Watch;
     ThrowPlan _plan;
-    int _stepFrames = 0;       // frames spent in the current step
-    int _restFrames = 0;       // frames the rig has been resting
-    int _waitFrames = 0;       // frames to do nothing before deciding again
-    int _menuFrames = 0;       // frames the menu press has lasted
+    // Waits count ticks of 1/60 s of real time (a frame at 60 frames a second), whatever the frame rate.
+    int _stepFrames = 0;       // ticks spent in the current step
+    int _restFrames = 0;       // ticks the rig has been resting
+    int _waitFrames = 0;       // ticks to do nothing before deciding again
+    int _menuFrames = 0;       // ticks the menu press has lasted
+    double _tickClock = 0.0;   // ticks of real time not yet counted
+    int _ticks = 0;            // whole ticks in this frame
     double _releasedAt = -1.0; // scaled time of the last release
 };
 

@@ -16,7 +16,17 @@ std::string FormatReplayLine(std::int64_t frame, const PointerFrame& state)
                        state.BackPressed ? 1 : 0);
 }
 
-std::unique_ptr<InputRecorder> InputRecorder::Open(const std::filesystem::path& file, std::string& error)
+std::string FormatReplayLine(std::int64_t frame, const PointerFrame& state,
+                             const ReplayFrameConditions& conditions, bool withViewport)
+{
+    std::string line = fmt::format("{} {}", FormatReplayLine(frame, state), conditions.FrameSeconds);
+    if (withViewport)
+        line += fmt::format(" {} {}", conditions.Viewport.x, conditions.Viewport.y);
+    return line;
+}
+
+std::unique_ptr<InputRecorder> InputRecorder::Open(const std::filesystem::path& file, std::string& error,
+                                                   int version)
 {
     std::FILE* handle = std::fopen(file.c_str(), "w");
     if (!handle)
@@ -24,9 +34,10 @@ std::unique_ptr<InputRecorder> InputRecorder::Open(const std::filesystem::path& 
         error = fmt::format("{}: cannot write the record file: {}", file.string(), std::strerror(errno));
         return nullptr;
     }
-    fmt::print(handle, "{} {}\n# frame down x y back\n", kReplayMagic, kReplayFormatVersion);
+    fmt::print(handle, "{} {}\n# frame down x y back{}\n", kReplayMagic, version,
+               version >= 2 ? " dt [width height]" : "");
     std::fflush(handle);
-    return std::unique_ptr<InputRecorder>(new InputRecorder(handle));
+    return std::unique_ptr<InputRecorder>(new InputRecorder(handle, version));
 }
 
 InputRecorder::~InputRecorder()
@@ -35,16 +46,28 @@ InputRecorder::~InputRecorder()
         std::fclose(_file);
 }
 
-void InputRecorder::Write(std::int64_t frame, const PointerFrame& state)
+void InputRecorder::Write(std::int64_t frame, const PointerFrame& state,
+                          const ReplayFrameConditions& conditions)
 {
-    std::string line = FormatReplayLine(frame, state);
+    std::string line;
+    if (_version >= 2)
+    {
+        const bool changed = !_wroteViewport || conditions.Viewport != _lastViewport;
+        line = FormatReplayLine(frame, state, conditions, changed);
+        _lastViewport = conditions.Viewport;
+        _wroteViewport = true;
+    }
+    else
+        line = FormatReplayLine(frame, state);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), _file);
     std::fflush(_file);
 }
 
-void InputRecorder::Attach(Input& input)
+void InputRecorder::Attach(Input& input, std::function<ReplayFrameConditions()> conditions)
 {
-    input.SetObserver([this](std::int64_t frame, const PointerFrame& state) { Write(frame, state); });
+    input.SetObserver(
+        [this, conditions = std::move(conditions)](std::int64_t frame, const PointerFrame& state)
+        { Write(frame, state, conditions ? conditions() : ReplayFrameConditions{}); });
 }
 } // namespace tether

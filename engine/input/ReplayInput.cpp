@@ -67,6 +67,7 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
 {
     const std::string header = fmt::format("{} {}", kReplayMagic, kReplayFormatVersion);
     std::vector<Entry> entries;
+    int version = 0;
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size() || lineNumber == 0)
@@ -86,19 +87,23 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         std::vector<std::string_view> fields = SplitFields(line);
         if (lineNumber == 1)
         {
-            int version = 0;
             if (fields.size() != 2 || fields[0] != kReplayMagic || !ParseNumber(fields[1], version))
                 return fail(fmt::format("expected the header \"{}\", got {}", header, QuoteForMessage(line)));
-            if (version != kReplayFormatVersion)
-                return fail(fmt::format("format version {} is not supported (this build reads {})", version,
-                                        kReplayFormatVersion));
+            if (version < 1 || version > kReplayFormatVersion)
+                return fail(fmt::format("format version {} is not supported (this build reads 1 to {})",
+                                        version, kReplayFormatVersion));
             continue;
         }
         if (fields.empty() || fields[0].front() == '#')
             continue;
-        if (fields.size() != 5)
+        if (version == 1 && fields.size() != 5)
             return fail(fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got {}",
                                     QuoteForMessage(line)));
+        if (version >= 2 && fields.size() != 6 && fields.size() != 8)
+            return fail(fmt::format(
+                "expected 6 or 8 fields \"<frame> <down 0|1> <x> <y> <back 0|1> <dt> [<width> <height>]\", "
+                "got {}",
+                QuoteForMessage(line)));
 
         Entry entry;
         if (!ParseNumber(fields[0], entry.Frame) || entry.Frame < 1)
@@ -117,9 +122,45 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
                     fmt::format("{}: expected a number, got {}", axis[i], QuoteForMessage(fields[2 + i])));
         if (!ParseFlag(fields[4], entry.State.BackPressed))
             return fail(fmt::format("back: expected 0 or 1, got {}", QuoteForMessage(fields[4])));
+        if (version >= 2)
+        {
+            if (!ParseNumber(fields[5], entry.FrameSeconds) || !std::isfinite(entry.FrameSeconds) ||
+                entry.FrameSeconds <= 0.0f)
+                return fail(fmt::format("dt: expected a number of seconds above 0, got {}",
+                                        QuoteForMessage(fields[5])));
+            if (fields.size() == 8)
+            {
+                glm::ivec2 size{0};
+                if (!ParseNumber(fields[6], size.x) || !ParseNumber(fields[7], size.y) || size.x < 1 ||
+                    size.y < 1)
+                    return fail(
+                        fmt::format("viewport: expected a width and a height in whole pixels from 1, "
+                                    "got {}",
+                                    QuoteForMessage(std::string(fields[6]) + " " + std::string(fields[7]))));
+                entry.Viewport = size;
+            }
+            else if (!entries.empty())
+                entry.Viewport = entries.back().Viewport;
+        }
         entries.push_back(entry);
     }
-    return std::unique_ptr<ReplayInput>(new ReplayInput(std::move(entries)));
+    return std::unique_ptr<ReplayInput>(new ReplayInput(std::move(entries), version));
+}
+
+ReplayFrameConditions ReplayInput::ConditionsOf(std::int64_t frame) const
+{
+    ReplayFrameConditions conditions;
+    if (_version < 2)
+        return conditions;
+    auto after = std::upper_bound(_entries.begin(), _entries.end(), frame,
+                                  [](std::int64_t f, const Entry& entry) { return f < entry.Frame; });
+    if (after == _entries.begin())
+        return conditions;
+    const Entry& last = *(after - 1);
+    if (last.Frame == frame)
+        conditions.FrameSeconds = last.FrameSeconds;
+    conditions.Viewport = last.Viewport;
+    return conditions;
 }
 
 PointerFrame ReplayInput::Next(std::int64_t frame)

@@ -20,8 +20,23 @@
 // A frame with no line of its own keeps the last line's pointer (held or not, and where) with no back
 // press, so hand-written files may list only the changes. After the last line the pointer is up, at the
 // last position. Before the first line it is up at (0, 0).
+//
+// Version 1 (above) fits runs of fixed 1/60 s frames on a fixed screen, the headless runs. Version 2, which
+// windowed runs record, adds what a window's frames depend on: each line has a sixth field, the frame's
+// time step in seconds (the real time World::Frame was given, shortest round-trip text), and two more,
+// the game viewport's width and height in pixels, on the first line and whenever the size changed:
+//
+//     tether-input 2
+//     # frame down x y back dt [width height]
+//     1 0 0 0 0 0.016666668 540 960
+//     2 1 270.5 480 0 0.017203
+//     3 1 271.25 478.125 0 0.0161 600 1066
+//
+// A frame of a version 2 file with no line of its own runs 1/60 s on the last viewport.
 
 #include "engine/input/Input.h"
+
+#include <glm/vec2.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -33,7 +48,15 @@
 namespace tether
 {
 inline constexpr std::string_view kReplayMagic = "tether-input";
-inline constexpr int kReplayFormatVersion = 1;
+inline constexpr int kReplayFormatVersion = 2; // the newest version; version 1 files still read
+inline constexpr float kReplayDefaultFrameSeconds = 1.0f / 60.0f;
+
+// What a frame of a windowed run depends on besides the pointer (replay format version 2).
+struct ReplayFrameConditions
+{
+    float FrameSeconds = kReplayDefaultFrameSeconds; // the real time the frame was given
+    glm::ivec2 Viewport{0};                          // the game viewport in pixels
+};
 
 class ReplayInput final : public InputSource
 {
@@ -42,6 +65,8 @@ public:
     {
         std::int64_t Frame = 0;
         PointerFrame State;
+        float FrameSeconds = kReplayDefaultFrameSeconds; // version 2
+        glm::ivec2 Viewport{0}; // version 2: the last size given at or before this line; (0, 0) before any
     };
 
     // Reads a whole replay file. On a missing or malformed file: nullptr, and `error` holds one line
@@ -54,9 +79,14 @@ public:
     PointerFrame Next(std::int64_t frame) override;
 
     const std::vector<Entry>& Entries() const { return _entries; }
+    int Version() const { return _version; }
+    // Version 2: the frame's time step and the viewport it ran on (the last size given at or before it;
+    // (0, 0) before any). Version 1: 1/60 s and (0, 0).
+    ReplayFrameConditions ConditionsOf(std::int64_t frame) const;
 
 private:
-    explicit ReplayInput(std::vector<Entry> entries) : _entries(std::move(entries)) {}
+    ReplayInput(std::vector<Entry> entries, int version) : _entries(std::move(entries)), _version(version) {}
     std::vector<Entry> _entries;
+    int _version = 1;
 };
 } // namespace tether

@@ -309,22 +309,19 @@ void InputManager::UseForce()
     Rigidbody* other = OtherRigidbody();
     if (!selected || !other)
         return;
-    const glm::vec3 from = selected->GetTransform().Position();
-    const glm::vec3 to = other->GetTransform().Position();
-    const float distance = glm::distance(from, to);
-    // Released exactly on the other ball: there is no direction to throw along, so nothing is thrown,
-    // as after a press on no ball.
-    if (!(distance > 0.0f) || !std::isfinite(distance))
-        return;
-    _startingForceVector = MathHelper::DirectionTo(from, to);
-
+    // Released exactly on the other ball there is no direction to throw along, so nothing is thrown, as
+    // after a press on no ball.
     const GameplayConfiguration& config = Config();
-    const float force = LaunchRules::LaunchForce(distance, config.RigidbodiesMaxDistance, config.MaxForce);
-    const SpecialAreaType anchorArea = OtherRbRestingOn();
-    const float impulse = LaunchRules::LaunchImpulse(anchorArea, force, config.BoosterForceModifier,
-                                                     config.YardstickForceModifier);
-    const bool yardstick = LaunchRules::IsYardstickLaunch(anchorArea);
-    const bool both = LaunchRules::ThrowsBoth(anchorArea);
+    const std::optional<LaunchPlan> plan =
+        LaunchRules::PlanLaunch(selected->GetTransform().Position(), other->GetTransform().Position(),
+                                OtherRbRestingOn(), config.RigidbodiesMaxDistance, config.MaxForce,
+                                config.BoosterForceModifier, config.YardstickForceModifier);
+    if (!plan)
+        return;
+    _startingForceVector = plan->Direction;
+    const float impulse = plan->Impulse;
+    const bool yardstick = plan->Yardstick;
+    const bool both = plan->Both;
     if (yardstick)
     {
         selected->SetUseGravity(false);

@@ -4,6 +4,11 @@
 
 #include "engine/physics/Collider.h"
 #include "game/core/NameTables.h"
+#include "game/util/MathHelper.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
 
 namespace tether
 {
@@ -34,6 +39,23 @@ float LaunchRules::LaunchImpulse(SpecialAreaType anchorArea, float force, float 
     if (ThrowsBoth(anchorArea))
         return force * boosterModifier;
     return force;
+}
+
+std::optional<LaunchPlan> LaunchRules::PlanLaunch(const glm::vec3& thrown, const glm::vec3& anchor,
+                                                  SpecialAreaType anchorArea, float maxDistance,
+                                                  float maxForce, float boosterModifier,
+                                                  float yardstickModifier)
+{
+    const float distance = glm::distance(thrown, anchor);
+    if (!(distance > 0.0f) || !std::isfinite(distance))
+        return std::nullopt;
+    LaunchPlan plan;
+    plan.Direction = MathHelper::DirectionTo(thrown, anchor);
+    const float force = LaunchForce(distance, maxDistance, maxForce);
+    plan.Impulse = LaunchImpulse(anchorArea, force, boosterModifier, yardstickModifier);
+    plan.Yardstick = IsYardstickLaunch(anchorArea);
+    plan.Both = ThrowsBoth(anchorArea);
+    return plan;
 }
 
 // ---- Holding ----

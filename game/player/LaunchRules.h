@@ -7,6 +7,10 @@
 #include "game/core/GameState.h"
 #include "game/player/SpecialArea.h"
 
+#include <glm/vec3.hpp>
+
+#include <optional>
+
 namespace tether
 {
 class Collider;
@@ -16,6 +20,15 @@ enum class RigBall
 {
     Left,
     Right,
+};
+
+// One throw as the rig makes it on a release.
+struct LaunchPlan
+{
+    glm::vec3 Direction{0.0f}; // unit, from the thrown ball toward the anchor
+    float Impulse = 0.0f;      // along Direction, on the thrown ball (and on the anchor too when Both)
+    bool Yardstick = false;    // the thrown ball flies without gravity, with mass kFinishMass
+    bool Both = false;         // the anchor is thrown as well
 };
 
 class LaunchRules
@@ -39,6 +52,14 @@ public:
     // force elsewhere.
     static float LaunchImpulse(SpecialAreaType anchorArea, float force, float boosterModifier,
                                float yardstickModifier);
+
+    // The whole throw of a ball released at `thrown` (transform position) with the anchor at `anchor` on an
+    // area of kind `anchorArea`: direction, impulse and what the area adds. Nothing when the two points
+    // coincide (no direction to throw along) or are not finite. The rig throws by it; the aim guide draws
+    // it.
+    static std::optional<LaunchPlan> PlanLaunch(const glm::vec3& thrown, const glm::vec3& anchor,
+                                                SpecialAreaType anchorArea, float maxDistance, float maxForce,
+                                                float boosterModifier, float yardstickModifier);
 
     // ---- Holding ----
 

@@ -1,8 +1,10 @@
 #include "engine/core/Reflection.h"
 #include "game/GameTypes.h"
+#include "game/player/AimGuide.h"
 #include "game/player/InputManager.h"
 #include "game/player/RopeManager.h"
 #include "game/player/SpecialArea.h"
+#include "game/player/StickRefusedCue.h"
 
 namespace tether
 {
@@ -12,5 +14,7 @@ void RegisterGamePlayerTypes()
     TypeRegistry::Instance().Add<SpecialArea>();
     TypeRegistry::Instance().Add<InputManager>();
     TypeRegistry::Instance().Add<RopeManager>();
+    TypeRegistry::Instance().Add<AimGuide>();
+    TypeRegistry::Instance().Add<StickRefusedCue>();
 }
 } // namespace tether

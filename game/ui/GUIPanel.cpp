@@ -98,6 +98,8 @@ void GUIPanel::ShowPanel()
             },
             true) // real time, whatever the time scale
         .SetTarget(*this);
+    _hiding = false;
+    ++_showCount;
     PreShowEvent.Invoke();
     view->SetActive(true);
     FadeIn();
@@ -138,6 +140,7 @@ void GUIPanel::HidePanel()
         return;
     if (switchInteractable)
         group->Interactable = false;
+    _hiding = true;
     PreHideEvent.Invoke();
     if (guiPanelAnimType == GUIPanelAnimType::Pop)
         PopOut();
@@ -191,6 +194,7 @@ void GUIPanel::DeactivatePanelGO()
 
 void GUIPanel::PanelInvisible()
 {
+    _hiding = false;
     isPanelVisible = false;
     PostHideEvent.Invoke();
 }

@@ -57,6 +57,10 @@ public:
     void ChangeInteractableOffForTime();
     // The view object is active and its alpha is exactly 1.
     bool IsPanelActiveAndVIsible() const;
+    // A hide has begun and neither completed nor been undone by a show: the panel is fading out.
+    bool IsHiding() const { return _hiding; }
+    // How many shows have begun (ShowPanel calls that did something).
+    int ShowCount() const { return _showCount; }
     // Forwards to GUIManager.ButtonOnClick (the short input lock after a tap).
     void ButtonOnClick();
 
@@ -72,5 +76,8 @@ private:
     void DeactivatePanelGO();
     float ShowTime() const;
     float HideTime() const;
+
+    bool _hiding = false;
+    int _showCount = 0;
 };
 } // namespace tether

@@ -4,6 +4,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/Message.h"
+#include "game/ui/GUIPanel.h"
 
 #include <fmt/format.h>
 
@@ -22,6 +23,8 @@ void GuiLevelLabel::OnEnable()
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &GuiLevelLabel::OnGameStateChange);
     Refresh();
+    if (const GUIPanel* panel = GetComponentInParent<GUIPanel>())
+        _refreshedInShow = panel->ShowCount();
 }
 
 void GuiLevelLabel::OnDisable()
@@ -32,6 +35,14 @@ void GuiLevelLabel::OnDisable()
 
 void GuiLevelLabel::OnGameStateChange(GameState, GameState)
 {
+    // A shown panel keeps the text it was shown with, fading out included: after a win the progress moves
+    // on while the win panel still shows (and then fades). The first refresh of each show still runs.
+    if (const GUIPanel* panel = GetComponentInParent<GUIPanel>())
+    {
+        if (panel->IsHiding() || panel->ShowCount() == _refreshedInShow)
+            return;
+        _refreshedInShow = panel->ShowCount();
+    }
     Refresh();
 }
 

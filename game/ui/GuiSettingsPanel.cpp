@@ -4,6 +4,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Toggle.h"
 #include "game/core/GameManager.h"
+#include "game/player/AimGuide.h"
 
 namespace tether
 {
@@ -12,9 +13,11 @@ void GuiSettingsPanel::Describe(Fields<GuiSettingsPanel>& fields)
     fields.Add("MusicToggle", &GuiSettingsPanel::MusicToggle);
     fields.Add("SoundToggle", &GuiSettingsPanel::SoundToggle);
     fields.Add("HapticsToggle", &GuiSettingsPanel::HapticsToggle);
+    fields.Add("AimGuideToggle", &GuiSettingsPanel::AimGuideToggle);
     fields.Method("ToggleMusic", &GuiSettingsPanel::ToggleMusic);
     fields.Method("ToggleSound", &GuiSettingsPanel::ToggleSound);
     fields.Method("ToggleHaptics", &GuiSettingsPanel::ToggleHaptics);
+    fields.Method("ToggleAimGuide", &GuiSettingsPanel::ToggleAimGuide);
     fields.Method("Refresh", &GuiSettingsPanel::Refresh);
 }
 
@@ -29,6 +32,8 @@ void GuiSettingsPanel::Refresh()
         toggle->SetIsOn(progress.sfxOn);
     if (Toggle* toggle = HapticsToggle.Get())
         toggle->SetIsOn(progress.hapticOn);
+    if (Toggle* toggle = AimGuideToggle.Get())
+        toggle->SetIsOn(AimGuide::IsOn(world));
 }
 
 void GuiSettingsPanel::ToggleMusic()
@@ -50,6 +55,12 @@ void GuiSettingsPanel::ToggleHaptics()
     bool& on = GameManager::Instance(GetWorld()).Progress.hapticOn;
     on = !on;
     Save();
+}
+
+void GuiSettingsPanel::ToggleAimGuide()
+{
+    AimGuide::SetOn(GetWorld(), !AimGuide::IsOn(GetWorld())); // the preferences file is written at once
+    Refresh();
 }
 
 void GuiSettingsPanel::Save()

@@ -7,6 +7,7 @@
 #include "game/ui/GUIManager.h"
 #include "game/ui/GUIPanel.h"
 #include "game/ui/GUISystem.h"
+#include "game/ui/GuiAreaHints.h"
 #include "game/ui/GuiGameFlow.h"
 #include "game/ui/GuiLevelLabel.h"
 #include "game/ui/GuiLevelPanel.h"
@@ -22,6 +23,7 @@ void RegisterGameUiTypes()
 {
     // Each component of this folder: TypeRegistry::Instance().Add<T>();
     TypeRegistry::Instance().Add<GUIGameplayPanel>();
+    TypeRegistry::Instance().Add<GuiAreaHints>();
     TypeRegistry::Instance().Add<GuiMenuPanel>();
     TypeRegistry::Instance().Add<GuiLevelPanel>();
     TypeRegistry::Instance().Add<GUIPanel>();

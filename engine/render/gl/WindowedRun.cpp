@@ -3,6 +3,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Canvas2D.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/SdlInput.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <limits>
 #include <memory>
 #include <stb/stb_image_write.h>
 #include <thread>
@@ -135,6 +137,10 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     else
         SDL_GL_SetSwapInterval(0);
+    // Drivers without a display accept a swap interval and still swap at once: no vsync there.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy"))
+        vsync = false;
 
     // ---- Renderer and input ----
     Renderer& nullRenderer = world.GetSystem<Renderer>();
@@ -159,10 +165,40 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                         reinterpret_cast<const char*>(glGetString(GL_RENDERER)), vsync ? "on" : "off");
 
+    // ---- Frame counter (--show-fps) ----
+    // Frames per second and the mean frame time over the last half second, top-left of the viewport.
+    struct FpsCounter
+    {
+        std::string Text = "-- fps";
+        int Frames = 0;
+        Clock::time_point Since = Clock::now();
+    } fps;
+    int fpsOverlay = 0;
+    if (options.ShowFps)
+        fpsOverlay = renderer->AddOverlay(
+            [&fps](Canvas2D& canvas)
+            {
+                TextStyle style;
+                style.Size = std::max(18.0f, canvas.Size().y / 48.0f);
+                style.Weight = FontWeight::Bold;
+                style.Align = TextAlign::Left;
+                style.VerticalAlign = TextVerticalAlign::Top;
+                style.OutlineWidth = 2.0f;
+                const glm::vec2 margin(style.Size * 0.5f);
+                const Rect2D box{glm::vec2(margin.x, 0.0f), canvas.Size() - margin};
+                canvas.DrawText(fps.Text, box, style);
+            },
+            std::numeric_limits<int>::max()); // over every other overlay
+
     // ---- Frames ----
     bool running = true;
     bool paused = false;
+    // Like a phone app that leaves the foreground: while the window has no focus, is minimised or hidden,
+    // the world does not advance at all (no frame, no timer, no input) and the application is paused.
+    bool focused = true;
     bool minimised = false;
+    bool hidden = false;
+    bool backgrounded = false; // the platform sent the app to the background (mobile)
     auto setPaused = [&](bool value)
     {
         if (value == paused)
@@ -187,28 +223,34 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                     running = false;
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    setPaused(true);
+                    backgrounded = true;
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
-                    setPaused(false);
+                    backgrounded = false;
                     break;
                 case SDL_WINDOWEVENT:
                     switch (event.window.event)
                     {
                         case SDL_WINDOWEVENT_MINIMIZED:
                             minimised = true;
-                            setPaused(true);
+                            break;
+                        case SDL_WINDOWEVENT_HIDDEN:
+                            hidden = true;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_LOST:
-                            setPaused(true);
+                            focused = false;
                             break;
                         case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_MAXIMIZED:
+                            minimised = false;
+                            break;
                         case SDL_WINDOWEVENT_SHOWN:
+                            hidden = false;
                             minimised = false;
                             break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            focused = true;
                             minimised = false;
-                            setPaused(false);
                             break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
                             mapping = MeasureViewport(session.window, options.Aspect);
@@ -225,11 +267,16 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         }
         if (!running)
             break;
-        if (minimised)
+        const bool suspended = backgrounded || !focused || minimised || hidden;
+        setPaused(suspended);
+        if (suspended)
         {
-            // Like a phone app in the background: no frames until the window comes back.
+            if (options.ShouldStop && options.ShouldStop())
+                break;
+            if (options.WhileSuspended)
+                options.WhileSuspended();
             SDL_WaitEventTimeout(nullptr, 100);
-            lastFrameStart = Clock::now();
+            lastFrameStart = Clock::now(); // the time away is not a frame's time
             continue;
         }
         if (options.ShouldStop && options.ShouldStop())
@@ -248,7 +295,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         if (options.BeforeFrame)
             options.BeforeFrame();
         const float realDelta =
-            options.FixedStep || frames == 0
+            options.FrameSeconds ? options.FrameSeconds(frames + 1)
+            : options.FixedStep || frames == 0
                 ? 1.0f / 60.0f
                 : static_cast<float>(std::max(Seconds(frameStart - lastFrameStart), 1e-6));
         lastFrameStart = frameStart;
@@ -271,6 +319,18 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                         // driver
         const auto frameEnd = Clock::now();
         ++frames;
+        if (fpsOverlay)
+        {
+            ++fps.Frames;
+            const double span = Seconds(frameEnd - fps.Since);
+            if (span >= 0.5)
+            {
+                fps.Text =
+                    fmt::format("{:.0f} fps  {:.1f} ms", fps.Frames / span, 1000.0 * span / fps.Frames);
+                fps.Frames = 0;
+                fps.Since = frameEnd;
+            }
+        }
 
         if (options.AfterFrame)
         {
@@ -286,11 +346,15 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             break;
         if (options.MaxSeconds && Seconds(frameEnd - runStart) >= *options.MaxSeconds)
             break;
-        if (!vsync && !options.Offscreen)
+        if (!options.FixedStep && !options.FrameSeconds)
         {
+            // Held to the target frame rate: without vsync the frame sleeps out its share; with vsync the
+            // display paces it, and the hold (a little short of a whole period) only catches a display
+            // that swaps faster than the target.
             const int rate = world.GetTime().TargetFrameRate > 0 ? world.GetTime().TargetFrameRate : 60;
+            const double period = (vsync ? 0.9 : 1.0) / rate;
             std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
-                                                           std::chrono::duration<double>(1.0 / rate)));
+                                                           std::chrono::duration<double>(period)));
         }
     }
 
@@ -312,6 +376,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
     }
     world.ApplicationQuit();
 
+    if (fpsOverlay)
+        renderer->RemoveOverlay(fpsOverlay);
     if (pointer && input.Source() == pointer)
         input.SetSource(nullptr);
     // The null renderer takes the overlays back; the GL one goes while its context is still current.

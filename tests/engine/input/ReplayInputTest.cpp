@@ -1,4 +1,5 @@
-// Replay files: a recording reproduces its source exactly; hand-written gaps carry; bad lines are named.
+// Replay files: a recording reproduces its source exactly (version 2 with each frame's time and the
+// viewport); version 1 files read as before; hand-written gaps carry; bad lines are named.
 
 #include "engine/input/ReplayInput.h"
 
@@ -7,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace tether
@@ -41,22 +46,37 @@ struct Observed
     bool operator==(const Observed&) const = default;
 };
 
+// A window's frame times and viewport, frame n from 1: uneven steps, and a resize every 20 frames.
+ReplayFrameConditions WindowedConditions(std::int64_t frame)
+{
+    ReplayFrameConditions conditions;
+    conditions.FrameSeconds = 1.0f / (30.0f + static_cast<float>((frame * 37) % 571)) + 1e-9f;
+    conditions.Viewport = glm::ivec2(540 + 10 * static_cast<int>(frame / 20), 960);
+    return conditions;
+}
+
 std::vector<Observed> RunFrames(std::unique_ptr<InputSource> source, int frames,
-                                InputRecorder* recorder = nullptr)
+                                InputRecorder* recorder = nullptr, bool windowed = false)
 {
     World world{7};
     Input& input = world.GetSystem<Input>();
     input.SetSource(std::move(source));
     if (recorder)
-        recorder->Attach(input);
+        recorder->Attach(input, [&world] { return WindowedConditions(world.GetTime().FrameCount); });
     std::vector<Observed> seen;
     for (int i = 0; i < frames; ++i)
     {
-        world.Frame(1.0f / 60.0f);
+        world.Frame(windowed ? WindowedConditions(i + 1).FrameSeconds : 1.0f / 60.0f);
         seen.push_back(
             {input.LatchedFrame(), input.GetPointerDown(), input.GetPointer(), input.GetPointerUp()});
     }
     return seen;
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::unique_ptr<ReplayInput> ParseOk(const std::string& text)
@@ -131,6 +151,60 @@ TEST(ReplayInput, FormatLineWritesShortestExactFloats)
     EXPECT_EQ(FormatReplayLine(1, {false, {-1.5f, 1e-7f}, true}), "1 0 -1.5 1e-07 1");
 }
 
+TEST(ReplayInput, VersionTwoKeepsEachFrameTimeAndTheViewportChanges)
+{
+    const fs::path file =
+        fs::temp_directory_path() / ("tether-replay2-" + std::to_string(::getpid()) + ".txt");
+    const std::vector<PointerFrame> script = AwkwardScript();
+    const int frames = static_cast<int>(script.size());
+    std::vector<Observed> original;
+    {
+        std::string error;
+        auto recorder = InputRecorder::Open(file, error, 2);
+        ASSERT_TRUE(recorder) << error;
+        original = RunFrames(std::make_unique<ScriptedInput>(script), frames, recorder.get(), true);
+    }
+    const std::string text = ReadText(file);
+    EXPECT_TRUE(text.starts_with("tether-input 2\n")) << text;
+    std::string error;
+    auto replay = ReplayInput::Load(file, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->Version(), 2);
+    int sizesWritten = 0; // lines of eight fields
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        sizesWritten += std::count(line.begin(), line.end(), ' ') == 7 && line.front() != '#';
+    EXPECT_EQ(sizesWritten, 3) << "the viewport on the first line and on each of its two changes";
+    for (std::int64_t frame = 1; frame <= frames; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        const ReplayFrameConditions expected = WindowedConditions(frame);
+        const ReplayFrameConditions read = replay->ConditionsOf(frame);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(read.FrameSeconds),
+                  std::bit_cast<std::uint32_t>(expected.FrameSeconds));
+        EXPECT_EQ(read.Viewport, expected.Viewport);
+    }
+    EXPECT_EQ(replay->ConditionsOf(frames + 5).FrameSeconds, kReplayDefaultFrameSeconds) << "past the end";
+    EXPECT_EQ(RunFrames(std::move(replay), frames, nullptr, true), original);
+    fs::remove(file);
+}
+
+TEST(ReplayInput, VersionOneFilesReadAsBefore)
+{
+    auto replay = ParseOk("tether-input 1\n# frame down x y back\n1 0 10 20 0\n3 1 10.5 20 1\n");
+    ASSERT_TRUE(replay);
+    EXPECT_EQ(replay->Version(), 1);
+    EXPECT_EQ(replay->Next(3), (PointerFrame{true, {10.5f, 20.0f}, true}));
+    EXPECT_EQ(replay->ConditionsOf(3).FrameSeconds, 1.0f / 60.0f);
+    EXPECT_EQ(replay->ConditionsOf(3).Viewport, glm::ivec2(0));
+    // A committed recording of a level still loads as it always has.
+    std::string error;
+    auto level = ReplayInput::Load(fs::path(TETHER_TEST_DATA_DIR) / "replays" / "level1.rec", error);
+    ASSERT_TRUE(level) << error;
+    EXPECT_EQ(level->Version(), 1);
+    EXPECT_GT(level->Entries().size(), 100u);
+}
+
 TEST(ReplayInput, MalformedFilesNameTheFileAndLine)
 {
     struct Case
@@ -139,9 +213,25 @@ TEST(ReplayInput, MalformedFilesNameTheFileAndLine)
         const char* error;
     };
     const Case cases[] = {
-        {"", "test.replay:1: expected the header \"tether-input 1\", got \"\""},
-        {"1 0 0 0 0\n", "test.replay:1: expected the header \"tether-input 1\", got \"1 0 0 0 0\""},
-        {"tether-input 2\n", "test.replay:1: format version 2 is not supported (this build reads 1)"},
+        {"", "test.replay:1: expected the header \"tether-input 2\", got \"\""},
+        {"1 0 0 0 0\n", "test.replay:1: expected the header \"tether-input 2\", got \"1 0 0 0 0\""},
+        {"tether-input 3\n", "test.replay:1: format version 3 is not supported (this build reads 1 to 2)"},
+        {"tether-input 0\n", "test.replay:1: format version 0 is not supported (this build reads 1 to 2)"},
+        {"tether-input 1\n1 0 0 0 0 0.016\n", "test.replay:2: expected 5 fields \"<frame> <down 0|1> <x> <y> "
+                                              "<back 0|1>\", got \"1 0 0 0 0 0.016\""},
+        {"tether-input 2\n1 0 0 0 0\n", "test.replay:2: expected 6 or 8 fields \"<frame> <down 0|1> <x> <y> "
+                                        "<back 0|1> <dt> [<width> <height>]\", got \"1 0 0 0 0\""},
+        {"tether-input 2\n1 0 0 0 0 0.01 540\n",
+         "test.replay:2: expected 6 or 8 fields \"<frame> <down 0|1> <x> <y> <back 0|1> <dt> [<width> "
+         "<height>]\", got \"1 0 0 0 0 0.01 540\""},
+        {"tether-input 2\n1 0 0 0 0 0\n",
+         "test.replay:2: dt: expected a number of seconds above 0, got \"0\""},
+        {"tether-input 2\n1 0 0 0 0 nan\n",
+         "test.replay:2: dt: expected a number of seconds above 0, got \"nan\""},
+        {"tether-input 2\n1 0 0 0 0 0.01 540 0\n",
+         "test.replay:2: viewport: expected a width and a height in whole pixels from 1, got \"540 0\""},
+        {"tether-input 2\n1 0 0 0 0 0.01 5.5 960\n",
+         "test.replay:2: viewport: expected a width and a height in whole pixels from 1, got \"5.5 960\""},
         {"tether-input 1\n1 0 0 0\n",
          "test.replay:2: expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"1 0 0 0\""},
         {"tether-input 1\n# c\n0 0 0 0 0\n",

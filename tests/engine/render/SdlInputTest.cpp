@@ -5,6 +5,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/WindowedRun.h"
 
 #include <gtest/gtest.h>
@@ -163,32 +164,58 @@ public:
     void OnApplicationQuit() override { ++quits; }
 };
 
+void PushWindowEvent(Uint8 windowEvent)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+}
+
+// An offscreen run of fixed 1/60 s frames, at most `maxFrames`.
+WindowOptions OffscreenRun(std::int64_t maxFrames)
+{
+    WindowOptions options;
+    options.Offscreen = true;
+    options.FixedStep = true;
+    options.MaxFrames = maxFrames;
+    return options;
+}
+
 TEST(SdlInput, WindowedRunDeliversFocusBackKeyPointerAndQuit)
 {
     World world(5);
     world.GetLog().SetQuiet(true);
     Recorder& recorder = world.CreateObject("Recorder").AddComponent<Recorder>();
 
-    // Events pushed before frame n are polled at the start of frame n + 1.
-    WindowOptions options;
-    options.Offscreen = true;
-    options.FixedStep = true;
-    options.MaxFrames = 30;
+    // Events pushed before frame n are polled at the start of frame n + 1. The focus goes before frame 2
+    // and comes back after three waits: the world stands still in between.
+    WindowOptions options = OffscreenRun(30);
     std::int64_t frame = 0;
+    int waits = 0;
+    std::vector<std::int64_t> framesWhileAway;
+    std::vector<std::size_t> pausesWhileAway;
+    options.WhileSuspended = [&]
+    {
+        framesWhileAway.push_back(world.GetTime().FrameCount);
+        pausesWhileAway.push_back(recorder.pauses.size());
+        if (++waits == 3)
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    };
     options.BeforeFrame = [&]
     {
         ++frame;
         SDL_Event event{};
-        if (frame == 1 || frame == 2)
+        if (frame == 1)
         {
-            event.type = SDL_WINDOWEVENT;
-            event.window.event = frame == 1 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            return;
         }
-        else if (frame == 3)
+        if (frame == 2)
             event = Key(SDLK_ESCAPE);
-        else if (frame == 4)
+        else if (frame == 3)
             event = MouseButton(SDL_MOUSEBUTTONDOWN, 100, 200);
-        else if (frame == 6)
+        else if (frame == 5)
             event.type = SDL_QUIT;
         else
             return;
@@ -197,12 +224,71 @@ TEST(SdlInput, WindowedRunDeliversFocusBackKeyPointerAndQuit)
     std::string error;
     ASSERT_TRUE(RunWindowed(world, options, error)) << error;
 
+    ASSERT_GE(framesWhileAway.size(), 3u);
+    for (std::size_t i = 0; i < framesWhileAway.size(); ++i)
+    {
+        EXPECT_EQ(framesWhileAway[i], 1) << "no frame runs while away";
+        EXPECT_EQ(pausesWhileAway[i], 1u) << "paused once, before the wait";
+    }
     EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false}));
-    EXPECT_EQ(recorder.backFrames, (std::vector<std::int64_t>{4}));
-    EXPECT_EQ(recorder.pressFrames, (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(recorder.backFrames, (std::vector<std::int64_t>{3}));
+    EXPECT_EQ(recorder.pressFrames, (std::vector<std::int64_t>{4}));
     EXPECT_EQ(recorder.pressPosition, glm::vec2(100.0f, 760.0f));
-    EXPECT_EQ(world.GetTime().FrameCount, 6) << "closing the window ends the run";
+    EXPECT_EQ(world.GetTime().FrameCount, 5) << "closing the window ends the run";
     EXPECT_EQ(recorder.quits, 1);
+}
+
+TEST(SdlInput, AMinimisedOrHiddenWindowSuspendsTheWorldUntilItComesBack)
+{
+    for (const auto& [away, back] : {std::pair{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED},
+                                     std::pair{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}})
+    {
+        World world(5);
+        world.GetLog().SetQuiet(true);
+        Recorder& recorder = world.CreateObject("Recorder").AddComponent<Recorder>();
+        WindowOptions options = OffscreenRun(4);
+        std::int64_t frame = 0;
+        std::vector<std::int64_t> framesWhileAway;
+        options.WhileSuspended = [&, back = back]
+        {
+            framesWhileAway.push_back(world.GetTime().FrameCount);
+            if (framesWhileAway.size() == 2)
+                PushWindowEvent(static_cast<Uint8>(back));
+        };
+        options.BeforeFrame = [&, away = away]
+        {
+            if (++frame == 2)
+                PushWindowEvent(static_cast<Uint8>(away));
+        };
+        std::string error;
+        ASSERT_TRUE(RunWindowed(world, options, error)) << error;
+        EXPECT_EQ(framesWhileAway, (std::vector<std::int64_t>{2, 2})) << away;
+        EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false})) << away;
+        EXPECT_EQ(world.GetTime().FrameCount, 4) << away;
+    }
+}
+} // namespace
+} // namespace tether
+
+namespace tether
+{
+namespace
+{
+TEST(SdlInput, ShowFpsDrawsTheFrameCounterOverTheScene)
+{
+    for (const bool show : {false, true})
+    {
+        World world(5);
+        world.GetLog().SetQuiet(true);
+        WindowOptions options = OffscreenRun(3);
+        options.ShowFps = show;
+        int commands = -1;
+        options.AfterFrame = [&](const FrameTiming&)
+        { commands = world.GetSystem<Renderer>().LastFrame().OverlayCommands; };
+        std::string error;
+        ASSERT_TRUE(RunWindowed(world, options, error)) << error;
+        EXPECT_EQ(commands, show ? 1 : 0) << "one text command: the counter";
+    }
 }
 } // namespace
 } // namespace tether

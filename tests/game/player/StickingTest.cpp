@@ -2,6 +2,7 @@
 // start, the snap and the splash.
 
 #include "game/player/RigFixture.h"
+#include "game/player/StickRefusedCue.h"
 
 using namespace tether;
 using namespace tether::test;
@@ -39,9 +40,12 @@ TEST_P(StickTest, WallDecidesWhetherTheBallSticks)
     Rigidbody& other = c.throwLeft ? *right : *left;
     ThrowOverWall(c, ball, other);
 
+    StickRefusedCue& cue = world.CreateObject("Cue").AddComponent<StickRefusedCue>();
+    Frame();
     Tap();
     EXPECT_EQ(ball.IsKinematic, c.sticks);
     EXPECT_EQ(rig->IsIdle(), c.sticks);
+    EXPECT_EQ(cue.RefusedCount(), c.sticks ? 0 : 1) << "a refused stick, and only that, shows the cue";
     EXPECT_EQ(c.throwLeft ? rig->LeftRbTouchingAreaType() : rig->RightRbTouchingAreaType(), c.recorded);
     EXPECT_FALSE(rig->IsTouchDown()); // the stick-now press takes hold of nothing
     const bool yardstick = c.sticks && c.area == SpecialAreaType::Finish;
@@ -68,11 +72,17 @@ TEST_F(RigFixture, PressOverNoWallLeavesTheBallFlying)
 {
     PlaceBall(*left, glm::vec2(0.0f, 2.0f), true);
     PlaceBall(*right, glm::vec2(0.0f, 0.0f), true);
+    StickRefusedCue& cue = world.CreateObject("Cue").AddComponent<StickRefusedCue>();
     Throw(*right, glm::vec2(0.0f, -0.5f));
+    EXPECT_EQ(cue.RefusedCount(), 0) << "the grab and the release are no stick-now press";
     Tap();
     EXPECT_FALSE(rig->IsIdle());
     EXPECT_FALSE(right->IsKinematic);
     EXPECT_FALSE(rig->IsTouchDown());
+    EXPECT_EQ(cue.RefusedCount(), 1);
+    EXPECT_TRUE(cue.IsShowing());
+    Frames(static_cast<int>(cue.Duration * 60.0f) + 2);
+    EXPECT_FALSE(cue.IsShowing()) << "a short cue";
 }
 
 TEST_F(RigFixture, FinishInYardstickRecordsTheAreaButChangesNoState)

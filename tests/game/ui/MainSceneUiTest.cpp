@@ -4,6 +4,9 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateSpawner.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Storage.h"
 #include "engine/ui/Button.h"
@@ -14,9 +17,15 @@
 #include "engine/ui/Toggle.h"
 #include "game/camera/HapticsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/NameTables.h"
+#include "game/player/AimGuide.h"
+#include "game/player/InputManager.h"
+#include "game/ui/GUIPanel.h"
 #include "game/ui/GUISystem.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/ui/PanelFixture.h"
+#include "game/ui/TutorialHandController.h"
+#include "game/ui/TutorialManager.h"
 
 #include <gtest/gtest.h>
 
@@ -142,9 +151,9 @@ TEST(AuthoredInterface, EveryControlIsAFingerWideAndEveryLabelReadable)
                        EXPECT_GE(text->FontSize, kMinFontSize) << object.GetName();
                    }
                });
-    // The menu's settings button, the settings panel's three switches and done, the display's pause, the
+    // The menu's settings button, the settings panel's four switches and done, the display's pause, the
     // win panel's bonus and continue, the lose panel's retry and menu, the pause panel's three.
-    EXPECT_EQ(buttons, 13);
+    EXPECT_EQ(buttons, 14);
 }
 
 TEST(AuthoredInterface, MainSceneSpawnsTheInterfaceAndRegistersEveryPanel)
@@ -200,6 +209,10 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
         scene.PressSwitch("Haptics");
         EXPECT_FALSE(scene.Game().Progress.hapticOn);
         EXPECT_FALSE(scene.SwitchOn("Haptics"));
+        EXPECT_TRUE(scene.SwitchOn("AimGuide"));
+        scene.PressSwitch("AimGuide");
+        EXPECT_FALSE(AimGuide::IsOn(game.world));
+        EXPECT_FALSE(scene.SwitchOn("AimGuide"));
         Haptics& service = game.world.GetSystem<Haptics>();
         service.ClearRequests();
         HapticsManager::Instance(game.world).PlayActionVibration();
@@ -225,6 +238,112 @@ TEST(AuthoredInterface, SettingsSwitchesAreKeptAcrossARestartAndSilenceHaptics)
     EXPECT_FALSE(restarted.Game().Progress.hapticOn);
     EXPECT_FALSE(restarted.SwitchOn("Haptics"));
     EXPECT_TRUE(restarted.SwitchOn("Sound"));
+    EXPECT_FALSE(restarted.SwitchOn("AimGuide"));
+    EXPECT_FALSE(AimGuide::IsOn(second));
     HapticsManager::Instance(second).PlayImpactVibrations();
     EXPECT_TRUE(second.GetSystem<Haptics>().Requests().empty());
+}
+
+TEST(AuthoredInterface, TheWinPanelKeepsNamingTheLevelWonWhileItFadesOut)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    scene.Game().StartFirstLevel();
+    scene.Frames(3);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    scene.Game().OnYardstickStart();
+    scene.Game().OnLevelWin();
+    scene.Frames(60);
+    const Text* title = At<Text>(game.world, "Main/Interface/UI/WinPanel/View/Card/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Level 1\ncomplete!");
+    ASSERT_EQ(scene.Game().Progress.Level, 1); // the progress has moved on
+
+    Button* next = FindButton(game.world, "WinContinueButton");
+    ASSERT_NE(next, nullptr);
+    scene.hand->Frame.Position = *TapPoint(*next);
+    scene.hand->Frame.Down = true;
+    scene.Frames(1);
+    scene.hand->Frame.Down = false;
+    const GUIPanel* panel = At<GUIPanel>(game.world, "Main/Interface/UI/WinPanel");
+    ASSERT_NE(panel, nullptr);
+    bool sawFade = false;
+    for (int frame = 0; frame < 60 && game.world.Find("Main/Interface/UI/WinPanel/View")->ActiveSelf();
+         ++frame)
+    {
+        scene.Frames(1);
+        sawFade = sawFade || panel->IsHiding();
+        EXPECT_EQ(title->GetText(), "Level 1\ncomplete!") << "frame " << frame;
+    }
+    EXPECT_TRUE(sawFade);
+    EXPECT_NE(scene.Game().GetGameState(), GameState::GameOverWin); // the next level started
+}
+
+TEST(AuthoredInterface, TutorialHintsAreSeenOnlyWithTheInGameDisplay)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    const GameObject* view = game.world.Find("Main/Interface/UI/GameplayPanel/View");
+    ASSERT_NE(view, nullptr);
+    TutorialManager& tutorial = TutorialManager::Instance(game.world);
+    TutorialHandController& hand = TutorialHandController::Instance(game.world);
+    // Every hint and the hand live in the in-game display's view: they fade and hide with it, and the
+    // pause, win and lose panels, later in the drawing order, cover them.
+    for (const Ref<GameObject>& hint : {tutorial.L0P0, tutorial.L0P1, tutorial.L0P2, hand.Hand})
+    {
+        ASSERT_TRUE(hint);
+        bool inView = false;
+        for (const Transform* t = &hint->GetTransform(); t && !inView; t = t->Parent())
+            inView = &t->GetGameObject() == view;
+        EXPECT_TRUE(inView) << hint->GetName();
+    }
+
+    scene.Game().StartFirstLevel();
+    scene.Frames(60); // the display's fade-in is over
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    EXPECT_TRUE(tutorial.L0P0->ActiveInHierarchy()) << "the first hint shows in play";
+    EXPECT_TRUE(hand.Hand->ActiveInHierarchy()) << "and the hand with it";
+
+    // Leaving for the menu mid-tutorial: the stage rules leave the hint switched on, yet nothing of it
+    // shows over the title screen.
+    scene.Game().GoToMenu();
+    scene.Frames(60);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Menu);
+    EXPECT_TRUE(tutorial.L0P0->ActiveSelf());
+    EXPECT_FALSE(tutorial.L0P0->ActiveInHierarchy());
+    EXPECT_FALSE(hand.Hand->ActiveInHierarchy());
+}
+
+TEST(AuthoredInterface, AreaHintShowsOnTheLevelThatIntroducesTheAreaUntilTheFirstStick)
+{
+    GameTestWorld game;
+    MainScene scene(game.world);
+    const std::string hints = "Main/Interface/UI/GameplayPanel/View/AreaHints/";
+    GameObject* colour = game.world.Find(hints + "ColourHint");
+    GameObject* finish = game.world.Find(hints + "FinishHint");
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(finish, nullptr);
+    scene.Game().Progress.Level = 1; // the level where the one-ball walls first come
+    scene.Game().StartFirstLevel();
+    scene.Frames(60);
+    ASSERT_EQ(scene.Game().GetGameState(), GameState::Gameplay);
+    EXPECT_TRUE(colour->ActiveInHierarchy());
+    EXPECT_FALSE(finish->ActiveSelf()) << "one hint, the level's own";
+
+    // A flight and then a stick: the hint goes.
+    InputManager* rig = InputManager::instance(game.world).Get();
+    ASSERT_NE(rig, nullptr);
+    rig->UnstickBothBalls();
+    scene.Frames(2);
+    EXPECT_TRUE(colour->ActiveSelf()) << "still there in flight";
+    Collider* wall = nullptr;
+    for (Collider* collider : game.world.FindObjectsOfType<Collider>())
+        if (collider->GetGameObject().GetLayer() == LayerMask::NameToLayer(game.world, game::Layers::WALL) &&
+            !collider->GetGameObject().CompareTag(game::Tags::SPECIAL_AREA))
+            wall = collider;
+    ASSERT_NE(wall, nullptr);
+    rig->TryStickToWall(*wall, *rig->RigidbodyLeft);
+    ASSERT_TRUE(rig->IsIdle());
+    scene.Frames(1);
+    EXPECT_FALSE(colour->ActiveSelf());
 }
