@@ -26,6 +26,11 @@ long PeakChildKilobytes()
 
 TEST(OffscreenMemory, ThreeHundredMoreFramesAddAlmostNothing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory in quarantine (up to 256 MB): the resident size of a sanitizer
+    // build measures that, not the driver's frames.
+    GTEST_SKIP() << "resident size means nothing under AddressSanitizer";
+#endif
     const fs::path dir = FreshTestDirectory("offscreen-memory");
     const std::string offscreen =
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ";
