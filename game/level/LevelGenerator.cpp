@@ -123,6 +123,7 @@ LevelManager& LevelGenerator::GenerateLevel(int level)
             const int shown = random.Range(0, static_cast<int>(placed->Variants.size()));
             if (GameObject* variant = placed->Variants[static_cast<std::size_t>(shown)].Get())
                 variant->SetActive(true);
+            world.GetLog().Debug("{} at ({}, {}), variant {}", copy.GetName(), x, y, shown);
         }
         y += placed->SegmentHeight;
         x += placed->EndXOffset;
