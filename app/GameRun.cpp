@@ -129,6 +129,8 @@ int RunGame(const RunOptions& options)
         run.BeforeFrame = hooks.BeforeFrame;
         std::int64_t frames = RunHeadless(world, run);
         log.Debug("Ran {} frames", frames);
+        if (const std::string failure = hooks.Failure ? hooks.Failure() : ""; !failure.empty())
+            return Fail(&world, options, kExitFailure, failure);
         return 0;
     }
 

@@ -30,10 +30,7 @@ protected:
         GameplayConfiguration::Instance(world)->ChangeEnviroEveryLevels = 5;
     }
 
-    EnviroManager& CreateManager()
-    {
-        return world.CreateObject("Environment").AddComponent<EnviroManager>();
-    }
+    EnviroManager& CreateManager() { return world.CreateObject("Environment").AddComponent<EnviroManager>(); }
     // An announced change of state at the given progress level, as GameManager makes it.
     void Announce(int level, GameState state = GameState::Menu)
     {
@@ -41,7 +38,10 @@ protected:
         world.GetMessenger().Broadcast<GameState, GameState>(Message::PostGameStateChange, state,
                                                              GameState::GameOverWin);
     }
-    const std::vector<TemplateRef>& Templates() { return AssetsConfiguration::Instance(world)->EnviroTemplates; }
+    const std::vector<TemplateRef>& Templates()
+    {
+        return AssetsConfiguration::Instance(world)->EnviroTemplates;
+    }
 };
 } // namespace
 

@@ -126,7 +126,8 @@ protected:
 
 float HeightOf(const std::string& name, const std::vector<FixtureSegment>& segments)
 {
-    return std::find_if(segments.begin(), segments.end(), [&](const FixtureSegment& s) { return s.name == name; })
+    return std::find_if(segments.begin(), segments.end(),
+                        [&](const FixtureSegment& s) { return s.name == name; })
         ->height;
 }
 } // namespace
@@ -257,7 +258,8 @@ TEST_F(GeneratorFixture, CopiesHangUnderTheShellWithOneVariantShownAndTheirWalls
         GameObject& walls = *segment->InvisibleWalls;
         EXPECT_EQ(walls.GetTransform().Parent(), &container->GetTransform());
         EXPECT_TRUE(walls.ActiveSelf()) << "shown, so they follow the container";
-        EXPECT_EQ(walls.GetTransform().GetChild(0)->Position(), segment->GetTransform().Position() + glm::vec3(5, 2, 0))
+        EXPECT_EQ(walls.GetTransform().GetChild(0)->Position(),
+                  segment->GetTransform().Position() + glm::vec3(5, 2, 0))
             << "moved keeping their world position";
     }
 }
