@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace
 {
 using namespace tether;
@@ -21,6 +20,13 @@ using bench::gAllocations;
 
 void GenerateLevel(benchmark::State& state)
 {
+    static const bool registered = []
+    {
+        RegisterAllTypes();
+        Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
+        return true;
+    }();
+    benchmark::DoNotOptimize(registered);
     const int level = static_cast<int>(state.range(0));
     World world(1);
     world.GetLog().SetQuiet(true);
@@ -51,14 +57,4 @@ void GenerateLevel(benchmark::State& state)
 BENCHMARK(GenerateLevel)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
-int main(int argc, char** argv)
-{
-    RegisterAllTypes();
-    Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
