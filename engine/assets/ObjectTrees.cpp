@@ -1,5 +1,14 @@
 // Object trees: scene and template files read into inert objects of a World, with their components and
-// fields; references between them resolved once the whole tree is built.
+// fields; template instances expanded in place and their overrides applied; references between objects
+// resolved once each file's tree is built.
+//
+// Index
+//   ---- One load ----          the files read, the chain of templates being expanded, the first object
+//   ---- Object keys ----       the keys plain objects, placements and overrides share; components
+//   ---- References ----
+//   ---- Template instances ---- a placed template's tree and the overrides on it
+//   ---- Objects ----           plain or placed, with their children
+//   ---- Entry ----
 
 #include "engine/assets/ObjectTrees.h"
 
@@ -9,12 +18,37 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <map>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 namespace tether::assets
 {
 namespace
 {
+// ---- One load ----
+
+// One LoadObjectTree call. A template placed many times is parsed once; the chain of templates being
+// expanded tells a template that includes itself from one that is merely placed twice.
+struct TreeLoad
+{
+    World& world;
+    std::filesystem::path root;
+    std::map<std::string, AssetJson> files; // by path under root
+    std::vector<std::string> chain;         // names of the templates being read, outermost first
+    GameObject* top = nullptr;              // the first object made: what a failure destroys
+
+    const AssetJson& File(const std::string& relative)
+    {
+        auto found = files.find(relative);
+        if (found == files.end())
+            found = files.emplace(relative, ReadAssetJson(root, relative)).first;
+        return found->second;
+    }
+};
+
 // A path inside the file's tree as a message names it.
 std::string ShownPath(const std::string& path)
 {
@@ -26,6 +60,8 @@ GameObject* FindPath(GameObject& root, const std::string& path)
     Transform* found = root.GetTransform().Find(path);
     return found ? &found->GetGameObject() : nullptr;
 }
+
+// ---- Object keys ----
 
 int ReadLayer(World& world, const Reader& reader, const Json& json, const std::string& pointer)
 {
@@ -47,6 +83,43 @@ int ReadLayer(World& world, const Reader& reader, const Json& json, const std::s
     reader.Expected(pointer, "a layer name or number", json);
 }
 
+// One of the keys an object, an instance and an object override share: "active", "layer", "tag" and the
+// local pose. False for any other key.
+bool ReadObjectKey(World& world, const Reader& reader, GameObject& object, const std::string& key,
+                   const Json& value, const std::string& at)
+{
+    Transform& transform = object.GetTransform();
+    if (key == "active")
+        object.SetActive(ReadBool(reader, value, at));
+    else if (key == "layer")
+        object.SetLayer(ReadLayer(world, reader, value, at));
+    else if (key == "tag")
+        object.SetTag(ReadString(reader, value, at));
+    else if (key == "position")
+        transform.SetLocalPosition(ReadFloats<3>(reader, value, at, "[x, y, z]"));
+    else if (key == "rotation")
+        transform.SetLocalRotation(
+            EulerDegreesToQuat(ReadFloats<3>(reader, value, at, "Euler degrees [x, y, z]")));
+    else if (key == "scale")
+        transform.SetLocalScale(ReadFloats<3>(reader, value, at, "[x, y, z]"));
+    else
+        return false;
+    return true;
+}
+
+// The component type a "type" (or an override's "component") names; never Transform.
+const TypeInfo& ReadComponentType(const Reader& reader, const Json& json, const std::string& pointer)
+{
+    const std::string typeName = ReadString(reader, json, pointer);
+    const TypeInfo* type = TypeRegistry::Instance().Find(std::string_view(typeName));
+    if (!type)
+        reader.Fail(pointer, "unknown component type " + Quoted(typeName));
+    if (type->type == typeid(Transform))
+        reader.Fail(pointer,
+                    "every object has its Transform: set position, rotation and scale on the object");
+    return *type;
+}
+
 void ReadComponent(Reader& reader, GameObject& object, const Json& json, const std::string& pointer)
 {
     if (!json.is_object())
@@ -55,82 +128,17 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     if (typeKey == json.end())
         reader.Fail(pointer, "missing \"type\"");
     const std::string typeAt = Child(pointer, "type");
-    const std::string typeName = ReadString(reader, *typeKey, typeAt);
-    const TypeInfo* type = TypeRegistry::Instance().Find(std::string_view(typeName));
-    if (!type)
-        reader.Fail(typeAt, "unknown component type " + Quoted(typeName));
-    if (type->type == typeid(Transform))
-        reader.Fail(typeAt, "every object has its Transform: set position, rotation and scale on the object");
-    if (!type->create)
-        reader.Fail(typeAt, typeName + " cannot be created from data");
+    const TypeInfo& type = ReadComponentType(reader, *typeKey, typeAt);
+    if (!type.create)
+        reader.Fail(typeAt, type.name + " cannot be created from data");
 
-    Component& component = object.AddComponent(*type);
+    Component& component = object.AddComponent(type);
     if (const auto enabled = json.find("enabled"); enabled != json.end())
         component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
-    ReadStructFields(reader, *type, type->self(&component), json, pointer, {"type", "enabled"});
+    ReadStructFields(reader, type, type.self(&component), json, pointer, {"type", "enabled"});
 }
 
-GameObject& ReadObject(Reader& reader, World& world, const Json& json, const std::string& pointer,
-                       Transform* parent)
-{
-    if (!json.is_object())
-        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}",
-                        json);
-    const auto name = json.find("name");
-    if (name == json.end())
-        reader.Fail(pointer, "missing \"name\"");
-    GameObject& object = world.CreateInertObject(ReadString(reader, *name, Child(pointer, "name")), parent);
-    if (!reader.root)
-        reader.root = &object;
-
-    // Scalars in file order; then the components, then the children, whatever order the file has them
-    // in, so that creation (and update) order follows the tree.
-    const Json* components = nullptr;
-    const Json* children = nullptr;
-    Transform& transform = object.GetTransform();
-    for (const auto& [key, value] : json.items())
-    {
-        const std::string at = Child(pointer, key);
-        if (key == "name")
-            continue;
-        else if (key == "active")
-            object.SetActive(ReadBool(reader, value, at));
-        else if (key == "layer")
-            object.SetLayer(ReadLayer(world, reader, value, at));
-        else if (key == "tag")
-            object.SetTag(ReadString(reader, value, at));
-        else if (key == "position")
-            transform.SetLocalPosition(ReadFloats<3>(reader, value, at, "[x, y, z]"));
-        else if (key == "rotation")
-            transform.SetLocalRotation(
-                EulerDegreesToQuat(ReadFloats<3>(reader, value, at, "Euler degrees [x, y, z]")));
-        else if (key == "scale")
-            transform.SetLocalScale(ReadFloats<3>(reader, value, at, "[x, y, z]"));
-        else if (key == "components")
-            components = &value;
-        else if (key == "children")
-            children = &value;
-        else
-            reader.Fail(at, "unknown key " + Quoted(key));
-    }
-    if (components)
-    {
-        const std::string at = Child(pointer, "components");
-        if (!components->is_array())
-            reader.Expected(at, "an array of components", *components);
-        for (std::size_t i = 0; i < components->size(); ++i)
-            ReadComponent(reader, object, (*components)[i], Child(at, i));
-    }
-    if (children)
-    {
-        const std::string at = Child(pointer, "children");
-        if (!children->is_array())
-            reader.Expected(at, "an array of objects", *children);
-        for (std::size_t i = 0; i < children->size(); ++i)
-            ReadObject(reader, world, (*children)[i], Child(at, i), &transform);
-    }
-    return object;
-}
+// ---- References ----
 
 void ResolveReferences(Reader& reader)
 {
@@ -165,16 +173,235 @@ void ResolveReferences(Reader& reader)
     }
 }
 
+// ---- Template instances ----
+
+// An object inside an instance as a message names it: "the root of template "Wall"", ""Rim" in template
+// "Wall"".
+std::string ShownInInstance(const std::string& path, const std::string& templateName)
+{
+    return (path.empty() ? "the root" : Quoted(path)) + (path.empty() ? " of" : " in") + " template " +
+           Quoted(templateName);
+}
+
+// The component an override names: the only one of its type on the object, or the "index"-th of several.
+Component& PickComponent(const Reader& reader, GameObject& object, const TypeInfo& type, const Json& entry,
+                         const std::string& pointer, const std::string& shownObject)
+{
+    std::vector<Component*> matches;
+    for (const auto& component : object.Components())
+        if (std::type_index(typeid(*component)) == type.type)
+            matches.push_back(component.get());
+    if (matches.empty())
+        reader.Fail(Child(pointer, "component"), "no " + type.name + " on " + shownObject);
+    const std::string range = "from 0 to " + std::to_string(matches.size() - 1);
+    const auto index = entry.find("index");
+    if (index == entry.end())
+    {
+        if (matches.size() > 1)
+            reader.Fail(pointer, std::to_string(matches.size()) + " " + type.name + " components on " +
+                                     shownObject + ": pick one with \"index\" " + range);
+        return *matches.front();
+    }
+    const std::string indexAt = Child(pointer, "index");
+    const int picked = ReadInt(reader, *index, indexAt);
+    if (picked < 0 || std::size_t(picked) >= matches.size())
+        reader.Expected(indexAt,
+                        "an index " + range + " (the " + type.name + " components on " + shownObject + ")",
+                        *index);
+    return *matches[std::size_t(picked)];
+}
+
+// What one instance's overrides have set, so that a second entry cannot set it again (an array read twice
+// would leave the first read's pending references pointing into freed elements).
+using OverriddenKeys = std::vector<std::pair<const Object*, std::string>>;
+
+void MarkOverridden(const Reader& reader, OverriddenKeys& done, const Object& target, const std::string& key,
+                    const std::string& at, const std::string& shownTarget)
+{
+    const std::pair<const Object*, std::string> mark(&target, key);
+    if (std::find(done.begin(), done.end(), mark) != done.end())
+        reader.Fail(at, Quoted(key) + " of " + shownTarget + " is overridden twice");
+    done.push_back(mark);
+}
+
+// One entry of an instance's "overrides": {"path", "component", "index", "enabled", fields...} sets fields
+// of a component; {"path", "name", "active", "layer", "tag", "position", "rotation", "scale"} sets an
+// object's own keys. Values are read as this file's own, so references name paths of this file.
+void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const std::string& templateName,
+                   const Json& entry, const std::string& pointer, OverriddenKeys& done)
+{
+    if (!entry.is_object())
+        reader.Expected(pointer, "an override {\"path\", \"component\", fields...}", entry);
+    std::string path;
+    if (const auto given = entry.find("path"); given != entry.end())
+        path = ReadString(reader, *given, Child(pointer, "path"));
+    GameObject* object = FindPath(instance, path);
+    if (!object)
+        reader.Fail(Child(pointer, "path"),
+                    "no object " + Quoted(path) + " in template " + Quoted(templateName));
+    const std::string shownObject = ShownInInstance(path, templateName);
+
+    const auto componentKey = entry.find("component");
+    if (componentKey == entry.end())
+    {
+        for (const auto& [key, value] : entry.items())
+        {
+            const std::string at = Child(pointer, key);
+            if (key == "path")
+                continue;
+            if (key == "index" || key == "enabled")
+                reader.Fail(at, Quoted(key) + " needs a \"component\"");
+            MarkOverridden(reader, done, *object, key, at, shownObject);
+            if (key == "name")
+                object->SetName(ReadString(reader, value, at));
+            else if (!ReadObjectKey(load.world, reader, *object, key, value, at))
+                reader.Fail(at, "unknown key " + Quoted(key) +
+                                    " of an object override (a field needs a \"component\")");
+        }
+        return;
+    }
+    const TypeInfo& type = ReadComponentType(reader, *componentKey, Child(pointer, "component"));
+    Component& component = PickComponent(reader, *object, type, entry, pointer, shownObject);
+    const std::string shownComponent = type.name + " on " + shownObject;
+    for (const auto& [key, value] : entry.items())
+        if (key != "path" && key != "component" && key != "index")
+            MarkOverridden(reader, done, component, key, Child(pointer, key), shownComponent);
+    if (const auto enabled = entry.find("enabled"); enabled != entry.end())
+        component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
+    ReadStructFields(reader, type, type.self(&component), entry, pointer,
+                     {"path", "component", "index", "enabled"});
+}
+
+GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
+                       Transform* parent);
+
+// The tree of the template a placement names ({"template": "Wall", ...}), built in place under parent;
+// references inside it are resolved inside this copy, as World::Instantiate remaps a copy's references
+// into itself. The placement's own keys are read by ReadObject.
+GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json, const std::string& pointer,
+                          Transform* parent)
+{
+    const std::string templateAt = Child(pointer, "template");
+    const Json& nameJson = json.at("template");
+    if (!nameJson.is_string() || nameJson.get<std::string>().empty())
+        reader.Expected(templateAt, "a template name", nameJson);
+    const std::string name = nameJson.get<std::string>();
+    if (const auto open = std::find(load.chain.begin(), load.chain.end(), name); open != load.chain.end())
+    {
+        std::string cycle;
+        for (auto link = open; link != load.chain.end(); ++link)
+            cycle += *link + " -> ";
+        reader.Fail(templateAt, "template " + Quoted(name) + " includes itself (" + cycle + name + ")");
+    }
+    const std::string file = "templates/" + name + ".json";
+    if (!IsFile(load.root / file))
+        reader.Fail(templateAt, "no template " + Quoted(name) + " (" + file + " not found)");
+
+    const AssetJson& source = load.File(file);
+    load.chain.push_back(name);
+    Reader inner(source.shown, load.root);
+    GameObject& placed = ReadObject(load, inner, source.json, "", parent);
+    ResolveReferences(inner);
+    load.chain.pop_back();
+    return placed;
+}
+
+// ---- Objects ----
+
+void ReadChildren(TreeLoad& load, Reader& reader, const Json& children, const std::string& pointer,
+                  Transform& parent)
+{
+    if (!children.is_array())
+        reader.Expected(pointer, "an array of objects", children);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        ReadObject(load, reader, children[i], Child(pointer, i), &parent);
+}
+
+// A plain object {"name", ..., "components", "children"} or a placed template {"template", "name", ...,
+// "overrides", "children"}.
+GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
+                       Transform* parent)
+{
+    if (!json.is_object())
+        reader.Expected(pointer, parent ? "an object {\"name\", ...}" : "an object tree {\"name\", ...}",
+                        json);
+    const bool placed = json.contains("template");
+    const auto name = json.find("name");
+    if (!placed && name == json.end())
+        reader.Fail(pointer, "missing \"name\"");
+    GameObject& object =
+        placed ? PlaceTemplate(load, reader, json, pointer, parent)
+               : load.world.CreateInertObject(ReadString(reader, *name, Child(pointer, "name")), parent);
+    if (!load.top)
+        load.top = &object;
+    if (!reader.root)
+        reader.root = &object;
+
+    // Scalars in file order; then the components (or a placement's overrides), then the children,
+    // whatever order the file has them in, so that creation (and update) order follows the tree.
+    const Json* components = nullptr;
+    const Json* overrides = nullptr;
+    const Json* children = nullptr;
+    for (const auto& [key, value] : json.items())
+    {
+        const std::string at = Child(pointer, key);
+        if (key == "template" || ReadObjectKey(load.world, reader, object, key, value, at))
+            continue;
+        else if (key == "name")
+        {
+            if (placed)
+                object.SetName(ReadString(reader, value, at));
+        }
+        else if (key == "components" && !placed)
+            components = &value;
+        else if (key == "overrides" && placed)
+            overrides = &value;
+        else if (key == "children")
+            children = &value;
+        else
+            reader.Fail(
+                at, "unknown key " + Quoted(key) +
+                        (placed ? " of a template instance (set component fields in \"overrides\")" : ""));
+    }
+    if (components)
+    {
+        const std::string at = Child(pointer, "components");
+        if (!components->is_array())
+            reader.Expected(at, "an array of components", *components);
+        for (std::size_t i = 0; i < components->size(); ++i)
+            ReadComponent(reader, object, (*components)[i], Child(at, i));
+    }
+    if (overrides)
+    {
+        const std::string at = Child(pointer, "overrides");
+        if (!overrides->is_array())
+            reader.Expected(at, "an array of overrides", *overrides);
+        const std::string templateName = json.at("template").get<std::string>();
+        OverriddenKeys done;
+        for (std::size_t i = 0; i < overrides->size(); ++i)
+            ApplyOverride(load, reader, object, templateName, (*overrides)[i], Child(at, i), done);
+    }
+    if (children)
+        ReadChildren(load, reader, *children, Child(pointer, "children"), object.GetTransform());
+    return object;
+}
+
 } // namespace
+
+// ---- Entry ----
 
 GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate)
 {
-    const std::filesystem::path& root = Resources::Root(world);
-    const AssetJson file = ReadAssetJson(root, relative);
-    Reader reader(file.shown, root);
+    TreeLoad load{world, Resources::Root(world), {}, {}, nullptr};
+    const AssetJson& file = load.File(relative);
+    // A template file is the first link of its own chain: placing itself inside itself is a loop.
+    const std::filesystem::path path(relative);
+    if (path.has_parent_path() && path.parent_path() == "templates" && path.extension() == ".json")
+        load.chain.push_back(path.stem().string());
+    Reader reader(file.shown, load.root);
     try
     {
-        GameObject& root = ReadObject(reader, world, file.json, "", nullptr);
+        GameObject& root = ReadObject(load, reader, file.json, "", nullptr);
         ResolveReferences(reader);
         if (activate)
             world.Activate(root);
@@ -182,9 +409,9 @@ GameObject& LoadObjectTree(World& world, const std::string& relative, bool activ
     }
     catch (...)
     {
-        if (reader.root)
-            if (Object* root = ResolveHandle(reader.root->GetHandle()))
-                world.DestroyImmediate(*root);
+        if (load.top)
+            if (Object* top = ResolveHandle(load.top->GetHandle()))
+                world.DestroyImmediate(*top);
         throw;
     }
 }

@@ -7,6 +7,10 @@
 // Every loader throws LoadError naming the file, the JSON pointer of the bad field and what was expected.
 // Unknown fields are errors. Paths inside a scene or template file ("Rig/BallLeft") are slash-separated
 // names from the file's root object (the root itself is "").
+//
+// An object in a scene or template file may be a placed (nested) template with overrides,
+// {"template": "Wall", "name": ..., "position": ..., "overrides": [{"component": "BoxCollider", ...}]};
+// the spelling is documented in ObjectTrees.h.
 
 #include "engine/assets/LoadError.h"
 #include "engine/core/DataAsset.h"

@@ -259,6 +259,39 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad/layer_unknown.json: /layer: unknown layer \"Lava\" (see settings/Layers.json)"},
         BadFile{"bad/enabled_type.json",
                 "bad/enabled_type.json: /components/0/enabled: expected true or false, got \"no\""},
+        BadFile{"bad/override_field.json",
+                "bad/override_field.json: /children/0/overrides/0/Sped: unknown field \"Sped\" of Kitchen"},
+        BadFile{"bad/override_value.json",
+                "bad/override_value.json: /children/0/overrides/0/Speed: expected a number, got \"fast\""},
+        BadFile{"bad/override_several.json",
+                "bad/override_several.json: /children/0/overrides/0: 2 Receiver components on the root of "
+                "template \"Piece\": pick one with \"index\" from 0 to 1"},
+        BadFile{"bad/override_index.json",
+                "bad/override_index.json: /children/0/overrides/0/index: expected an index from 0 to 1 (the "
+                "Receiver components on the root of template \"Piece\"), got 2"},
+        BadFile{"bad/override_component.json",
+                "bad/override_component.json: /children/0/overrides/0/component: no Kitchen on \"Inner\" in "
+                "template \"Piece\""},
+        BadFile{
+            "bad/override_path.json",
+            "bad/override_path.json: /children/0/overrides/0/path: no object \"Iner\" in template \"Piece\""},
+        BadFile{"bad/override_object_key.json",
+                "bad/override_object_key.json: /children/0/overrides/0/Speed: unknown key \"Speed\" of an "
+                "object override (a field needs a \"component\")"},
+        BadFile{"bad/override_ref.json",
+                "bad/override_ref.json: /children/0/overrides/0/Links/0: no object at \"Inner\""},
+        BadFile{"bad/override_twice.json",
+                "bad/override_twice.json: /children/0/overrides/1/Links: \"Links\" of Kitchen on the root of "
+                "template \"Piece\" is overridden twice"},
+        BadFile{"bad/instance_key.json",
+                "bad/instance_key.json: /children/0/components: unknown key \"components\" of a template "
+                "instance (set component fields in \"overrides\")"},
+        BadFile{"bad/instance_missing.json", "bad/instance_missing.json: /children/0/template: no template "
+                                             "\"Ghost\" (templates/Ghost.json not found)"},
+        BadFile{"bad/instance_broken.json",
+                "templates/Broken.json: /components/1/Target: no object at \"Missing\""},
+        BadFile{"bad/instance_loop.json", "templates/LoopB.json: /children/0/children/0/template: template "
+                                          "\"LoopA\" includes itself (LoopA -> LoopB -> LoopA)"},
         BadFile{"bad/data_class_unknown.json",
                 "bad/data_class_unknown.json: /class: unknown data asset class \"Nope\""},
         BadFile{"bad/data_class_missing.json", "bad/data_class_missing.json: missing \"class\""},
