@@ -73,9 +73,9 @@ int RunGame(const RunOptions& options)
 
     if (options.ClearData)
     {
-        // The game's clear-all action: the save file and every preference, then "All data cleared!".
-        GameplayConfiguration::ClearAllGameFiles(world);
-        return 0;
+        // The game's clear-all action: the save file and every preference, then "All data cleared!"; a
+        // failure is named in the log and the exit status says so.
+        return GameplayConfiguration::ClearAllGameFiles(world) ? 0 : kExitFailure;
     }
 
     Input& input = world.GetSystem<Input>();

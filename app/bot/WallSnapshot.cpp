@@ -32,6 +32,9 @@ namespace
 {
 constexpr glm::vec3 kForward{0.0f, 0.0f, 1.0f};
 constexpr float kWallGridCell = 0.5f; // world units, the side of a wall grid cell
+// World units from the origin: no level reaches this far, so the grid is clipped to it.
+constexpr float kWallGridReach = 1.0e5f;
+constexpr float kWallGridMaxCells = 1.0e6f; // cells at most; the cell side doubles until the grid fits
 
 // Changes whenever the transform or one of its parents is moved, turned, scaled or re-parented.
 std::uint64_t PoseSignature(const Transform& transform)
@@ -179,19 +182,34 @@ void WallSnapshot::BuildWallGrid()
         }
     if (low.x > high.x)
         return;
+    // Bounded: the grid covers only the area the rig can reach, and its cells grow when that area is large,
+    // so a wall of extreme size or position never makes an unbounded (or overflowing) grid.
+    low = glm::clamp(low, glm::vec2(-kWallGridReach), glm::vec2(kWallGridReach));
+    high = glm::clamp(high, glm::vec2(-kWallGridReach), glm::vec2(kWallGridReach));
+    const glm::vec2 span = high - low;
+    if (!(span.x >= 0.0f && span.y >= 0.0f))
+        return; // a wall at NaN: no grid, so no wall is found by it
     grid.Cell = kWallGridCell;
+    while ((span.x / grid.Cell + 1.0f) * (span.y / grid.Cell + 1.0f) > kWallGridMaxCells)
+        grid.Cell *= 2.0f;
     grid.Origin = low;
-    grid.Columns = static_cast<int>((high.x - low.x) / grid.Cell) + 1;
-    grid.Rows = static_cast<int>((high.y - low.y) / grid.Cell) + 1;
-    const auto cellRange = [&grid](const SceneBox& box, int& x0, int& x1, int& y0, int& y1)
+    grid.Columns = static_cast<int>(span.x / grid.Cell) + 1;
+    grid.Rows = static_cast<int>(span.y / grid.Cell) + 1;
+    // In floats first: a box reaching past the grid (or to infinity) is clamped before any cast to int.
+    const auto cellOf = [&grid](float at, float origin, int count)
     {
-        x0 = std::clamp(static_cast<int>((box.Min.x - grid.Origin.x) / grid.Cell), 0, grid.Columns - 1);
-        x1 = std::clamp(static_cast<int>((box.Max.x - grid.Origin.x) / grid.Cell), 0, grid.Columns - 1);
-        y0 = std::clamp(static_cast<int>((box.Min.y - grid.Origin.y) / grid.Cell), 0, grid.Rows - 1);
-        y1 = std::clamp(static_cast<int>((box.Max.y - grid.Origin.y) / grid.Cell), 0, grid.Rows - 1);
+        const float cell = std::clamp((at - origin) / grid.Cell, 0.0f, static_cast<float>(count - 1));
+        return cell == cell ? static_cast<int>(cell) : 0; // NaN: the first cell
+    };
+    const auto cellRange = [&grid, &cellOf](const SceneBox& box, int& x0, int& x1, int& y0, int& y1)
+    {
+        x0 = cellOf(box.Min.x, grid.Origin.x, grid.Columns);
+        x1 = cellOf(box.Max.x, grid.Origin.x, grid.Columns);
+        y0 = cellOf(box.Min.y, grid.Origin.y, grid.Rows);
+        y1 = cellOf(box.Max.y, grid.Origin.y, grid.Rows);
     };
     // Two passes: count per cell, then fill, so each cell's boxes stay in creation order.
-    grid.Starts.assign(static_cast<std::size_t>(grid.Columns * grid.Rows + 1), 0);
+    grid.Starts.assign(static_cast<std::size_t>(grid.Columns) * static_cast<std::size_t>(grid.Rows) + 1, 0);
     for (const SceneBox& box : _boxes)
     {
         if (!(box.LayerBit & walls))

@@ -10,6 +10,8 @@
 
 #include "engine/assets/Curve.h"
 #include "engine/core/Assert.h"
+#include "engine/core/JsonNesting.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -22,6 +24,16 @@ namespace tether::assets
 {
 // ---- Files ----
 
+void CheckFileSize(const std::filesystem::path& path, const std::string& shown)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxAssetBytes)
+        throw LoadError(shown, "",
+                        "the file has " + std::to_string(size) + " bytes, more than an asset may have (" +
+                            std::to_string(kMaxAssetBytes >> 20) + " MB)");
+}
+
 bool IsFile(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -32,6 +44,7 @@ std::optional<std::string> ReadFileText(const std::filesystem::path& path)
 {
     if (!IsFile(path))
         return std::nullopt;
+    CheckFileSize(path, path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -59,6 +72,8 @@ AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& re
 {
     const std::filesystem::path path = root / relative;
     AssetJson file{ShownFile(root, path), {}};
+    if (IsFile(path))
+        CheckFileSize(path, file.shown);
     const std::optional<std::string> text = ReadFileText(path);
     if (!text)
         throw LoadError(file.shown, "", "file not found");
@@ -84,6 +99,12 @@ public:
         {
             case Event::object_start:
             case Event::array_start:
+                // Refused before it is built: a value nested a few hundred thousand levels deep would
+                // exhaust the stack of every recursive reader after the parser.
+                if (_levels.size() >= static_cast<std::size_t>(kMaxJsonNesting))
+                    throw LoadError(_file, Pointer(),
+                                    "nested too deep (more than " + std::to_string(kMaxJsonNesting) +
+                                        " levels of arrays and objects)");
                 _levels.push_back(Level{event == Event::object_start, {}, {}, 0});
                 break;
             case Event::key:
@@ -142,12 +163,16 @@ Json ParseJson(const std::string& text, const std::string& shown)
     {
         return Json::parse(text, DuplicateKeyCheck(shown));
     }
-    catch (const Json::parse_error& error)
+    catch (const Json::exception& error)
     {
+        // A parse error, or a number out of the double range (out_of_range.406, "number overflow").
         // what() is "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ...".
         const std::string what = error.what();
-        const std::size_t at = what.find("at line");
-        throw LoadError(shown, "", "malformed JSON " + (at != std::string::npos ? what.substr(at) : what));
+        std::size_t at = what.find("at line");
+        if (at == std::string::npos)
+            at = what.find("] ") == std::string::npos ? 0 : what.find("] ") + 2; // "number overflow ..."
+        // The library quotes the last bytes it read, which may be anything: escaped, and cut when long.
+        throw LoadError(shown, "", "malformed JSON " + EscapeForMessage(what.substr(at), 200));
     }
 }
 
@@ -175,7 +200,7 @@ std::string Child(const std::string& pointer, std::size_t index)
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + std::string(text) + "\"";
+    return QuoteForMessage(text);
 }
 
 // How a found value reads in a message: scalars as written (shortened), containers by kind.
@@ -476,7 +501,8 @@ void ReadField(Reader& reader, const FieldType& type, void* value, const Json& j
             const std::string name = json.get<std::string>();
             const std::string file = "templates/" + name + ".json";
             if (!IsFile(reader.Root() / file))
-                reader.Fail(pointer, "no template " + Quoted(name) + " (" + file + " not found)");
+                reader.Fail(pointer, "no template " + Quoted(name) + " (" +
+                                         EscapeForMessage(file, kLongestQuote + 15) + " not found)");
             ref.Name = name;
             break;
         }

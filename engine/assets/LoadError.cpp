@@ -1,5 +1,7 @@
 #include "engine/assets/LoadError.h"
 
+#include "engine/core/MessageText.h"
+
 namespace tether
 {
 namespace
@@ -7,8 +9,9 @@ namespace
 std::string Compose(const std::string& file, const std::string& pointer, const std::string& problem)
 {
     std::string message = file;
+    // A pointer is made of the file's own keys: escaped like any quote of its content.
     if (!pointer.empty())
-        message += (message.empty() ? "" : ": ") + pointer;
+        message += (message.empty() ? "" : ": ") + EscapeForMessage(pointer, 160);
     if (!message.empty())
         message += ": ";
     message += problem;

@@ -15,6 +15,7 @@
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/Layers.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/MessageText.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
@@ -295,7 +296,8 @@ GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json
     }
     const std::string file = "templates/" + name + ".json";
     if (!IsFile(load.root / file))
-        reader.Fail(templateAt, "no template " + Quoted(name) + " (" + file + " not found)");
+        reader.Fail(templateAt, "no template " + Quoted(name) + " (" +
+                                    EscapeForMessage(file, kLongestQuote + 15) + " not found)");
 
     const AssetJson& source = load.File(file);
     load.chain.push_back(name);

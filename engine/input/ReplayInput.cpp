@@ -1,5 +1,7 @@
 #include "engine/input/ReplayInput.h"
 
+#include "engine/core/MessageText.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -86,7 +88,7 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         {
             int version = 0;
             if (fields.size() != 2 || fields[0] != kReplayMagic || !ParseNumber(fields[1], version))
-                return fail(fmt::format("expected the header \"{}\", got \"{}\"", header, line));
+                return fail(fmt::format("expected the header \"{}\", got {}", header, QuoteForMessage(line)));
             if (version != kReplayFormatVersion)
                 return fail(fmt::format("format version {} is not supported (this build reads {})", version,
                                         kReplayFormatVersion));
@@ -95,24 +97,26 @@ std::unique_ptr<ReplayInput> ReplayInput::Parse(std::string_view text, const std
         if (fields.empty() || fields[0].front() == '#')
             continue;
         if (fields.size() != 5)
-            return fail(
-                fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"{}\"", line));
+            return fail(fmt::format("expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got {}",
+                                    QuoteForMessage(line)));
 
         Entry entry;
         if (!ParseNumber(fields[0], entry.Frame) || entry.Frame < 1)
-            return fail(fmt::format("frame: expected a whole number from 1, got \"{}\"", fields[0]));
+            return fail(
+                fmt::format("frame: expected a whole number from 1, got {}", QuoteForMessage(fields[0])));
         if (!entries.empty() && entry.Frame <= entries.back().Frame)
             return fail(fmt::format("frame {} does not follow frame {} (frames must increase)", entry.Frame,
                                     entries.back().Frame));
         if (!ParseFlag(fields[1], entry.State.Down))
-            return fail(fmt::format("down: expected 0 or 1, got \"{}\"", fields[1]));
+            return fail(fmt::format("down: expected 0 or 1, got {}", QuoteForMessage(fields[1])));
         const char* axis[2] = {"x", "y"};
         for (int i = 0; i < 2; ++i)
             if (!ParseNumber(fields[2 + i], entry.State.Position[i]) ||
                 !std::isfinite(entry.State.Position[i]))
-                return fail(fmt::format("{}: expected a number, got \"{}\"", axis[i], fields[2 + i]));
+                return fail(
+                    fmt::format("{}: expected a number, got {}", axis[i], QuoteForMessage(fields[2 + i])));
         if (!ParseFlag(fields[4], entry.State.BackPressed))
-            return fail(fmt::format("back: expected 0 or 1, got \"{}\"", fields[4]));
+            return fail(fmt::format("back: expected 0 or 1, got {}", QuoteForMessage(fields[4])));
         entries.push_back(entry);
     }
     return std::unique_ptr<ReplayInput>(new ReplayInput(std::move(entries)));

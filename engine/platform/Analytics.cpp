@@ -13,6 +13,7 @@ namespace tether
 namespace
 {
 constexpr const char* kFileName = "analytics.jsonl";
+constexpr const char* kConsequence = "analytics are not being recorded";
 
 // The shortest text that reads back to the same float, with a decimal point kept: 1 -> "1.0", 0.35 -> "0.35".
 // JSON has no infinities or NaN; they are reported as null.
@@ -38,14 +39,16 @@ Analytics::Analytics(World& world) : _world(world) {}
 
 void Analytics::LevelStarted(const std::string& level)
 {
-    _world.GetSystem<Storage>().AppendText(kFileName,
-                                           "{\"event\":\"level_started\",\"level\":" + Quoted(level) + "}\n");
+    _world.GetSystem<Storage>().AppendText(
+        kFileName, "{\"event\":\"level_started\",\"level\":" + Quoted(level) + "}\n", kConsequence);
 }
 
 void Analytics::LevelFinished(bool won, float score, const std::string& level)
 {
-    _world.GetSystem<Storage>().AppendText(
-        kFileName, std::string("{\"event\":\"level_finished\",\"won\":") + (won ? "true" : "false") +
-                       ",\"score\":" + ScoreText(score) + ",\"level\":" + Quoted(level) + "}\n");
+    _world.GetSystem<Storage>().AppendText(kFileName,
+                                           std::string("{\"event\":\"level_finished\",\"won\":") +
+                                               (won ? "true" : "false") + ",\"score\":" + ScoreText(score) +
+                                               ",\"level\":" + Quoted(level) + "}\n",
+                                           kConsequence);
 }
 } // namespace tether

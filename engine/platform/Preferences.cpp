@@ -1,5 +1,6 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
 
@@ -39,11 +40,14 @@ void Preferences::EnsureLoaded()
         return;
     _loaded = true;
     Storage& storage = _world.GetSystem<Storage>();
-    std::optional<std::string> text = storage.ReadText(kFileName);
-    if (!text)
+    storage.RemoveStaleTemporary(kFileName);
+    const Storage::FileRead read = storage.ReadFile(kFileName);
+    if (read.status == Storage::FileRead::Status::Missing)
         return;
 
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json document;
+    if (read.status == Storage::FileRead::Status::Read && !FindJsonNestingBeyond(read.text))
+        document = nlohmann::json::parse(read.text, nullptr, false);
     bool valid = document.is_object();
     std::map<std::string, Value> values;
     if (valid)
@@ -83,7 +87,7 @@ void Preferences::Save()
         else
             document[key] = std::get<std::string>(value);
     }
-    _world.GetSystem<Storage>().WriteTextAtomic(kFileName, document.dump());
+    _world.GetSystem<Storage>().WriteTextAtomic(kFileName, document.dump(), "settings are not being saved");
 }
 
 void Preferences::SetInt(const std::string& key, int value)
@@ -145,10 +149,10 @@ void Preferences::DeleteKey(const std::string& key)
         Save();
 }
 
-void Preferences::DeleteAll()
+bool Preferences::DeleteAll()
 {
     _loaded = true; // whatever the file held is gone, damaged or not
     _values.clear();
-    _world.GetSystem<Storage>().Delete(kFileName);
+    return _world.GetSystem<Storage>().DeleteIfPresent(kFileName);
 }
 } // namespace tether

@@ -28,7 +28,8 @@ public:
     std::string GetString(const std::string& key, const std::string& fallback = "");
     bool HasKey(const std::string& key);
     void DeleteKey(const std::string& key);
-    void DeleteAll();
+    // False (logged) when prefs.json could not be removed; the values in memory are cleared either way.
+    bool DeleteAll();
 
 private:
     void EnsureLoaded();

@@ -4,11 +4,19 @@
 // fsync'ed, renamed over the old file, and the directory is fsync'ed, so a crash leaves the old or the
 // new content, never a torn file.
 //
-// Failures are return values with one log line naming the file (nothing here throws).
+// Only regular files are read, up to a size cap: a link, a FIFO, a device or a folder in a file's place is
+// unreadable, never followed and never waited on. Appends write each line in one call and cut a torn line
+// back off, so a full disk never glues two lines together.
+//
+// Failures are return values (nothing here throws). A failing write logs one line, naming the folder, the
+// reason and what it means for the player ("progress is not being saved: DIR: reason"); later failures of
+// the same file stay quiet until a write of it succeeds again.
 
 #include "engine/core/WorldSystem.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,16 +34,45 @@ public:
     void SetDataDirectory(std::filesystem::path directory);
     const std::filesystem::path& DataDirectory();
 
+    // Player data is tiny (a save is a few hundred bytes); anything larger than this is not ours.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
+
+    struct FileRead
+    {
+        enum class Status
+        {
+            Missing,   // nothing at the path
+            Read,      // a regular file, read whole into text
+            Unreadable // something is there but it is not a regular file we could read: see problem
+        };
+        Status status = Status::Missing;
+        std::string text;
+        std::string problem; // e.g. "not a regular file", "larger than 1048576 bytes"
+    };
+
     // Paths are relative to the data directory (or absolute).
+    // True when anything is at the path, a dangling link included.
     bool Exists(const std::string& path);
-    // The whole file, byte for byte; nullopt when it is missing or cannot be read.
+    // A regular file of at most maxBytes, byte for byte; never follows a link and never blocks.
+    FileRead ReadFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
+    // ReadFile's text; nullopt when it is missing or unreadable (logged).
     std::optional<std::string> ReadText(const std::string& path);
-    // Atomic replace. Returns false (and logs one line naming the file) when it fails; the old file is kept.
-    bool WriteTextAtomic(const std::string& path, const std::string& text);
-    // Appends (analytics); false on failure.
-    bool AppendText(const std::string& path, const std::string& text);
+    // Atomic replace. Returns false when it fails; the old file is kept. consequence says what a failure
+    // means for the player ("progress is not being saved") in the one line logged for a run of failures.
+    bool WriteTextAtomic(const std::string& path, const std::string& text, const char* consequence = nullptr);
+    // Appends one line (text ends in a line break) in one write; false on failure, and then the file is
+    // cut back to where it was. A file that does not end in a line break gets one first.
+    bool AppendText(const std::string& path, const std::string& text, const char* consequence = nullptr);
+    // Refuses every later write of path (a damaged file that must not be written over), with reason as
+    // the failure reported by those writes.
+    void KeepUntouched(const std::string& path, std::string reason);
+    // Removes "<name>.tmp" beside path if a crash left it (a regular file only); called at start-up.
+    void RemoveStaleTemporary(const std::string& path);
     // True when a file was removed; false when there was none or it could not be removed (logged).
     bool Delete(const std::string& path);
+    // True when nothing is left at path (removed, or there was nothing); false, logged, when it could not
+    // be removed or the data folder itself is unusable (a file in its place).
+    bool DeleteIfPresent(const std::string& path);
     // Renames within the data directory, replacing the target (used to keep a damaged save aside).
     bool Move(const std::string& from, const std::string& to);
     std::filesystem::path Resolve(const std::string& path);
@@ -49,10 +86,15 @@ public:
 
 private:
     bool EnsureDirectory(const std::filesystem::path& directory);
+    // The first failure of a file logs one line; the next ones are quiet until WriteSucceeded.
+    void WriteFailed(const std::filesystem::path& file, const char* consequence, const std::string& reason);
+    void WriteSucceeded(const std::filesystem::path& file);
 
     World& _world;
     std::filesystem::path _directory;
     bool _directoryReady = false;
     bool _crashBeforeRename = false;
+    std::map<std::string, bool> _failing; // by full path (file or folder): a failure logged, no success since
+    std::map<std::string, std::string> _untouched; // by full path: why it must not be written
 };
 } // namespace tether

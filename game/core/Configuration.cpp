@@ -68,6 +68,22 @@ void Configuration::RequireAll(World& world)
     Require<DifficultyConfiguration>(world);
     Require<AudioConfiguration>(world);
     Require<EditorConfiguration>(world);
+
+    // The templates the game cannot run without: checked here, with the usual line, rather than failing
+    // an assertion when the first level starts. (CoinTemplate and EnviroTemplates may be left empty.)
+    const auto require = [](const Configuration& asset, const TemplateRef& ref, const std::string& pointer)
+    {
+        if (!ref.IsSet())
+            throw LoadError(asset.AssetPath(), pointer, "expected a template name");
+    };
+    const AssetsConfiguration& assets = *AssetsConfiguration::Instance(world);
+    require(assets, assets.PlayerTemplate, "/PlayerTemplate");
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance(world);
+    require(levels, levels.EmptyLevelManager, "/EmptyLevelManager");
+    for (std::size_t i = 0; i < levels.AllLevels.size(); ++i)
+        require(levels, levels.AllLevels[i], "/AllLevels/" + std::to_string(i));
+    for (std::size_t i = 0; i < levels.AllSegments.size(); ++i)
+        require(levels, levels.AllSegments[i], "/AllSegments/" + std::to_string(i));
 }
 
 void Configuration::ThrowMissing(std::string_view className)
@@ -141,13 +157,19 @@ void AudioConfiguration::Describe(Fields<AudioConfiguration>& fields)
 
 // ---- Operations ----
 
-void GameplayConfiguration::ClearAllGameFiles(World& world)
+bool GameplayConfiguration::ClearAllGameFiles(World& world)
 {
     Storage& storage = world.GetSystem<Storage>();
-    if (storage.Exists(PlayerProgressHelper::kSaveFileName))
-        storage.Delete(PlayerProgressHelper::kSaveFileName);
-    world.GetSystem<Preferences>().DeleteAll();
+    storage.DataDirectory();
+    const bool saveCleared = storage.DeleteIfPresent(PlayerProgressHelper::kSaveFileName);
+    const bool prefsCleared = world.GetSystem<Preferences>().DeleteAll();
+    if (!saveCleared || !prefsCleared)
+    {
+        world.GetLog().Error("Not all data could be cleared (see above)");
+        return false;
+    }
     world.GetLog().Info("All data cleared!");
+    return true;
 }
 
 void GUIConfiguration::OnGuiVisibleValueChanged(World& world)

@@ -139,13 +139,26 @@ void GameManager::StartLevel()
     StartRoutine(StartLevelRoutine(true));
 }
 
+// A restart or return to the menu tears the level down now and loads one a frame or two later: a second
+// request (two quick taps, two bindings) or one during a start would load a second level beside the first,
+// an orphan with its own rig. Requests are ignored until the routine under way has finished.
+bool GameManager::IsLeavingLevel() const
+{
+    return _levelLoading || _goingToMenu;
+}
+
 void GameManager::RestartLevel()
 {
+    if (IsLeavingLevel())
+        return;
     StartRoutine(RestartLevelRoutine());
 }
 
 void GameManager::GoToMenu()
 {
+    if (IsLeavingLevel())
+        return;
+    _goingToMenu = true;
     TearDownLevel();
     StartRoutine(GoToMenuRoutine());
 }
@@ -191,6 +204,7 @@ Routine GameManager::GoToMenuRoutine()
     SetGameState(GameState::Menu);
     co_await NextFrame();
     LoadLevel(); // after a win the next level already waits behind the menu
+    _goingToMenu = false;
 }
 
 // ---- Outcomes ----
@@ -206,9 +220,11 @@ void GameManager::OnLevelWin()
     if (_gameState != GameState::Yardstick)
         return;
     SetGameState(GameState::GameOverWin);
-    GetWorld().GetSystem<Analytics>().LevelFinished(true, 1.0f, LevelLabel()); // the label of the level won
+    const std::string won = LevelLabel();
     ++Progress.Level;
-    UpdateProgress(); // so a crash before the next pause or quit keeps the win
+    // Saved before the report: a kill between the two must not lose a win that analytics counted.
+    UpdateProgress();
+    GetWorld().GetSystem<Analytics>().LevelFinished(true, 1.0f, won);
 }
 
 void GameManager::OnPostGameplay()
@@ -219,6 +235,7 @@ void GameManager::OnPostGameplay()
 void GameManager::OnLevelLose()
 {
     SetGameState(GameState::GameOverLose);
+    SaveCoinsNow(); // the coins of the lost attempt, at the latest at its outcome
     GetWorld().GetSystem<Analytics>().LevelFinished(false, 0.0f, LevelLabel());
 }
 
@@ -229,6 +246,7 @@ void GameManager::AddCoins(int coins)
     Progress.coins += coins;
     GUIGameplayPanel::Instance(GetWorld()).OnCoinsUpdated();
     _coinsThisLvl += coins;
+    CoinsChanged();
 }
 
 void GameManager::AddBonusCoins(float multiplier)
@@ -237,6 +255,7 @@ void GameManager::AddBonusCoins(float multiplier)
     Progress.coins += static_cast<int>(std::ceil(bonus));
     GUIGameplayPanel::Instance(GetWorld()).OnCoinsUpdated();
     _coinsThisLvl = 0;
+    CoinsChanged();
 }
 
 bool GameManager::SpendCoins(int coins)
@@ -244,7 +263,30 @@ bool GameManager::SpendCoins(int coins)
     if (Progress.coins < coins)
         return false;
     Progress.coins -= coins;
+    CoinsChanged();
     return true;
+}
+
+// Coins are the player's: a change is saved at once, or, when a save was made less than
+// kCoinSaveInterval ago, by the first frame after the interval (a burst of coins costs a few writes).
+void GameManager::CoinsChanged()
+{
+    _coinsUnsaved = true;
+    if (GetWorld().GetTime().UnscaledTime - _lastCoinSave >= kCoinSaveInterval)
+        SaveCoinsNow();
+}
+
+void GameManager::SaveCoinsNow()
+{
+    if (!_coinsUnsaved)
+        return;
+    UpdateProgress();
+}
+
+void GameManager::Update()
+{
+    if (_coinsUnsaved && GetWorld().GetTime().UnscaledTime - _lastCoinSave >= kCoinSaveInterval)
+        SaveCoinsNow();
 }
 
 // ---- Saving ----
@@ -252,6 +294,8 @@ bool GameManager::SpendCoins(int coins)
 void GameManager::UpdateProgress()
 {
     PlayerProgressHelper::SavePlayerProgress(GetWorld(), &Progress);
+    _coinsUnsaved = false; // every save holds the coins too
+    _lastCoinSave = GetWorld().GetTime().UnscaledTime;
 }
 
 void GameManager::SaveOnLeaving()

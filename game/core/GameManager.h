@@ -15,9 +15,12 @@
 //                           loaded, PreGameplay; end of next frame: Gameplay
 //   RestartLevel            like StartLevel, reloading the same level; coins of the attempt are kept
 //   GoToMenu                now: level destroyed; next frame: Menu; the frame after: level loaded
+//                           (a restart or menu request while a start, restart or menu runs is ignored)
 //   OnYardstickStart        Gameplay -> Yardstick
-//   OnLevelWin              Yardstick -> GameOverWin, level-finished report (won), Level + 1, saved
-//   OnLevelLose             -> GameOverLose, level-finished report (lost)
+//   OnLevelWin              Yardstick -> GameOverWin, Level + 1, saved, then level-finished report (won)
+//   OnLevelLose             -> GameOverLose, unsaved coins saved, level-finished report (lost)
+//
+// Coins are saved when they change, at most once per kCoinSaveInterval of real time.
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -69,9 +72,12 @@ public:
     // Writes Progress to the save file.
     void UpdateProgress();
 
+    static constexpr double kCoinSaveInterval = 0.5; // real seconds between two saves of changed coins
+
 private:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -79,6 +85,9 @@ private:
     void LoadLevel();
     void TearDownLevel();
     void SaveOnLeaving();
+    void CoinsChanged();
+    void SaveCoinsNow();
+    bool IsLeavingLevel() const;
     Routine StartLevelRoutine(bool needToLoadLevel);
     Routine RestartLevelRoutine();
     Routine GoToMenuRoutine();
@@ -87,6 +96,9 @@ private:
     GameState _gameState = GameState::SplashScreen;
     Ref<LevelManager> currentLevel;
     bool _levelLoading = false;
+    bool _goingToMenu = false; // from GoToMenu until its routine has loaded the level behind the menu
     int _coinsThisLvl = 0;
+    bool _coinsUnsaved = false;
+    double _lastCoinSave = -kCoinSaveInterval; // real time of the last save
 };
 } // namespace tether

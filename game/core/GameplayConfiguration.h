@@ -40,6 +40,8 @@ public:
 
     // Authoring and debug action (`tether --clear-data`): deletes the save file and every preference,
     // then logs "All data cleared!". Needs no loaded asset.
-    static void ClearAllGameFiles(World& world);
+    // False (each failure logged) when something could not be removed; "All data cleared!" only when
+    // everything is gone.
+    static bool ClearAllGameFiles(World& world);
 };
 } // namespace tether

@@ -1,5 +1,7 @@
 #include "game/core/PlayerProgress.h"
 
+#include "engine/core/JsonNesting.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -11,9 +13,14 @@ namespace tether
 namespace
 {
 using Json = nlohmann::ordered_json;
+// Read with a sorted map: a damaged file of a hundred thousand keys must not take seconds to look up.
+using ReadJson = nlohmann::json;
+
+// 9999-12-31 24:00 in minutes since 0001-01-01: the latest moment a stored appQuitTime may name.
+constexpr double kLatestQuitMinutes = 3652059.0 * 24.0 * 60.0;
 
 // Reads one field if its key is present. False when it is present with the wrong type or range.
-bool ReadInt(const Json& object, const char* key, std::int32_t& field)
+bool ReadInt(const ReadJson& object, const char* key, std::int32_t& field)
 {
     auto found = object.find(key);
     if (found == object.end())
@@ -35,7 +42,7 @@ bool ReadInt(const Json& object, const char* key, std::int32_t& field)
     return true;
 }
 
-bool ReadBool(const Json& object, const char* key, bool& field)
+bool ReadBool(const ReadJson& object, const char* key, bool& field)
 {
     auto found = object.find(key);
     if (found == object.end())
@@ -46,20 +53,31 @@ bool ReadBool(const Json& object, const char* key, bool& field)
     return true;
 }
 
-bool ReadDouble(const Json& object, const char* key, double& field)
+// A moment in [0001-01-01, 9999-12-31]; anything else (an infinity, a flipped exponent bit) is damage.
+bool ReadQuitMinutes(const ReadJson& object, const char* key, double& field)
 {
     auto found = object.find(key);
     if (found == object.end())
         return true;
     if (!found->is_number())
         return false;
-    field = found->get<double>();
+    const double value = found->get<double>();
+    if (!(value >= 0.0 && value <= kLatestQuitMinutes))
+        return false;
+    field = value;
     return true;
 }
 } // namespace
 
 void PlayerProgress::FillData()
 {
+    // Read records are range-checked; a record set in code is guarded here, as the conversion to
+    // microseconds would overflow.
+    if (!(appQuitTime >= 0.0 && appQuitTime <= kLatestQuitMinutes))
+    {
+        appQuitDateTime = kYearOne;
+        return;
+    }
     const std::chrono::duration<double, std::ratio<60>> minutes(appQuitTime);
     appQuitDateTime = kYearOne + std::chrono::round<std::chrono::microseconds>(minutes);
 }
@@ -83,7 +101,9 @@ std::string PlayerProgress::ToJson() const
 
 std::optional<PlayerProgress> PlayerProgress::FromJson(std::string_view text)
 {
-    const Json json = Json::parse(text, nullptr, /*allow_exceptions*/ false);
+    if (FindJsonNestingBeyond(text))
+        return std::nullopt; // never built: deep nesting would exhaust the stack
+    const ReadJson json = ReadJson::parse(text, nullptr, /*allow_exceptions*/ false);
     if (!json.is_object())
         return std::nullopt; // also a parse error, which gives a discarded value
     PlayerProgress record;
@@ -93,7 +113,7 @@ std::optional<PlayerProgress> PlayerProgress::FromJson(std::string_view text)
                     ReadInt(json, "startingUnits", record.startingUnits) &&
                     ReadInt(json, "coins", record.coins) && ReadBool(json, "musicOn", record.musicOn) &&
                     ReadBool(json, "sfxOn", record.sfxOn) && ReadBool(json, "hapticOn", record.hapticOn) &&
-                    ReadDouble(json, "appQuitTime", record.appQuitTime) &&
+                    ReadQuitMinutes(json, "appQuitTime", record.appQuitTime) &&
                     ReadInt(json, "finishedTutorials", record.finishedTutorials) &&
                     ReadBool(json, "antiResurection", record.antiResurection);
     if (!ok)

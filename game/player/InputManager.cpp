@@ -399,6 +399,7 @@ void InputManager::UpdateSlowMo()
         if (selected && glm::length(selected->Velocity()) < Config().SlowMoThreshold)
         {
             TimeManager::Instance(world).SetTimeScale(kSlowMoTimeScale, 0.0f);
+            _slowMoStarted = true;
             _isFirstForceMovement = false;
             _slowMoTimer.Set(static_cast<float>(time.ScaledTime) + kSlowMoDuration);
         }
@@ -409,6 +410,24 @@ void InputManager::UpdateSlowMo()
         TimeManager::Instance(world).SetTimeScale(1.0f, kSlowMoReturnTime);
         _slowMoTimer.Reset();
     }
+}
+
+// A restart or the menu may tear the rig down mid-throw: its slow motion (or the return to normal speed)
+// ends with it, or the next level would run at 0.2 until some later throw ends a slow motion of its own.
+// Only the rig's own change is undone: the tutorial's near-freeze (another scale, set without a tween)
+// stays as the tutorial left it.
+void InputManager::OnDestroy()
+{
+    World& world = GetWorld();
+    if (!_slowMoStarted || world.IsTearingDown())
+        return;
+    TimeManager* timeManager = world.FindObjectOfType<TimeManager>();
+    if (!timeManager)
+        return;
+    const bool slowed = world.GetTime().TimeScale == kSlowMoTimeScale;
+    const bool returning = world.GetSystem<Tweens>().IsPlaying(TimeManager::kTweenId);
+    if (slowed || returning)
+        timeManager->SetTimeScale(1.0f, 0.0f); // kills the return tween too
 }
 
 void InputManager::UpdateParticles()

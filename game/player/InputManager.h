@@ -127,6 +127,7 @@ private:
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
     void UpdateInput();
     void UpdateCamera();
@@ -156,6 +157,7 @@ private:
     glm::vec3 _startingForceVector{0.0f}; // unit launch direction fixed at the release
     bool _isFirstForceMovement = false;   // slow motion armed
     QVTime _slowMoTimer;
+    bool _slowMoStarted = false; // this rig has slowed time down; its teardown ends its slow motion
     QVTime _forceUsedTime;
     int _constraintsDefault = 0; // z position and all rotations frozen
     int _constraintsNoZ = 0;     // all rotations frozen, position free

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/DelayedCall.h"
+#include "game/core/GameManager.h"
 #include "game/core/Message.h"
 #include "game/ui/GUIEventSystemLock.h"
 #include "game/ui/GUISystem.h"
@@ -155,9 +156,16 @@ void GUIManager::CloseGameOverWinPanel()
 
 void GUIManager::OpenGameOverLoosePanel()
 {
-    // The state is not checked again when the delay ends: the lose panel opens whatever happened since.
+    // The state is checked again when the delay ends: a restart or a return to the menu within the delay
+    // has moved on, and the lose panel must not open over the new level or the menu.
     DelayedCall::Invoke(
-        *this, [this] { Open(GetWorld(), PanelNameID::GameoverLose, true, true); },
+        *this,
+        [this]
+        {
+            const GameManager* game = GetWorld().FindObjectOfType<GameManager>();
+            if (!game || game->GetGameState() == GameState::GameOverLose)
+                Open(GetWorld(), PanelNameID::GameoverLose, true, true);
+        },
         UiConfig(GetWorld()).losePanelDelay);
 }
 

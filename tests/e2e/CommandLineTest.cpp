@@ -210,4 +210,15 @@ TEST_F(CommandLineTest, ClearDataDeletesSaveAndPreferencesThenExits)
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json"));
     EXPECT_TRUE(fs::exists(dir / "data" / "analytics.jsonl")); // not the game's progress
 }
+
+TEST_F(CommandLineTest, ClearDataOnAFileInPlaceOfTheDataFolderFailsAndSaysSo)
+{
+    std::ofstream(dir / "data") << "not a folder";
+    RunResult result = Run("--clear-data " + DataDir());
+    EXPECT_NE(result.status, 0);
+    const std::string all = result.out + result.err;
+    EXPECT_EQ(all.find("All data cleared!"), std::string::npos) << all;
+    EXPECT_NE(all.find("Not all data could be cleared"), std::string::npos) << all;
+    EXPECT_EQ(ReadFile(dir / "data"), "not a folder");
+}
 } // namespace

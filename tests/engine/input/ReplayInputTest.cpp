@@ -164,6 +164,18 @@ TEST(ReplayInput, MalformedFilesNameTheFileAndLine)
         EXPECT_EQ(error, c.error);
     }
 
+    // A line of anything (terminal escapes, stray bytes, megabytes without a break) is quoted escaped and
+    // cut, so that the error stays one short readable line.
+    {
+        std::string error;
+        const std::string junk = "tether-input 1\n1 0 \x1b[2J\xff\r\x07 " + std::string(1 << 20, 'z') + "\n";
+        EXPECT_EQ(ReplayInput::Parse(junk, "test.replay", error), nullptr);
+        EXPECT_EQ(error,
+                  "test.replay:2: expected 5 fields \"<frame> <down 0|1> <x> <y> <back 0|1>\", got \"1 0 "
+                  "\\x1b[2J\\xff\\r\\x07 " +
+                      std::string(60 - 12, 'z') + "...\"");
+    }
+
     std::string error;
     EXPECT_EQ(ReplayInput::Load("/nonexistent/replay.txt", error), nullptr);
     EXPECT_EQ(error, "/nonexistent/replay.txt: cannot open the input file");

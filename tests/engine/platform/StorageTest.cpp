@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace tether
 {
@@ -104,6 +109,155 @@ TEST_F(StorageTest, FileOperations)
     const fs::path outside = root / "outside.txt";
     ASSERT_TRUE(storage.WriteTextAtomic(outside.string(), "x"));
     EXPECT_EQ(ReadWholeFile(outside), "x");
+}
+
+// ---- Hostile files, full disks ----
+
+TEST_F(StorageTest, ReadsOnlyRegularFilesUpToTheCapNeverFollowingOrBlocking)
+{
+    const fs::path data = storage.DataDirectory();
+    using Status = Storage::FileRead::Status;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make; // puts something at the path
+        Status status;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"Missing", [](const fs::path&) {}, Status::Missing, ""},
+        {"Regular", [](const fs::path& p) { std::ofstream(p) << "abc"; }, Status::Read, ""},
+        {"AtTheCap", [](const fs::path& p) { std::ofstream(p) << std::string(Storage::kMaxFileBytes, 'x'); },
+         Status::Read, ""},
+        {"PastTheCap",
+         [](const fs::path& p) { std::ofstream(p) << std::string(Storage::kMaxFileBytes + 1, 'x'); },
+         Status::Unreadable, "larger than"},
+        {"Folder", [](const fs::path& p) { fs::create_directory(p); }, Status::Unreadable, "not a regular"},
+        {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, Status::Unreadable,
+         "not a regular"},
+        {"LinkToAnEndlessDevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         Status::Unreadable, "not a regular"},
+        {"LinkToARegularFile",
+         [&](const fs::path& p)
+         {
+             std::ofstream(data / "real") << "abc";
+             fs::create_symlink(data / "real", p);
+         },
+         Status::Unreadable, "not a regular"},
+        {"DanglingLink", [](const fs::path& p) { fs::create_symlink("/nonexistent/qvpp", p); },
+         Status::Unreadable, "not a regular"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data / "qvpp");
+        c.make(data / "qvpp");
+        const Storage::FileRead read = storage.ReadFile("qvpp");
+        EXPECT_EQ(read.status, c.status);
+        EXPECT_NE(read.problem.find(c.problem), std::string::npos) << read.problem;
+        EXPECT_EQ(storage.Exists("qvpp"), c.status != Status::Missing);
+        if (c.status != Status::Read)
+        {
+            EXPECT_TRUE(read.text.empty());
+        }
+    }
+}
+
+TEST_F(StorageTest, AppendClosesAnUnterminatedLineAndCutsATornOneBack)
+{
+    const fs::path file = storage.Resolve("analytics.jsonl");
+    std::ofstream(file) << "{\"event\":\"level_sta"; // a line a kill cut short
+    ASSERT_TRUE(storage.AppendText("analytics.jsonl", "{\"event\":\"level_started\"}\n"));
+    EXPECT_EQ(ReadWholeFile(file), "{\"event\":\"level_sta\n{\"event\":\"level_started\"}\n");
+
+    // A disk that fills during the append: the file-size limit makes write(2) stop short (EFBIG).
+    const std::string before = ReadWholeFile(file);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = before.size() + 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool appended =
+        storage.AppendText("analytics.jsonl", "{\"event\":\"level_finished\",\"won\":true}\n");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(ReadWholeFile(file), before); // nothing of the torn line is left
+
+    ASSERT_TRUE(storage.AppendText("analytics.jsonl", "{\"event\":\"level_started\"}\n"));
+    EXPECT_EQ(ReadWholeFile(file), before + "{\"event\":\"level_started\"}\n");
+}
+
+TEST_F(StorageTest, ARunOfFailuresLogsOneLineWithItsMeaningUntilAWriteSucceeds)
+{
+    storage.DataDirectory();
+    fs::create_directory(storage.TemporaryPathFor("qvpp")); // every save fails, even for root
+    fs::create_directory(storage.Resolve("analytics.jsonl"));
+    world.GetLog().ClearLines();
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+        EXPECT_FALSE(storage.AppendText("analytics.jsonl", "a\n", "analytics are not being recorded"));
+    }
+    const std::vector<std::string> lines = world.GetLog().Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string folder = (root / "data").string();
+    EXPECT_EQ(lines[0].find("[error] progress is not being saved: " + folder + ": "), 0u) << lines[0];
+    EXPECT_EQ(lines[1].find("[error] analytics are not being recorded: " + folder + ": "), 0u) << lines[1];
+
+    // A success ends the run; the next failure is reported again.
+    fs::remove(storage.TemporaryPathFor("qvpp"));
+    EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+    fs::create_directory(storage.TemporaryPathFor("qvpp"));
+    world.GetLog().ClearLines();
+    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "y", "progress is not being saved"));
+    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "y", "progress is not being saved"));
+    EXPECT_EQ(world.GetLog().Lines().size(), 1u);
+}
+
+TEST_F(StorageTest, UntouchedFileIsNeverWrittenAndStaleTemporaryFilesGo)
+{
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "damaged"));
+    storage.KeepUntouched("qvpp", "it could not be kept aside");
+    world.GetLog().ClearLines();
+    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "fresh", "progress is not being saved"));
+    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "fresh", "progress is not being saved"));
+    EXPECT_EQ(storage.ReadText("qvpp"), "damaged");
+    ASSERT_EQ(world.GetLog().Lines().size(), 1u);
+    EXPECT_NE(world.GetLog().Lines()[0].find("it could not be kept aside"), std::string::npos);
+
+    std::ofstream(storage.TemporaryPathFor("qvpp")) << "half";
+    storage.RemoveStaleTemporary("qvpp");
+    EXPECT_FALSE(fs::exists(storage.TemporaryPathFor("qvpp")));
+    // Only a regular file of that name: a link is left alone (and so is whatever it points at).
+    std::ofstream(root / "target") << "keep";
+    fs::create_symlink(root / "target", storage.TemporaryPathFor("prefs.json"));
+    storage.RemoveStaleTemporary("prefs.json");
+    EXPECT_TRUE(fs::is_symlink(storage.TemporaryPathFor("prefs.json")));
+    EXPECT_EQ(ReadWholeFile(root / "target"), "keep");
+}
+
+TEST_F(StorageTest, DeleteIfPresentFailsOnAFileInPlaceOfTheDataFolder)
+{
+    EXPECT_TRUE(storage.DeleteIfPresent("qvpp")); // nothing there: nothing left
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "x"));
+    EXPECT_TRUE(storage.DeleteIfPresent("qvpp"));
+    EXPECT_FALSE(storage.Exists("qvpp"));
+
+    World other{1};
+    other.GetLog().SetQuiet(true);
+    Storage& onAFile = other.GetSystem<Storage>();
+    std::ofstream(root / "plain-file") << "x";
+    onAFile.SetDataDirectory(root / "plain-file");
+    EXPECT_FALSE(onAFile.DeleteIfPresent("qvpp"));
+
+    // Saves into it fail, and say so once, not once per save (the folder was reported when first used).
+    other.GetLog().ClearLines();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(onAFile.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+    ASSERT_EQ(other.GetLog().Lines().size(), 1u);
+    EXPECT_NE(other.GetLog().Lines()[0].find("progress is not being saved"), std::string::npos);
 }
 
 TEST(StorageDefaults, DataDirectoryIsSdlPreferencePath)

@@ -181,6 +181,60 @@ TEST(GameplayConfiguration, ClearAllGameFilesRemovesTheSaveAndEveryPreference)
     }
 }
 
+TEST(GameplayConfiguration, ClearAllGameFilesOnAFileInPlaceOfTheDataFolderSaysSoAndFails)
+{
+    GameTestWorld game;
+    WriteFileBytes(game.dir / "plain", "x");
+    game.world.GetSystem<Storage>().SetDataDirectory(game.dir / "plain");
+    EXPECT_FALSE(GameplayConfiguration::ClearAllGameFiles(game.world));
+    for (const std::string& line : game.world.GetLog().Lines())
+        EXPECT_EQ(line.find("All data cleared!"), std::string::npos) << line;
+    EXPECT_NE(game.world.GetLog().Lines().back().find("Not all data could be cleared"), std::string::npos);
+}
+
+// The templates the game cannot run without stop the start with the usual line, not an assertion later.
+TEST(Configuration, MissingRequiredTemplateIsALoadErrorNamingFileAndPointer)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        std::string json;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PlayerTemplateDeleted", "Assets.json", R"({"class": "AssetsConfiguration"})",
+         "_Configuration/Assets.json: /PlayerTemplate: expected a template name"},
+        {"PlayerTemplateNull", "Assets.json", R"({"class": "AssetsConfiguration", "PlayerTemplate": null})",
+         "_Configuration/Assets.json: /PlayerTemplate: expected a template name"},
+        {"LevelNull", "Levels.json",
+         R"({"class": "LevelsConfiguration", "AllLevels": ["Level01", null], "EmptyLevelManager": "EmptyLevel"})",
+         "_Configuration/Levels.json: /AllLevels/1: expected a template name"},
+        {"NoEmptyLevel", "Levels.json", R"({"class": "LevelsConfiguration", "AllLevels": ["Level01"]})",
+         "_Configuration/Levels.json: /EmptyLevelManager: expected a template name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OwnAssets assets;
+        for (const auto& entry : fs::directory_iterator(fs::path(TETHER_ASSETS_DIR) / Configuration::kFolder))
+            assets.Write(entry.path().filename().string(), ReadFileBytes(entry.path()).value());
+        // The templates the repository's files name, so that only the edited reference is missing.
+        fs::copy(fs::path(TETHER_ASSETS_DIR) / "templates", Resources::Root(assets.world) / "templates",
+                 fs::copy_options::recursive);
+        assets.Write(c.file, c.json);
+        try
+        {
+            Configuration::RequireAll(assets.world);
+            ADD_FAILURE() << "expected a LoadError";
+        }
+        catch (const LoadError& error)
+        {
+            EXPECT_STREQ(error.what(), c.expected);
+        }
+    }
+}
+
 TEST(GUIConfiguration, GuiVisibleChangeIsLogged)
 {
     GameTestWorld game;

@@ -437,3 +437,94 @@ TEST(GameManager, PauseAndQuitSaveWithTheLocalQuitTime)
         EXPECT_LE(saved->appQuitTime, after);
     }
 }
+
+// ---- Hardening of the flow ----
+
+// A kill between the two must not lose a win that analytics counted: the save comes first. Both writes are
+// made to fail here, so that the order of their one-line reports shows the order of the writes.
+TEST(GameManager, WinIsSavedBeforeItsAnalyticsLine)
+{
+    Flow flow;
+    flow.Reach(GameState::Yardstick);
+    fs::create_directory(flow.game.dir / "qvpp.tmp");
+    fs::remove(flow.game.dir / "analytics.jsonl");
+    fs::create_directory(flow.game.dir / "analytics.jsonl");
+    flow.game.world.GetLog().ClearLines();
+    flow.Manager().OnLevelWin();
+
+    std::vector<std::string> failures;
+    for (const std::string& line : flow.game.world.GetLog().Lines())
+        if (line.starts_with("[error]"))
+            failures.push_back(line);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("progress is not being saved"), std::string::npos) << failures[0];
+    EXPECT_NE(failures[1].find("analytics are not being recorded"), std::string::npos) << failures[1];
+}
+
+// Two quick taps (or two bindings) on Restart or Menu make one level, not an orphan beside it.
+TEST(GameManager, SecondRestartOrMenuRequestWhileOneRunsIsIgnored)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameManager&)> first, second;
+        GameState end;
+    };
+    const Case cases[] = {
+        {"RestartTwice", [](GameManager& m) { m.RestartLevel(); }, [](GameManager& m) { m.RestartLevel(); },
+         GameState::Gameplay},
+        {"MenuTwice", [](GameManager& m) { m.GoToMenu(); }, [](GameManager& m) { m.GoToMenu(); },
+         GameState::Menu},
+        {"RestartThenMenu", [](GameManager& m) { m.RestartLevel(); }, [](GameManager& m) { m.GoToMenu(); },
+         GameState::Gameplay},
+        {"MenuThenRestart", [](GameManager& m) { m.GoToMenu(); }, [](GameManager& m) { m.RestartLevel(); },
+         GameState::Menu},
+    };
+    for (const Case& c : cases)
+    {
+        for (int gap : {0, 1})
+        {
+            SCOPED_TRACE(fmt::format("{}, second request {} frame(s) later", c.name, gap));
+            Flow flow;
+            flow.Reach(GameState::GameOverLose);
+            c.first(flow.Manager());
+            flow.game.Frames(gap);
+            c.second(flow.Manager());
+            flow.game.Frames(4);
+            EXPECT_EQ(flow.Manager().GetGameState(), c.end);
+            EXPECT_EQ(flow.game.world.FindObjectsOfType<LevelManager>().size(), 1u);
+            // Once it has finished, the next request is served again.
+            flow.Manager().RestartLevel();
+            flow.game.Frames(3);
+            EXPECT_EQ(flow.Manager().GetGameState(), GameState::Gameplay);
+            EXPECT_EQ(flow.game.world.FindObjectsOfType<LevelManager>().size(), 1u);
+        }
+    }
+}
+
+// Coins survive a crash: a change is saved at once, a burst at most every kCoinSaveInterval of real time,
+// and a loss saves what is left.
+TEST(GameManager, CoinsAreSavedWhenTheyChangeAtMostTwiceASecond)
+{
+    Flow flow;
+    flow.Reach(GameState::Gameplay);
+    GameManager& manager = flow.Manager();
+    const auto savedCoins = [&] { return PlayerProgress::FromJson(flow.game.SavedJson().value())->coins; };
+    flow.game.Frames(40);
+
+    manager.AddCoins(2);
+    EXPECT_EQ(savedCoins(), 2);
+    manager.AddCoins(3); // within the interval: held back
+    EXPECT_EQ(savedCoins(), 2);
+    flow.game.Frames(static_cast<int>(GameManager::kCoinSaveInterval * 60.0) + 1);
+    EXPECT_EQ(savedCoins(), 5);
+
+    EXPECT_TRUE(manager.SpendCoins(4)); // just after the last save: held back
+    EXPECT_EQ(savedCoins(), 5);
+    manager.AddCoins(6);
+    manager.OnLevelLose(); // the outcome does not wait for the interval
+    EXPECT_EQ(savedCoins(), 7);
+    manager.AddBonusCoins(2.0f);
+    flow.game.Frames(31);
+    EXPECT_EQ(savedCoins(), manager.Progress.coins);
+}

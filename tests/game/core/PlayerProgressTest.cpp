@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 using namespace tether;
 using namespace tether::test;
 
@@ -194,6 +197,19 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFileCase{"FieldOfWrongType", Encryptor::EncryptBase64(R"({"Level":"three"})"), std::nullopt, 0,
                      true, false},
         SaveFileCase{"ReplacesOlderCorruptCopy", std::string("abc"), std::string("older"), 0, true, false},
+        SaveFileCase{"NestedTooDeep", Encryptor::EncryptBase64(std::string(300000, '[')), std::nullopt, 0,
+                     true, false},
+        SaveFileCase{"NestedTooDeepInsideTheRecord",
+                     Encryptor::EncryptBase64(R"({"Level":2,"x":)" + std::string(5000, '[') +
+                                              std::string(5000, ']') + "}"),
+                     std::nullopt, 0, true, false},
+        // A flipped bit in the exponent of a real quit time: past year 9999, so damage, not a date.
+        SaveFileCase{"QuitTimeOutOfRange", Encryptor::EncryptBase64(R"({"Level":2,"appQuitTime":1.1e+300})"),
+                     std::nullopt, 0, true, false},
+        SaveFileCase{"QuitTimeNegative", Encryptor::EncryptBase64(R"({"Level":2,"appQuitTime":-1.0})"),
+                     std::nullopt, 0, true, false},
+        SaveFileCase{"LevelOutOfRange", Encryptor::EncryptBase64(R"({"Level":2147483648})"), std::nullopt, 0,
+                     true, false},
         SaveFileCase{"ObjectWithExtraKey", Encryptor::EncryptBase64(R"({"Level":4,"gems":9,"coins":2})"),
                      std::nullopt, 4, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -222,4 +238,82 @@ TEST(PlayerProgress, CrashBetweenTemporaryWriteAndRenameKeepsTheOldFile)
     storage.SimulateCrashBeforeRename(false);
     PlayerProgressHelper::SavePlayerProgress(game.world, &record);
     EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(next).Level, 4);
+}
+
+// ---- Hostile save files ----
+
+// Anything but a regular file in place of the save is unreadable: kept aside (never followed, never waited
+// on) and replaced by a fresh record.
+TEST(PlayerProgress, NonRegularSaveIsKeptAsideNeverFollowedNorWaitedOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"Folder", [](const fs::path& p) { fs::create_directory(p); }},
+        {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"LinkToAnEndlessDevice", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+        {"TooLarge",
+         [](const fs::path& p) { WriteFileBytes(p, std::string(Storage::kMaxFileBytes + 4, 'A')); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameTestWorld game;
+        c.make(game.SavePath());
+        const fs::file_type kind = fs::symlink_status(game.SavePath()).type();
+        EXPECT_EQ(Read(game), PlayerProgress{});
+        EXPECT_EQ(game.SavedJson(), kFreshJson);
+        EXPECT_EQ(fs::symlink_status(game.CorruptPath()).type(), kind); // the very thing, moved aside
+    }
+}
+
+TEST(PlayerProgress, ManyKeysReadAsAnyOtherExtraKeys)
+{
+    GameTestWorld game;
+    // As many distinct keys as fit under the size cap (three characters each).
+    constexpr std::string_view kChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string json = R"({"Level":6)";
+    for (std::size_t i = 0; i < 90000; ++i)
+        json += std::string(",\"") + kChars[i % 62] + kChars[i / 62 % 62] + kChars[i / 3844] + "\":0";
+    json += "}";
+    WriteFileBytes(game.SavePath(), Encryptor::EncryptBase64(json));
+    ASSERT_LE(fs::file_size(game.SavePath()), Storage::kMaxFileBytes);
+    EXPECT_EQ(Read(game).Level, 6);
+}
+
+// When the damaged file cannot be kept aside, it is the only copy of the player's bytes: no save of the
+// run writes over it, and one line says that progress is not being saved, and why.
+TEST(PlayerProgress, DamagedSaveThatCannotBeKeptAsideIsNeverOverwritten)
+{
+    GameTestWorld game;
+    WriteFileBytes(game.SavePath(), "abc");
+    fs::create_directories(game.CorruptPath() / "full"); // a non-empty folder: the rename fails
+    EXPECT_EQ(Read(game), PlayerProgress{});
+    EXPECT_EQ(ReadFileBytes(game.SavePath()), "abc");
+
+    game.world.GetLog().ClearLines();
+    PlayerProgress progress;
+    progress.Level = 3;
+    for (int i = 0; i < 3; ++i)
+        PlayerProgressHelper::SavePlayerProgress(game.world, &progress);
+    EXPECT_EQ(ReadFileBytes(game.SavePath()), "abc");
+    const std::vector<std::string> lines = game.world.GetLog().Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("progress is not being saved: " + game.dir.string()), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[0].find("could not be kept aside"), std::string::npos) << lines[0];
+}
+
+TEST(PlayerProgress, StaleTemporaryFileIsRemovedAtStartUp)
+{
+    GameTestWorld game;
+    PlayerProgress progress;
+    progress.Level = 2;
+    PlayerProgressHelper::SavePlayerProgress(game.world, &progress);
+    WriteFileBytes(game.dir / "qvpp.tmp", "half a save");
+    EXPECT_EQ(Read(game).Level, 2);
+    EXPECT_FALSE(fs::exists(game.dir / "qvpp.tmp"));
 }

@@ -2,6 +2,7 @@
 // release, and the one slow-motion moment of a throw.
 
 #include "engine/platform/Haptics.h"
+#include "engine/tween/Tweens.h"
 #include "game/player/RigFixture.h"
 
 #include <glm/geometric.hpp>
@@ -177,6 +178,52 @@ TEST_F(RigFixture, ThrowPlaysOneSlowMotionMomentOnceTheBallIsSlow)
     EXPECT_NEAR(slowFrames, 30, 2);
     EXPECT_EQ(world.GetTime().TimeScale, 1.0f);
     EXPECT_FALSE(rig->IsIdle()); // still hanging in flight, no wall anywhere: no second moment came
+}
+
+// A restart or the menu tears the rig down mid-throw: its slow motion, or its return to normal speed, ends
+// with it. A time scale that someone else set last (the tutorial's near-freeze) is left alone.
+TEST_F(RigFixture, SlowMotionEndsWithItsRig)
+{
+    enum class At
+    {
+        SlowMotion,
+        ReturnTween,
+        AnotherScaleSetLater
+    };
+    for (At at : {At::SlowMotion, At::ReturnTween, At::AnotherScaleSetLater})
+    {
+        SCOPED_TRACE(static_cast<int>(at));
+        if (at != At::SlowMotion)
+            BuildRig(); // the last one went with its teardown
+        config->UseSlowMo = true;
+        PlaceBall(*left, kAnchor, true);
+        PlaceBall(*right, kAnchor - glm::vec2(0.0f, 1.0f), true);
+        Frame();
+        Throw(*right, kAnchor - glm::vec2(0.0f, 1.5f));
+        for (int i = 0; i < 600 && world.GetTime().TimeScale != InputManager::kSlowMoTimeScale; ++i)
+            Frame();
+        ASSERT_EQ(world.GetTime().TimeScale, InputManager::kSlowMoTimeScale);
+        Tweens& tweens = world.GetSystem<Tweens>();
+        if (at == At::ReturnTween)
+        {
+            for (int i = 0; i < 60 && !tweens.IsPlaying(TimeManager::kTweenId); ++i)
+                Frame();
+            ASSERT_TRUE(tweens.IsPlaying(TimeManager::kTweenId));
+            Frame();
+            ASSERT_LT(world.GetTime().TimeScale, 1.0f);
+        }
+        if (at == At::AnotherScaleSetLater)
+            TimeManager::Instance(world).SetTimeScale(0.05f, 0.0f);
+
+        world.Destroy(rig->GetGameObject());
+        Frame();
+        const float expected = at == At::AnotherScaleSetLater ? 0.05f : 1.0f;
+        EXPECT_EQ(world.GetTime().TimeScale, expected);
+        EXPECT_FALSE(tweens.IsPlaying(TimeManager::kTweenId));
+        Frames(30);
+        EXPECT_EQ(world.GetTime().TimeScale, expected); // nothing brings the slow motion back
+        TimeManager::Instance(world).SetTimeScale(1.0f, 0.0f);
+    }
 }
 
 // ---- Trails ----

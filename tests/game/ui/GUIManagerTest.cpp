@@ -9,7 +9,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameplayConfiguration.h"
 #include "game/core/Message.h"
+#include "game/level/LevelManager.h"
 #include "game/ui/GUIEventSystemLock.h"
 #include "game/ui/PanelFixture.h"
 
@@ -115,6 +118,47 @@ TEST_F(FlowTest, LosePanelWaitsItsDelayOfScaledTimeWithTheDisplayStillUp)
     manager->GetGameObject().SetActive(false);
     Seconds(4.0f);
     EXPECT_EQ(system->panelHistory, (std::vector<P>{P::Gameplay, P::GameoverLose}));
+}
+
+// A restart or a return to the menu within the delay has moved on: the delayed lose panel must not open
+// over the new level or the menu.
+TEST_F(FlowTest, DelayedLosePanelOpensOnlyIfTheGameIsStillLost)
+{
+    GameplayConfiguration::Instance(world)->DEBUG_LEVEL = true;
+    GameObject& level = world.CreateInertObject("Level");
+    level.AddComponent<LevelManager>().SetEnabled(false); // placed by hand: no rig of its own
+    world.Activate(level);
+    GameManager& game = world.CreateObject("GameManager").AddComponent<GameManager>();
+    Frame();
+    game.StartFirstLevel();
+    Frames(2);
+    ASSERT_EQ(game.GetGameState(), GameState::Gameplay);
+
+    for (const bool toMenu : {false, true})
+    {
+        SCOPED_TRACE(toMenu ? "Menu" : "Restart");
+        game.OnLevelLose();
+        Seconds(0.5f);
+        if (toMenu)
+            game.GoToMenu();
+        else
+            game.RestartLevel();
+        Seconds(3.0f);
+        EXPECT_FALSE(Visible().contains(P::GameoverLose));
+        EXPECT_EQ(game.GetGameState(), toMenu ? GameState::Menu : GameState::Gameplay);
+        if (toMenu)
+        {
+            game.StartFirstLevel();
+            Frames(2);
+        }
+    }
+    // Still lost when the delay ends: the panel opens.
+    game.OnLevelLose();
+    Seconds(1.6f);
+    Settle();
+    Settle();
+    EXPECT_EQ(game.GetGameState(), GameState::GameOverLose);
+    EXPECT_TRUE(Visible().contains(P::GameoverLose));
 }
 
 TEST_F(FlowTest, CloseOperationsOfTheControls)
