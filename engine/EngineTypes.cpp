@@ -17,6 +17,7 @@ void RegisterEngineTypes()
         RegisterRenderTypes();
         RegisterVcamTypes();
         RegisterUiTypes();
+        RegisterPathTypes();
         return true;
     }();
     (void)registered;

@@ -15,6 +15,7 @@ void RegisterTweenTypes();
 void RegisterRenderTypes();
 void RegisterVcamTypes();
 void RegisterUiTypes();
+void RegisterPathTypes();
 
 void RegisterEngineTypes();
 } // namespace tether

@@ -39,6 +39,10 @@ void Component::Invoke(std::string_view method, float seconds)
 {
     GetWorld().Invoke(*this, method, seconds);
 }
+void Component::InvokeRepeating(std::string_view method, float delay, float interval)
+{
+    GetWorld().InvokeRepeating(*this, method, delay, interval);
+}
 void Component::CancelInvoke(std::string_view method)
 {
     GetWorld().CancelInvoke(*this, method);

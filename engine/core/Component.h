@@ -57,6 +57,8 @@ public:
     void StopAllRoutines();
     // Calls the described method Name after `seconds` of scaled time.
     void Invoke(std::string_view method, float seconds);
+    // Calls Name after `delay` (0: at once, inside this call), then every `interval` seconds, all scaled.
+    void InvokeRepeating(std::string_view method, float delay, float interval);
     void CancelInvoke(std::string_view method);
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;

@@ -64,6 +64,18 @@ float Random::Range(float min, float max)
     return min + (max - min) * unit;
 }
 
+glm::vec3 Random::InsideUnitSphere()
+{
+    while (true)
+    {
+        const float x = Range(-1.0f, 1.0f);
+        const float y = Range(-1.0f, 1.0f);
+        const float z = Range(-1.0f, 1.0f);
+        if (x * x + y * y + z * z <= 1.0f)
+            return glm::vec3(x, y, z);
+    }
+}
+
 std::uint64_t Random::FreshSeed()
 {
     std::random_device device;

@@ -3,6 +3,8 @@
 // is reproducible. The generator is our own (xoshiro128**) so that sequences do not depend on the
 // standard library's distributions.
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 
 namespace tether
@@ -21,6 +23,10 @@ public:
     float Range(float min, float max);
     // A float in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
+
+    // A point inside the unit sphere (length at most 1), uniform in volume: draws of the cube [-1, 1]^3
+    // until one falls inside, three floats a try.
+    glm::vec3 InsideUnitSphere();
 
     std::uint32_t NextUInt();
 

@@ -183,6 +183,10 @@ public:
     void StopAllRoutines(const Component& owner);
     bool IsRoutineRunning(RoutineId id) const { return _routines.contains(id.value); }
     void Invoke(Component& owner, std::string_view method, float seconds);
+    // A repeating timer: method after `delay` scaled seconds (exactly 0: inside this call), then every
+    // `interval` scaled seconds until cancelled by name. At most one firing per frame; missed beats are
+    // skipped, so the rhythm stays on the grid of the first firing.
+    void InvokeRepeating(Component& owner, std::string_view method, float delay, float interval);
     void CancelInvoke(const Component& owner, std::string_view method); // "" cancels all of owner's
     bool IsInvoking(const Component& owner, std::string_view method) const;
 
@@ -233,6 +237,7 @@ private:
         std::string method;
         double due = 0.0;
         std::uint64_t sequence = 0;
+        double interval = 0.0; // seconds between firings of a repeating timer; 0: fires once
     };
     struct TimedDestroy
     {

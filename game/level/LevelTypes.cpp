@@ -5,6 +5,9 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSegment.h"
+#include "game/level/PathCreatorHelper.h"
+#include "game/level/Test.h"
+#include "game/level/Test2.h"
 
 namespace tether
 {
@@ -16,5 +19,8 @@ void RegisterGameLevelTypes()
     TypeRegistry::Instance().Add<LevelGenerator>();
     TypeRegistry::Instance().Add<GameManagerRelay>();
     TypeRegistry::Instance().Add<EnviroManager>();
+    TypeRegistry::Instance().Add<PathCreatorHelper>();
+    TypeRegistry::Instance().Add<Test>();
+    TypeRegistry::Instance().Add<Test2>();
 }
 } // namespace tether

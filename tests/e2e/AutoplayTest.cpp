@@ -84,6 +84,8 @@ TEST_F(AutoplayTest, SameSeedGivesSameLogAnalyticsAndSave)
     {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         EXPECT_NE(first.logs[run].find("[debug] bot: "), std::string::npos);
+        // The win panel's bound screen effect fired, and the run still won the same way.
+        EXPECT_NE(first.logs[run].find("[debug] EffectsManager: BigCameraShake"), std::string::npos);
         EXPECT_EQ(FirstDifference(first.logs[run], second.logs[run]), "");
     }
     EXPECT_EQ(first.analytics, second.analytics);

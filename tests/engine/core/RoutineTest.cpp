@@ -328,6 +328,41 @@ TEST_F(Routines, CancelInvokeStopsOnlyThatNameOfThatComponent)
     EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "Owner.Pong"), 1);
 }
 
+TEST_F(Routines, InvokeRepeatingFiresAtOnceThenEveryIntervalUntilCancelled)
+{
+    probe->InvokeRepeating("Ping", 0.0f, 0.05f);
+    EXPECT_EQ(probe->Pings, 1); // the first firing runs inside the call
+    // 0.05 s beats on 1/60 s frames: due at 0.05, 0.10, 0.15, fired in frames 3, 6 and 9.
+    for (int i = 0; i < 9; ++i)
+        world.Frame(kDt);
+    EXPECT_EQ(probe->Pings, 4);
+    probe->CancelInvoke("Ping");
+    for (int i = 0; i < 10; ++i)
+        world.Frame(kDt);
+    EXPECT_EQ(probe->Pings, 4);
+    EXPECT_FALSE(probe->IsInvoking("Ping"));
+}
+
+TEST_F(Routines, InvokeRepeatingFiresOncePerFrameAndHoldsAtTimeScaleZero)
+{
+    probe->InvokeRepeating("Ping", 0.0f, 0.001f); // far shorter than a frame
+    world.Frame(kDt);
+    world.Frame(kDt);
+    EXPECT_EQ(probe->Pings, 3); // missed beats are skipped, not fired together
+    world.GetTime().TimeScale = 0.0f;
+    for (int i = 0; i < 5; ++i)
+        world.Frame(kDt);
+    EXPECT_EQ(probe->Pings, 3);
+    EXPECT_TRUE(probe->IsInvoking("Ping"));
+}
+
+TEST_F(Routines, InvokeRepeatingWithADelayWaitsForIt)
+{
+    probe->InvokeRepeating("Ping", 0.05f, 1.0f);
+    EXPECT_EQ(probe->Pings, 0);
+    EXPECT_EQ(FramesUntil("Owner.Ping", 100), 3);
+}
+
 TEST_F(Routines, CallDueThisFrameCanCancelAnotherDueThisFrame)
 {
     probe->Invoke("Ping", 0.0f);

@@ -1,0 +1,125 @@
+#include "engine/tween/Animation.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tether
+{
+void AnimationKey::Describe(Fields<AnimationKey>& fields)
+{
+    fields.Add("Time", &AnimationKey::Time);
+    fields.Add("Position", &AnimationKey::Position);
+    fields.Add("Rotation", &AnimationKey::Rotation);
+    fields.Add("Scale", &AnimationKey::Scale);
+}
+
+void AnimationClip::Describe(Fields<AnimationClip>& fields)
+{
+    fields.Add("Name", &AnimationClip::Name);
+    fields.Add("Loop", &AnimationClip::Loop);
+    fields.Add("Speed", &AnimationClip::Speed);
+    fields.Add("Keys", &AnimationClip::Keys);
+}
+
+void Animation::Describe(Fields<Animation>& fields)
+{
+    fields.Add("Clips", &Animation::Clips);
+    fields.Add("DefaultClip", &Animation::DefaultClip);
+    fields.Add("PlayAutomatically", &Animation::PlayAutomatically);
+    fields.Method("Play", &Animation::Play);
+    fields.Method("PlayDefault", &Animation::PlayDefault);
+    fields.Method("Stop", &Animation::Stop);
+}
+
+AnimationKey AnimationClip::Sample(float t) const
+{
+    if (Keys.empty())
+        return AnimationKey{};
+    const float length = Length();
+    if (Loop && length > 0.0f)
+    {
+        t = std::fmod(t, length);
+        if (t < 0.0f)
+            t += length;
+    }
+    if (t <= Keys.front().Time)
+        return Keys.front();
+    if (t >= Keys.back().Time)
+        return Keys.back();
+    const auto next = std::upper_bound(Keys.begin(), Keys.end(), t,
+                                       [](float time, const AnimationKey& key) { return time < key.Time; });
+    const AnimationKey& b = *next;
+    const AnimationKey& a = *(next - 1);
+    const float span = b.Time - a.Time;
+    const float f = span > 0.0f ? (t - a.Time) / span : 1.0f;
+    AnimationKey out;
+    out.Time = t;
+    out.Position = glm::mix(a.Position, b.Position, f);
+    out.Rotation = glm::mix(a.Rotation, b.Rotation, f);
+    out.Scale = glm::mix(a.Scale, b.Scale, f);
+    return out;
+}
+
+AnimationClip* Animation::GetClip(std::string_view clip)
+{
+    for (AnimationClip& c : Clips)
+        if (c.Name == clip)
+            return &c;
+    return nullptr;
+}
+
+bool Animation::Play(const std::string& clip)
+{
+    for (std::size_t i = 0; i < Clips.size(); ++i)
+        if (Clips[i].Name == clip)
+        {
+            _playing = static_cast<int>(i);
+            _time = 0.0f;
+            Apply();
+            return true;
+        }
+    return false;
+}
+
+void Animation::Stop()
+{
+    _playing = -1;
+}
+
+void Animation::Awake()
+{
+    const Transform& transform = GetTransform();
+    _restPosition = transform.LocalPosition();
+    _restRotation = transform.LocalRotation();
+    _restScale = transform.LocalScale();
+}
+
+void Animation::OnEnable()
+{
+    if (PlayAutomatically && !DefaultClip.empty())
+        Play(DefaultClip);
+}
+
+void Animation::Update()
+{
+    if (_playing < 0)
+        return;
+    _time += GetWorld().GetTime().DeltaTime * Clips[static_cast<std::size_t>(_playing)].Speed;
+    Apply();
+}
+
+void Animation::Apply()
+{
+    const AnimationKey pose = Clips[static_cast<std::size_t>(_playing)].Sample(_time);
+    Transform& transform = GetTransform();
+    transform.SetLocalPosition(_restPosition + pose.Position);
+    transform.SetLocalRotation(_restRotation * glm::quat(glm::radians(pose.Rotation)));
+    transform.SetLocalScale(_restScale * pose.Scale);
+}
+} // namespace tether

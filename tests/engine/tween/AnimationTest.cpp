@@ -1,0 +1,62 @@
+// Animation: keyframed clips of the local pose as offsets from the rest pose, looping or held, with a
+// speed per clip.
+
+#include "engine/tween/Animation.h"
+
+#include "engine/core/World.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+using namespace tether;
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+AnimationClip Bob(bool loop)
+{
+    AnimationClip clip{"Bob", loop, 1.0f, {}};
+    clip.Keys.push_back(AnimationKey{0.0f});
+    clip.Keys.push_back(
+        AnimationKey{0.5f, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, 90.0f), glm::vec3(2.0f)});
+    clip.Keys.push_back(AnimationKey{1.0f});
+    return clip;
+}
+} // namespace
+
+TEST(AnimationClip, SamplesLinearlyAndWrapsOrHolds)
+{
+    const AnimationClip looping = Bob(true);
+    EXPECT_NEAR(looping.Sample(0.25f).Position.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(looping.Sample(1.25f).Position.y, 0.5f, 1e-6f);
+    EXPECT_NEAR(looping.Sample(0.5f).Scale.x, 2.0f, 1e-6f);
+    AnimationClip once = Bob(false);
+    once.Keys.back().Position = glm::vec3(0.0f, 3.0f, 0.0f);
+    EXPECT_NEAR(once.Sample(7.0f).Position.y, 3.0f, 1e-6f);
+    EXPECT_EQ(AnimationClip{}.Sample(1.0f).Scale, glm::vec3(1.0f));
+}
+
+TEST(Animation, DefaultClipPlaysOnEnableAroundTheRestPoseAtItsSpeed)
+{
+    World world{1};
+    GameObject& object = world.CreateInertObject("Coin");
+    object.GetTransform().SetLocalPosition(glm::vec3(3.0f, 0.0f, 0.0f));
+    Animation& animation = object.AddComponent<Animation>();
+    animation.Clips = {Bob(true)};
+    animation.Clips[0].Speed = 2.0f;
+    animation.DefaultClip = "Bob";
+    world.Activate(object);
+    EXPECT_TRUE(animation.IsPlaying());
+    for (int i = 0; i < 15; ++i) // 0.25 s at speed 2: the middle key
+        world.Frame(kFrame);
+    EXPECT_NEAR(glm::distance(object.GetTransform().LocalPosition(), glm::vec3(3.0f, 1.0f, 0.0f)), 0.0f,
+                1e-4f);
+    EXPECT_NEAR(object.GetTransform().LocalScale().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(object.GetTransform().LocalEulerAngles().z, 90.0f, 1e-2f);
+    animation.Stop();
+    world.Frame(kFrame);
+    EXPECT_NEAR(object.GetTransform().LocalScale().x, 2.0f, 1e-4f); // held
+    EXPECT_FALSE(animation.Play("NoSuchClip"));
+    EXPECT_FALSE(animation.IsPlaying());
+}
