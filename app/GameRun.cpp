@@ -17,6 +17,7 @@
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/Storage.h"
 #include "engine/render/gl/WindowedRun.h"
+#include "engine/rope/RopeSystem.h"
 #include "game/GameTypes.h"
 #include "game/core/GameplayConfiguration.h"
 #include "game/tools/StateHash.h"
@@ -105,6 +106,9 @@ int RunGame(const RunOptions& options)
             return Fail(&world, options, kExitUsage, "--state-hashes: " + error);
         world.SetSystem(std::move(hashes));
     }
+    // A headless run draws nothing, and without state hashes nothing else reads the ropes' particles.
+    if (options.Headless && options.StateHashFile.empty())
+        world.GetSystem<RopeSystem>().SetParticlesRead(false);
 
     FrameHooks hooks;
     if (std::string error; !MakeAutoplayHooks(world, options, hooks, error))

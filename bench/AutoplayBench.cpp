@@ -5,7 +5,7 @@
 //   AutoplayLevels               every authored level in turn from an empty data directory, one run per
 //                                level as runs of the executable one after the other: frames per wall
 //                                second and the speed as a multiple of real time (a frame is 1/60 s);
-//                                world set-up, scene loading and the quit included. Goal: >= 500x.
+//                                world set-up, scene loading and the quit included. Goal: >= 1000x.
 //   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
 //                                Yardstick), in CPU time of this thread; the authored levels and two
 //                                generated ones (10 and 30, generated from the run's seed). bot 1: the bot
@@ -17,7 +17,8 @@
 //                                physics benchmark applies it, tuned as the physics world is tuned
 //                                (CPU time of this thread in the table below).
 //
-// After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level>. Goal <= 1.3.
+// After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level> (goal <= 1.3),
+// and a line the autoplay speed beside its goal.
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
@@ -34,6 +35,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/platform/Storage.h"
+#include "engine/rope/RopeSystem.h"
 #include "game/GameTypes.h"
 #include "game/core/Encryptor.h"
 #include "game/core/GameManager.h"
@@ -117,6 +119,7 @@ struct GameRun
         log.SetKeepLines(false);
         log.SetQuiet(true);
         world.GetSystem<Storage>().SetDataDirectory(data);
+        world.GetSystem<RopeSystem>().SetParticlesRead(false); // headless, no state hashes
         if (replay)
             world.GetSystem<Input>().SetSource(std::move(replay));
         RunOptions options;
@@ -139,12 +142,15 @@ struct GameRun
 
 // ---- AutoplayLevels ----
 
+double gAutoplayRealTimes = 0.0; // AutoplayLevels: game seconds played per wall second
+
 void AutoplayLevels(benchmark::State& state)
 {
     const int levels = AuthoredLevels();
     const fs::path data = ScratchDirectory("all") / "data";
     std::int64_t frames = 0;
     double setUpSeconds = 0.0;
+    const auto runStart = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -167,6 +173,9 @@ void AutoplayLevels(benchmark::State& state)
             }
         }
     }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    gAutoplayRealTimes = static_cast<double>(frames) / kFramesPerSecond / wallSeconds;
     state.counters["levels"] = levels;
     // World, storage, bot and main scene of one run (a level's own loading comes in its first frames).
     state.counters["setup_ms"] =
@@ -469,5 +478,8 @@ int main(int argc, char** argv)
         if (measured.frameMicros > 0 && measured.rawMicros > 0)
             std::printf("%5d  %10.2f  %13.2f  %8.2f\n", level + 1, measured.frameMicros, measured.rawMicros,
                         measured.frameMicros / measured.rawMicros);
+    if (gAutoplayRealTimes > 0)
+        std::printf("\nheadless autoplay of the authored levels: %.0f x real time (goal >= 1000)\n",
+                    gAutoplayRealTimes);
     return 0;
 }

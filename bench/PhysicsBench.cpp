@@ -1,14 +1,16 @@
-// The physics reference scene: about 200 static wall boxes behind the play plane and the two balls on
-// their spring (one stuck, kinematic; one swinging), with the rope between them.
+// The physics reference scene: static wall boxes behind the play plane (200 or 3,200: the last argument of
+// each benchmark) and the two balls on their spring (one stuck, kinematic; one swinging), with the rope
+// between them.
 //
-//   RawPhysicsStep/0        a bare btDiscreteDynamicsWorld holding the same bodies, with the same radial
-//                           spring impulse, stepped by stepSimulation(1/60, 0)
-//   RawPhysicsStep/1        the same, tuned as PhysicsWorld tunes its world (static bounds refreshed
-//                           only when they move)
-//   HeadlessFrame           one World::Frame(1/60) of the scene built from our components, rope included
-//   HeadlessFrameNoRope     the same frame without the rope: the physics layer's own overhead
+//   RawPhysicsStep/0/<walls>   a bare btDiscreteDynamicsWorld holding the same bodies, with the same radial
+//                              spring impulse, stepped by stepSimulation(1/60, 0)
+//   RawPhysicsStep/1/<walls>   the same, tuned as PhysicsWorld tunes its world (static bounds refreshed
+//                              only when they move)
+//   HeadlessFrame/<walls>      one World::Frame(1/60) of the scene built from our components, rope included
+//   HeadlessFrameNoRope/<walls> the same frame without the rope: the physics layer's own overhead
 //
-// The goal is HeadlessFrame / RawPhysicsStep <= 1.3. The rope alone is measured in RopeBench.
+// After the runs a table gives HeadlessFrame / RawPhysicsStep/1 per wall count: the goal is <= 1.3 at both,
+// so that the layer's cost grows no faster than Bullet's. The rope alone is measured in RopeBench.
 
 #include "AllocationCounter.h"
 #include "engine/assets/Resources.h"
@@ -24,7 +26,10 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -36,8 +41,7 @@ using bench::gAllocations; // every allocation of the program is counted (Alloca
 namespace
 {
 constexpr float kStep = 1.0f / 60.0f;
-constexpr int kWallColumns = 10;
-constexpr int kWallRows = 20; // 200 walls
+constexpr int kWallColumns = 10; // rows: as many as the wall count needs
 constexpr float kSpring = 60.0f;
 constexpr float kDamper = 1.0f;
 constexpr float kMaxDistance = 2.0f;
@@ -66,11 +70,11 @@ struct RawScene
     std::vector<std::unique_ptr<btRigidBody>> walls;
     std::unique_ptr<btRigidBody> anchor, swing;
 
-    RawScene()
+    explicit RawScene(int wallCount)
     {
         world.setGravity(btVector3(0, -9.81f, 0));
         for (int c = 0; c < kWallColumns; ++c)
-            for (int r = 0; r < kWallRows; ++r)
+            for (int r = 0; r < wallCount / kWallColumns; ++r)
             {
                 const glm::vec3 p = WallPosition(c, r);
                 btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &wallShape);
@@ -123,6 +127,14 @@ struct RawScene
     }
 };
 
+// CPU seconds of this thread: step costs on a shared machine, without the time other processes take.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Allocations per iteration of the loop just run.
 void CountAllocations(benchmark::State& state, long long before)
 {
@@ -130,9 +142,18 @@ void CountAllocations(benchmark::State& state, long long before)
         static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 
+std::map<int, double> gRawMicros, gFrameMicros; // per wall count: RawPhysicsStep/1 and HeadlessFrame
+
+// The mean CPU microseconds of one iteration of the loop just run.
+double MicrosPerIteration(double startSeconds, benchmark::State& state)
+{
+    return (ThreadSeconds() - startSeconds) * 1e6 / static_cast<double>(state.iterations());
+}
+
 void RawPhysicsStep(benchmark::State& state)
 {
-    RawScene scene;
+    RawScene scene(static_cast<int>(state.range(1)));
+    const double start = ThreadSeconds();
     scene.world.setForceUpdateAllAabbs(state.range(0) == 0);
     const long long before = gAllocations.load();
     for (auto _ : state)
@@ -140,12 +161,14 @@ void RawPhysicsStep(benchmark::State& state)
         scene.ApplySpring();
         scene.world.stepSimulation(kStep, 0);
     }
+    if (state.range(0) == 1)
+        gRawMicros[static_cast<int>(state.range(1))] = MicrosPerIteration(start, state);
     CountAllocations(state, before);
     benchmark::DoNotOptimize(scene.swing->getWorldTransform().getOrigin());
 }
 // Arg 0: Bullet's defaults. Arg 1: static bounds not refreshed every step, as PhysicsWorld runs it, so
 // that HeadlessFrame / RawPhysicsStep/1 is the cost of our layer alone.
-BENCHMARK(RawPhysicsStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RawPhysicsStep)->ArgsProduct({{0, 1}, {200, 3200}})->Unit(benchmark::kMicrosecond);
 
 // ---- The same scene through our components ----
 
@@ -153,13 +176,13 @@ struct EngineScene
 {
     World world{1};
 
-    explicit EngineScene(bool withRope)
+    EngineScene(bool withRope, int wallCount)
     {
         world.GetTime().FixedDeltaTime = kStep;
         world.GetLog().SetQuiet(true);
         GameObject& level = world.CreateObject("Level");
         for (int c = 0; c < kWallColumns; ++c)
-            for (int r = 0; r < kWallRows; ++r)
+            for (int r = 0; r < wallCount / kWallColumns; ++r)
             {
                 GameObject& wall = world.CreateObject("Wall", &level.GetTransform());
                 wall.GetTransform().SetPosition(WallPosition(c, r));
@@ -197,25 +220,27 @@ struct EngineScene
 
 void HeadlessFrame(benchmark::State& state)
 {
-    EngineScene scene(true);
+    EngineScene scene(true, static_cast<int>(state.range(0)));
     const long long before = gAllocations.load();
+    const double start = ThreadSeconds();
     for (auto _ : state)
         scene.world.Frame(kStep);
+    gFrameMicros[static_cast<int>(state.range(0))] = MicrosPerIteration(start, state);
     CountAllocations(state, before);
     benchmark::DoNotOptimize(scene.world.Find("Rig/BallRight")->GetTransform().Position());
 }
-BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeadlessFrame)->Arg(200)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 void HeadlessFrameNoRope(benchmark::State& state)
 {
-    EngineScene scene(false);
+    EngineScene scene(false, static_cast<int>(state.range(0)));
     const long long before = gAllocations.load();
     for (auto _ : state)
         scene.world.Frame(kStep);
     CountAllocations(state, before);
     benchmark::DoNotOptimize(scene.world.Find("Rig/BallRight")->GetTransform().Position());
 }
-BENCHMARK(HeadlessFrameNoRope)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeadlessFrameNoRope)->Arg(200)->Arg(3200)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,5 +251,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    if (!gFrameMicros.empty())
+        std::printf("\nwalls  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)\n");
+    for (const auto& [walls, frame] : gFrameMicros)
+        if (const auto raw = gRawMicros.find(walls); raw != gRawMicros.end() && raw->second > 0)
+            std::printf("%5d  %10.2f  %13.2f  %8.2f\n", walls, frame, raw->second, frame / raw->second);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The check that every generated level can be won: the autoplay bot plays PAIRS (seed, level) pairs, the
-# levels spread over 6 to 60 as the player sees them, each from a save at that level in a data directory
-# of its own, headless, capped at three minutes of game time. Runs JOBS at once (the number of cores).
+# levels spread from the first generated one (after the authored list) to 60 as the player sees them, each
+# from a save at that level in a data directory of its own, headless, capped at three minutes of game
+# time. Runs JOBS at once (the number of cores).
 # Prints one line per pair that was not won, then a summary with the wins per wall-second; the status is
 # 0 only when every pair was won.
 #
@@ -13,6 +14,10 @@ pairs="${1:-200}"
 jobs="${JOBS:-$(nproc)}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The number of authored levels: the entries of AllLevels.
+authored=$(sed -n 's/.*"AllLevels": *\[\(.*\)\].*/\1/p' "$root/assets/_Configuration/Levels.json" | tr ',' '\n' |
+    grep -c '"')
+span=$((60 - authored))
 
 # One pair: "seed level" in, "won|lost|unfinished seed label" out.
 play_pair() {
@@ -35,7 +40,7 @@ export build work
 
 start=$(date +%s.%N)
 for ((i = 0; i < pairs; i++)); do
-    echo "$((1000 + i)) $((5 + (i * 7) % 55))"
+    echo "$((1000 + i)) $((authored + (i * 7) % span))"
 done | xargs -P "$jobs" -n 2 bash -c 'play_pair "$@"' _ >"$work/results"
 end=$(date +%s.%N)
 

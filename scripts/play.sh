@@ -4,8 +4,8 @@
 #
 # Without a display the autoplay bot plays the first levels headless instead, one run per level on one
 # data directory (a fresh temporary one unless TETHER_DATA_DIR is set), and this prints a line per level:
-# its label, the outcome, the frames it took and the wall time. TETHER_PLAY_LEVELS sets how many (10: the
-# authored levels and the first generated ones). A level lost five times in a row stops the game with one
+# its label, the outcome, the frames it took and the wall time. TETHER_PLAY_LEVELS sets how many (10; levels past
+# the authored list are generated). A level lost five times in a row stops the game with one
 # line and status 1, and this stops with it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

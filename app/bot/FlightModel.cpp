@@ -63,6 +63,12 @@ void FlightModel::Step(PredictedBall& left, PredictedBall& right) const
             }
         }
     }
+    for (const WindZone& wind : Winds)
+        for (PredictedBall* ball : {&left, &right})
+            if (ball->InverseMass != 0.0f && ball->Position.x >= wind.Min.x &&
+                ball->Position.x <= wind.Max.x && ball->Position.y >= wind.Min.y &&
+                ball->Position.y <= wind.Max.y)
+                AddVelocity(*ball, wind.Force * ball->InverseMass * dt);
     Move(left, Gravity, dt);
     Move(right, Gravity, dt);
 }

@@ -3,9 +3,13 @@
 // numbers read from the scene: gravity, the balls' masses and drag, the spring joint between them and the
 // rig's stretch limit. It mirrors the order of a physics step: the rig's stretch limit (the rig's
 // FixedUpdate), then the joint's spring impulse, then gravity, drag and the move. Contacts are not
-// predicted; the bot watches the real flight and corrects for them.
+// predicted; the bot watches the real flight and corrects for them. Fans' streams are: a ball inside one
+// is pushed by its wind each step.
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include <vector>
 
 namespace tether::bot
 {
@@ -19,6 +23,15 @@ struct PredictedBall
     bool UseGravity = true;
 };
 
+// A fan's stream as the prediction sees it: a ball whose centre is inside the x-y box (world, already
+// grown by the ball's radius) gets Force, a plain force, every step.
+struct WindZone
+{
+    glm::vec2 Min{0.0f};
+    glm::vec2 Max{0.0f};
+    glm::vec3 Force{0.0f}; // newtons
+};
+
 struct FlightModel
 {
     glm::vec3 Gravity{0.0f, -9.81f, 0.0f};
@@ -30,6 +43,7 @@ struct FlightModel
     float Damper = 0.0f;     // newton seconds per metre
     float MinDistance = 0.0f;
     float MaxDistance = 0.0f;
+    std::vector<WindZone> Winds; // none in a level without fans
 
     void Step(PredictedBall& left, PredictedBall& right) const;
 

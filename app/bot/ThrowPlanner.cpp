@@ -12,6 +12,7 @@
 #include "app/bot/YardstickPlan.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Screen.h"
 #include "game/core/GameplayConfiguration.h"
 #include "game/core/NameTables.h"
+#include "game/objects/FanController.h"
 #include "game/player/InputManager.h"
 #include "game/player/LaunchRules.h"
 
@@ -111,6 +113,22 @@ FlightModel ThrowPlanner::Model(const InputManager& rig) const
         model.Damper = joint->Damper;
         model.MinDistance = joint->MinDistance;
         model.MaxDistance = joint->MaxDistance;
+    }
+    // Each fan's trigger box (unrotated about x and y, as the levels place them), grown by the ball's
+    // radius since a ball is listed once it touches the volume.
+    const SphereCollider* ballShape = rig.RigidbodyLeft->GetGameObject().GetComponent<SphereCollider>();
+    const float radius = ballShape ? ballShape->Radius : 0.0f;
+    for (const FanController* fan : _world.FindObjectsOfType<FanController>())
+    {
+        const BoxCollider* box = fan->GetGameObject().GetComponent<BoxCollider>();
+        if (!box || !box->IsTrigger || !box->IsActiveAndEnabled())
+            continue;
+        const Transform& transform = fan->GetTransform();
+        const glm::vec3 center = transform.TransformPoint(box->Center);
+        const glm::vec3 half = 0.5f * box->Size * transform.LossyScale();
+        const glm::vec2 extent = glm::abs(glm::vec2(transform.TransformDirection(half))) + glm::vec2(radius);
+        model.Winds.push_back(WindZone{glm::vec2(center) - extent, glm::vec2(center) + extent,
+                                       -fan->WindForce * transform.Right()});
     }
     return model;
 }

@@ -121,6 +121,16 @@ const TypeInfo& ReadComponentType(const Reader& reader, const Json& json, const 
     return *type;
 }
 
+// A described type's whole-value rule (Fields::Check), once its fields are read or overridden.
+void CheckWholeValue(const Reader& reader, const TypeInfo& type, Component& component,
+                     const std::string& pointer)
+{
+    if (!type.check)
+        return;
+    if (const std::string problem = type.check(type.self(&component)); !problem.empty())
+        reader.Fail(pointer, problem);
+}
+
 void ReadComponent(Reader& reader, GameObject& object, const Json& json, const std::string& pointer)
 {
     if (!json.is_object())
@@ -137,6 +147,7 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     if (const auto enabled = json.find("enabled"); enabled != json.end())
         component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
     ReadStructFields(reader, type, type.self(&component), json, pointer, {"type", "enabled"});
+    CheckWholeValue(reader, type, component, pointer);
 }
 
 // ---- References ----
@@ -271,6 +282,7 @@ void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const s
         component.SetEnabled(ReadBool(reader, *enabled, Child(pointer, "enabled")));
     ReadStructFields(reader, type, type.self(&component), entry, pointer,
                      {"path", "component", "index", "enabled"});
+    CheckWholeValue(reader, type, component, pointer);
 }
 
 GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,

@@ -216,6 +216,9 @@ struct StructInfo
     std::string name;
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Whole-value rules the single fields cannot express (arrays that must match in length, ...): the
+    // problem in words, or an empty string when the value is sound. Loaders report it as a LoadError.
+    std::function<std::string(const void* self)> check;
 
     const FieldInfo* FindField(std::string_view fieldName) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
@@ -252,6 +255,14 @@ public:
         _info.methods.push_back(MethodInfo{std::move(name), ArgKindOf<Arg>(),
                                            [fn](void* self, const MethodArg& argument)
                                            { (static_cast<T*>(self)->*fn)(ArgAs<Arg>(argument)); }});
+    }
+
+    // A rule over the whole value, checked once its fields are read from data: `rule` returns the
+    // problem in words ("Colliders has 2 entries, Rigidbodies 3"), or an empty string when it is sound.
+    void Check(std::function<std::string(const T&)> rule)
+    {
+        _info.check = [rule = std::move(rule)](const void* self)
+        { return rule(*static_cast<const T*>(self)); };
     }
 
     // Adds the fields and methods that Base describes (call it first, from the derived Describe).

@@ -61,6 +61,9 @@ public:
 
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
+    // The share of a physics step the frames have run past the last step (0..1): drawing blends moving
+    // bodies by it.
+    float StepFraction() const { return static_cast<float>(_accumulator < 0.0 ? 0.0 : _accumulator); }
     Random& GetRandom() { return _random; }
     Messenger& GetMessenger() { return _messenger; }
     Log& GetLog() { return _log; }

@@ -66,7 +66,10 @@ struct BodySlot
     bool hasMove = false, hasRotate = false, movedThisStep = false;
     btVector3 movePosition{0, 0, 0};
     btQuaternion moveRotation = btQuaternion::getIdentity();
-    PoseWatch pose;                // its Transform when the pose was last read or written
+    PoseWatch pose; // its Transform when the pose was last read or written
+    // For drawing between steps: the pose at the start of the last step, and whether the step moved it.
+    btTransform stepStart = btTransform::getIdentity();
+    bool movedInStep = false;
     std::uint32_t queryLayers = 0; // layer bits of its colliders
 };
 

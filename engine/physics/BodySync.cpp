@@ -235,6 +235,16 @@ void BodySync::SyncFromTransforms()
     }
 }
 
+void BodySync::RecordStepStarts()
+{
+    for (int b : registry.bodyList)
+    {
+        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        s.stepStart = s.body->getWorldTransform();
+        s.movedInStep = false; // set by WriteBack for the bodies the step moved
+    }
+}
+
 void BodySync::ApplyMoves()
 {
     for (int b : registry.bodyList)
@@ -274,6 +284,7 @@ void BodySync::WriteBack()
             if (s.movedThisStep)
             {
                 s.movedThisStep = false;
+                s.movedInStep = true;
                 WriteTransform(s);
             }
             continue;
@@ -294,24 +305,36 @@ void BodySync::WriteBack()
             body.getWorldTransform().setOrigin(origin);
             body.setLinearVelocity(velocity);
         }
+        s.movedInStep = true;
         WriteTransform(s);
         FollowTriggers(s);
     }
 }
 
-void BodySync::RefreshAabbs()
+void BodySync::RefreshAabbs(std::uint32_t layerMask)
 {
     if (!aabbsStale)
         return;
-    aabbsStale = false;
+    bool skipped = false; // left stale for a later query with a wider mask
+    const auto refresh = [&](btCollisionObject& object)
+    {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        if (proxy && !(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask))
+        {
+            skipped = true;
+            return;
+        }
+        bullet.dynamics->updateSingleAabb(&object);
+    };
     for (int b : registry.bodyList)
     {
         BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
         if (s.inWorld && s.body->isActive())
-            bullet.dynamics->updateSingleAabb(s.body.get());
+            refresh(*s.body);
         for (int c : s.triggers)
             if (ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)]; cs.inWorld)
-                bullet.dynamics->updateSingleAabb(cs.object.get());
+                refresh(*cs.object);
     }
+    aabbsStale = skipped;
 }
 } // namespace tether

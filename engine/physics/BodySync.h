@@ -4,6 +4,7 @@
 // moving bodies back to their Transforms, and the triggers that move with them.
 
 #include <LinearMath/btTransform.h>
+#include <cstdint>
 
 namespace tether
 {
@@ -39,11 +40,14 @@ struct BodySync
     void Wake(BodySlot& s);
     // Before a step: bodies and static colliders whose Transforms code moved.
     void SyncFromTransforms();
+    // Before a step, after teleports: each body's pose, from which drawing blends toward the next.
+    void RecordStepStarts();
     // Before a step: the MovePosition / MoveRotation targets.
     void ApplyMoves();
     // After a step: poses of moving bodies to their Transforms, with frozen axes made exact.
     void WriteBack();
-    // Before a query: the bounds of the moving objects, if a step or a teleport left them stale.
-    void RefreshAabbs();
+    // Before a query: the bounds of the moving objects, if a step or a teleport left them stale. Only the
+    // objects in a group of layerMask: a query never meets the others, whatever their bounds.
+    void RefreshAabbs(std::uint32_t layerMask = ~0u);
 };
 } // namespace tether

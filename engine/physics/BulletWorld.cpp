@@ -4,12 +4,23 @@
 
 namespace tether
 {
+namespace
+{
+constexpr int kContactPoolSize = 256; // manifolds, and collision algorithms, pooled before the heap
+} // namespace
+
 BulletWorld::BulletWorld(World& world)
 {
     for (int layer = 0; layer < Layers::kCount; ++layer)
         layerMasks[static_cast<std::size_t>(layer)] = Layers::CollisionMask(world, layer);
     filter.layerMasks = &layerMasks;
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4,096 contact manifolds and collision algorithms (about 4.4 MB, cleared at
+    // creation: most of a headless start-up's physics cost). A level has a few dozen touching pairs at
+    // most; past the pools Bullet takes the memory from the heap, with the same results.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

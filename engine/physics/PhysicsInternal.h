@@ -52,8 +52,8 @@ struct PhysicsState : BulletWorld
     BodySlot* SlotOf(const Rigidbody& rb);
     // Builds what changed since the last flush: colliders, then bodies' shapes, then the lists.
     void Flush();
-    // Brings what queries see up to date.
-    void PrepareQuery();
+    // Brings what a query on the layers of layerMask sees up to date.
+    void PrepareQuery(std::uint32_t layerMask = ~0u);
     void Step(float dt);
 
 private:

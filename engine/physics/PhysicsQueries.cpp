@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace tether
 {
@@ -141,6 +142,93 @@ using ClosestRay = ClosestHit<btCollisionWorld::ClosestRayResultCallback, btColl
 using ClosestSweep =
     ClosestHit<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
+// Bullet meets a ray with a convex shape by an iterative convex cast. A box needs no iteration: the slab
+// test below gives its exact entry point at a fraction of the cost, and the short rays of play (toward the
+// wall behind a ball, every step) are nearly all against boxes. Other shapes, and a ray that starts inside
+// a box, take Bullet's own path.
+//
+// False: undecided (the ray starts inside). True: `hit` holds the entry point, or nothing for a miss.
+bool RayIntoBox(const btCollisionObject& object, const btBoxShape& box, const btVector3& from,
+                const btVector3& to, std::optional<btCollisionWorld::LocalRayResult>& hit)
+{
+    hit.reset();
+    const btTransform& pose = object.getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    const btVector3 a = toLocal * from;
+    const btVector3 d = toLocal * to - a;
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT; // fractions of the segment
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (btFabs(d[axis]) < SIMD_EPSILON)
+        {
+            if (btFabs(a[axis]) > half[axis])
+                return true; // parallel to this slab and outside it
+            continue;
+        }
+        btScalar near = (-half[axis] - a[axis]) / d[axis];
+        btScalar far = (half[axis] - a[axis]) / d[axis];
+        if (near > far)
+            std::swap(near, far);
+        if (near > enter)
+        {
+            enter = near;
+            enterAxis = axis;
+        }
+        leave = std::min(leave, far);
+    }
+    if (enterAxis < 0 || enter > leave || enter > 1 || leave < 0)
+        return true; // misses the box within the segment
+    if (enter <= 0)
+        return false; // starts inside (or on) the box
+    btVector3 normal(0, 0, 0);
+    normal[enterAxis] = d[enterAxis] > 0 ? -1 : 1;
+    hit.emplace(&object, nullptr, pose.getBasis() * normal, enter);
+    return true;
+}
+
+// The broadphase walk of a closest-hit ray, with boxes met by RayIntoBox.
+struct ClosestRayWalk final : btBroadphaseRayCallback
+{
+    btVector3 from, to;
+    ClosestRay& result;
+
+    ClosestRayWalk(const btVector3& f, const btVector3& t, ClosestRay& r) : from(f), to(t), result(r)
+    {
+        const btVector3 direction = (to - from).normalized();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            m_rayDirectionInverse[axis] = direction[axis] == 0 ? BT_LARGE_FLOAT : 1 / direction[axis];
+            m_signs[axis] = m_rayDirectionInverse[axis] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override
+    {
+        if (result.m_closestHitFraction == 0)
+            return false; // nothing can be nearer
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle()))
+            return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+        {
+            std::optional<btCollisionWorld::LocalRayResult> hit;
+            if (RayIntoBox(*object, *static_cast<const btBoxShape*>(shape), from, to, hit))
+            {
+                if (hit && hit->m_hitFraction < result.m_closestHitFraction)
+                    result.addSingleResult(*hit, true);
+                return true;
+            }
+        }
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), object, shape,
+                                        object->getWorldTransform(), result);
+        return true;
+    }
+};
+
 struct AllRay final : btCollisionWorld::RayResultCallback
 {
     struct Hit
@@ -203,9 +291,10 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return std::nullopt;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
-    _state->dynamics->rayTest(segment->from, segment->to, callback);
+    ClosestRayWalk walk(segment->from, segment->to, callback);
+    _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
     return callback.Hit(segment->distance);
 }
 
@@ -223,7 +312,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return result;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     const BodyRegistry& registry = _state->registry;
     AllRay callback(FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->rayTest(segment->from, segment->to, callback);
@@ -264,7 +353,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment || radius < 0.0f)
         return std::nullopt;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     btSphereShape sphere(radius);
     ClosestSweep callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), segment->from),
@@ -278,7 +367,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const glm::vec3& center, 
     std::vector<Ref<Collider>> result;
     if (!(radius >= 0.0f))
         return result;
-    _state->PrepareQuery();
+    _state->PrepareQuery(layerMask);
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -9,9 +9,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/core/World.h"
+#include "engine/physics/BulletConvert.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/SpringJoint.h"
+
+#include <algorithm>
 
 namespace tether
 {
@@ -100,10 +103,10 @@ void PhysicsState::Flush()
         registry.RebuildLists();
 }
 
-void PhysicsState::PrepareQuery()
+void PhysicsState::PrepareQuery(std::uint32_t layerMask)
 {
     Flush();
-    sync.RefreshAabbs();
+    sync.RefreshAabbs(layerMask);
 }
 
 // ---- The step ----
@@ -114,7 +117,8 @@ void PhysicsState::Step(float dt)
     Flush();
     sync.SyncAllSettings(dt);
     sync.SyncFromTransforms();
-    Flush(); // colliders whose scale changed
+    Flush();                 // colliders whose scale changed
+    sync.RecordStepStarts(); // after teleports, which are never drawn in between
     sync.ApplyMoves();
     springs.Step(dt, brokenJoints);
     hinges.Step(dt);
@@ -181,6 +185,21 @@ void PhysicsWorld::SyncTransforms()
     _state->Flush();
     _state->sync.SyncFromTransforms();
     _state->PrepareQuery();
+}
+
+std::optional<std::pair<glm::vec3, glm::quat>> PhysicsWorld::InterpolatedPose(const Rigidbody& rb,
+                                                                              float fraction)
+{
+    if (!rb.IsSimulated())
+        return std::nullopt;
+    const BodySlot& s = _state->registry.SlotOfBody(rb);
+    if (!s.movedInStep || !s.inWorld || s.pose.Changed())
+        return std::nullopt;
+    const float t = std::clamp(fraction, 0.0f, 1.0f);
+    const btTransform& end = s.body->getWorldTransform();
+    const btVector3 position = s.stepStart.getOrigin().lerp(end.getOrigin(), t);
+    const btQuaternion rotation = s.stepStart.getRotation().slerp(end.getRotation(), t);
+    return std::pair(ToGlm(position), ToGlm(rotation));
 }
 
 int PhysicsWorld::CollisionObjectCount() const

@@ -24,11 +24,13 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tether
@@ -86,6 +88,13 @@ public:
 
     // Brings the simulation up to date with the scene now (queries and steps do it themselves).
     void SyncTransforms();
+
+    // ---- Drawing between steps ----
+    // Where to draw a body when `fraction` (0..1) of a physics step has passed since the last step: its
+    // pose at the start of that step blended toward its pose after it (world position, rotation). Nullopt
+    // when the body is not simulated, did not move in the step, or code has moved it since: draw its
+    // Transform as it is then.
+    std::optional<std::pair<glm::vec3, glm::quat>> InterpolatedPose(const Rigidbody& rb, float fraction);
 
     // ---- Frame ----
     void OnPhysicsStep(float fixedDeltaTime) override;

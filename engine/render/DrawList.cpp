@@ -2,6 +2,7 @@
 //
 // [Sky]        camera, backdrop, background, bars, haze
 // [View]       matrices, eye, front face, the sun
+// [Blending]   moving bodies drawn between their last two physics poses
 // [Meshes]     culling against the view volume, shadow casters, batches front to back
 // [Ropes]      the rope's points, its smooth line and its tube
 // [Particles]  live, visible particles of enabled emitters
@@ -9,6 +10,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Backdrop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -17,6 +20,8 @@
 #include "engine/rope/Rope.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
@@ -158,6 +163,26 @@ void DrawList::GatherView(World& world, const Camera* camera)
     Light.ShadowStrength = std::clamp(Light.ShadowStrength, 0.0f, 1.0f);
 }
 
+// ---- [Blending] ----
+
+glm::mat4 DrawList::BodyBlend(World& world, const Transform& transform) const
+{
+    // The physics steps at 50 Hz and frames come at 60: a body drawn where its last step left it would
+    // stand still every sixth frame. Drawn one step behind, between its last two poses, it moves evenly.
+    PhysicsWorld* physics = world.FindSystem<PhysicsWorld>();
+    const Rigidbody* body = transform.GetGameObject().GetComponentInParent<Rigidbody>();
+    if (!physics || !body)
+        return glm::mat4(1.0f);
+    const std::optional<std::pair<glm::vec3, glm::quat>> drawn =
+        physics->InterpolatedPose(*body, world.StepFraction());
+    if (!drawn)
+        return glm::mat4(1.0f);
+    const Transform& now = body->GetTransform();
+    const glm::mat4 from = glm::translate(glm::mat4(1.0f), now.Position()) * glm::mat4_cast(now.Rotation());
+    const glm::mat4 to = glm::translate(glm::mat4(1.0f), drawn->first) * glm::mat4_cast(drawn->second);
+    return to * glm::inverse(from);
+}
+
 // ---- [Meshes] ----
 
 void DrawList::GatherMeshes(World& world)
@@ -171,7 +196,8 @@ void DrawList::GatherMeshes(World& world)
             continue;
         const Material& material = renderer->Material;
         MeshInstance instance;
-        instance.Model = renderer->GetTransform().LocalToWorldMatrix();
+        instance.Model =
+            BodyBlend(world, renderer->GetTransform()) * renderer->GetTransform().LocalToWorldMatrix();
         instance.Color = material.Color;
         instance.PatternColor = material.PatternColor;
         instance.Params = SurfaceParams(material, renderer->Mesh == MeshShape::Box);
@@ -221,12 +247,29 @@ void DrawList::GatherMeshes(World& world)
 
 // ---- [Ropes] ----
 
-void DrawList::RopePoints(const RopeRenderer& rope, std::vector<glm::vec3>& out) const
+void DrawList::RopePoints(World& world, const RopeRenderer& rope, std::vector<glm::vec3>& out) const
 {
     // The rope simulation on the named object, else on the renderer's own object, else the listed points.
     const GameObject* holder = rope.Rope ? rope.Rope.Get() : &rope.GetGameObject();
     const tether::Rope* simulation = holder->GetComponent<tether::Rope>();
-    out = simulation && simulation->Particles().size() >= 2 ? simulation->Particles() : rope.Points;
+    const bool simulated = simulation && simulation->Particles().size() >= 2;
+    out = simulated ? simulation->Particles() : rope.Points;
+    if (!simulated)
+        return;
+    // Its ends stay on the bodies where they are drawn; the points between follow by their place along it.
+    const auto shift = [&](const Ref<Transform>& end, const glm::vec3& point)
+    {
+        const Transform* transform = end.Get();
+        return transform ? glm::vec3(BodyBlend(world, *transform) * glm::vec4(point, 1.0f)) - point
+                         : glm::vec3(0.0f);
+    };
+    const glm::vec3 first = shift(simulation->StartEnd, out.front());
+    const glm::vec3 last = shift(simulation->EndEnd, out.back());
+    if (first == glm::vec3(0.0f) && last == glm::vec3(0.0f))
+        return;
+    const float span = static_cast<float>(out.size() - 1);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] += first + (last - first) * (static_cast<float>(i) / span);
 }
 
 void DrawList::GatherRopes(World& world)
@@ -235,7 +278,7 @@ void DrawList::GatherRopes(World& world)
     {
         if (!rope->IsEnabled())
             continue;
-        RopePoints(*rope, _ropePoints);
+        RopePoints(world, *rope, _ropePoints);
         RopeRenderer::SmoothLine(_ropePoints, rope->Subdivisions, _ropeLine);
         const std::size_t first = RopeMesh.Indices.size();
         AppendTube(_ropeLine, rope->Radius, rope->Sides, RopeMesh);

@@ -29,6 +29,7 @@ namespace tether
 {
 class Camera;
 class RopeRenderer;
+class Transform;
 class World;
 
 // The mesh shader's fixed number of shadow casters.
@@ -129,9 +130,13 @@ private:
     void GatherSky(World& world, const Camera* camera);
     void GatherView(World& world, const Camera* camera);
     void GatherMeshes(World& world);
+    // What carries a drawn object from where its body is now to where the body is drawn between physics
+    // steps (World::StepFraction of the way from its pose before the last step): identity for objects
+    // with no moving body on them or above them.
+    glm::mat4 BodyBlend(World& world, const Transform& transform) const;
     void GatherRopes(World& world);
     void GatherParticles(World& world);
-    void RopePoints(const RopeRenderer& rope, std::vector<glm::vec3>& out) const;
+    void RopePoints(World& world, const RopeRenderer& rope, std::vector<glm::vec3>& out) const;
 
     // Scratch, kept between frames to avoid allocations.
     static constexpr std::size_t kBucketCount = 10; // (shape, patterned) pairs

@@ -95,10 +95,13 @@ void Rope::ResetParticles()
     _simulation.Reset(EndPosition(StartEnd), EndPosition(EndEnd));
 }
 
-void Rope::Step(float fixedDeltaTime)
+void Rope::Step(float fixedDeltaTime, bool particlesRead)
 {
     EnsureConfigured();
-    _simulation.Step(fixedDeltaTime, EndPosition(StartEnd), EndPosition(EndEnd));
+    if (particlesRead)
+        _simulation.Step(fixedDeltaTime, EndPosition(StartEnd), EndPosition(EndEnd));
+    else
+        _simulation.StepUnread(fixedDeltaTime, EndPosition(StartEnd), EndPosition(EndEnd));
 }
 
 void Rope::LateUpdate()

@@ -51,8 +51,8 @@ public:
 
     RopeSimulation& Simulation() { return _simulation; }
 
-    // One physics step (called by RopeSystem).
-    void Step(float fixedDeltaTime);
+    // One physics step (called by RopeSystem); unread, only the length cursor moves.
+    void Step(float fixedDeltaTime, bool particlesRead = true);
 
 private:
     void OnEnable() override;

@@ -176,6 +176,27 @@ void RopeSimulation::PlaceEnds(const std::optional<glm::vec3>& start, const std:
         _positions.back() = *end;
 }
 
+void RopeSimulation::AdvanceLength(float dt)
+{
+    if (_settings.LengthChangeSpeed <= 0.0f)
+        _length = _targetLength;
+    else
+    {
+        const float maxChange = _settings.LengthChangeSpeed * dt;
+        _length += std::clamp(_targetLength - _length, -maxChange, maxChange);
+    }
+}
+
+void RopeSimulation::StepUnread(float dt, const std::optional<glm::vec3>& start,
+                                const std::optional<glm::vec3>& end)
+{
+    if (dt > 0.0f)
+        AdvanceLength(dt);
+    _force = glm::vec3(0.0f);
+    _lastStart = start;
+    _lastEnd = end;
+}
+
 void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
                           const std::optional<glm::vec3>& end)
 {
@@ -184,14 +205,7 @@ void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,
     if (dt <= 0.0f)
         return;
 
-    // The length cursor.
-    if (_settings.LengthChangeSpeed <= 0.0f)
-        _length = _targetLength;
-    else
-    {
-        const float maxChange = _settings.LengthChangeSpeed * dt;
-        _length += std::clamp(_targetLength - _length, -maxChange, maxChange);
-    }
+    AdvanceLength(dt);
 
     const int count = Count();
     const float segment = _length / static_cast<float>(count - 1);

@@ -65,6 +65,9 @@ public:
     void Reset(const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
     // Advances by dt seconds. A present end is pinned there; an absent end hangs free.
     void Step(float dt, const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
+    // A step of a rope nobody looks at: the length cursor moves and the step's force is used up as in
+    // Step, but the particles stay where they are (Reset them before they are read again).
+    void StepUnread(float dt, const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
     bool IsInitialised() const { return !_positions.empty(); }
 
     const std::vector<glm::vec3>& Particles() const { return _positions; }
@@ -72,6 +75,7 @@ public:
     void PlaceEnds(const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
 
 private:
+    void AdvanceLength(float dt);
     void SolveTether(int endIndex, const glm::vec3& anchor, float segment);
     void SolveDistances(bool forward, float segment);
     // False when every segment is already within tolerance of its rest length (nothing moved then).

@@ -18,12 +18,22 @@ void RopeSystem::Remove(const Rope& rope)
     std::erase_if(_ropes, [handle](const Ref<Rope>& r) { return r.GetHandle() == handle; });
 }
 
+void RopeSystem::SetParticlesRead(bool read)
+{
+    const bool resume = read && !_particlesRead;
+    _particlesRead = read;
+    if (resume)
+        for (const Ref<Rope>& ref : _ropes)
+            if (Rope* rope = ref.Get())
+                rope->ResetParticles();
+}
+
 void RopeSystem::OnPhysicsStep(float fixedDeltaTime)
 {
     // By index: a rope's step touches no component, but the list must survive one being swept.
     for (std::size_t i = 0; i < _ropes.size(); ++i)
         if (Rope* rope = _ropes[i].Get())
-            rope->Step(fixedDeltaTime);
+            rope->Step(fixedDeltaTime, _particlesRead);
     std::erase_if(_ropes, [](const Ref<Rope>& r) { return !r; });
 }
 } // namespace tether

@@ -42,11 +42,31 @@ constexpr Clips AudioConfiguration::*kSoundArrays[AudioConfiguration::kSoundArra
 
 // ---- Loading ----
 
+const std::vector<std::shared_ptr<DataAsset>>& Configuration::FolderAssets(World& world, bool reread)
+{
+    FolderCache& folder = world.GetSystem<FolderCache>();
+    if (reread || !folder.read)
+    {
+        folder.read = false; // a malformed file throws: the next call reads the folder again
+        folder.assets = Resources::LoadAllAssets(world, kFolder);
+        folder.read = true;
+    }
+    return folder.assets;
+}
+
+void Configuration::ForgetFolder(World& world)
+{
+    FolderCache& folder = world.GetSystem<FolderCache>();
+    folder.assets.clear();
+    folder.read = false;
+}
+
 std::shared_ptr<Configuration> Configuration::Load(World& world, std::type_index type)
 {
-    for (std::shared_ptr<DataAsset>& asset : Resources::LoadAllAssets(world, kFolder))
-        if (std::type_index(typeid(*asset)) == type)
-            return std::dynamic_pointer_cast<Configuration>(asset);
+    for (const bool reread : {false, true})
+        for (const std::shared_ptr<DataAsset>& asset : FolderAssets(world, reread))
+            if (std::type_index(typeid(*asset)) == type)
+                return std::dynamic_pointer_cast<Configuration>(asset);
     return nullptr;
 }
 

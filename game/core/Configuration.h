@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 namespace tether
 {
@@ -26,10 +27,13 @@ public:
     static constexpr const char* kFolder = "_Configuration";
 
     // The first asset of class T in "_Configuration", or nullptr. Malformed files throw LoadError.
+    // The folder is read once per World for all the classes; a class not found reads it again.
     template <class T> static std::shared_ptr<T> Load(World& world)
     {
-        for (std::shared_ptr<T>& asset : Resources::LoadAll<T>(world, kFolder))
-            return std::move(asset);
+        for (const bool reread : {false, true})
+            for (const std::shared_ptr<DataAsset>& asset : FolderAssets(world, reread))
+                if (std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(asset))
+                    return typed;
         return nullptr;
     }
     // The same for a class known at run time; nullptr unless the asset found is a Configuration.
@@ -50,6 +54,16 @@ public:
     static void RequireAll(World& world);
 
 protected:
+    // Every asset of the folder as last read, in name order, in one World.
+    struct FolderCache final : WorldSystem
+    {
+        explicit FolderCache(World&) {}
+        std::vector<std::shared_ptr<DataAsset>> assets;
+        bool read = false;
+    };
+    static const std::vector<std::shared_ptr<DataAsset>>& FolderAssets(World& world, bool reread);
+    static void ForgetFolder(World& world);
+
     // The cached asset of class T in one World.
     template <class T> struct Cache final : WorldSystem
     {
@@ -65,6 +79,8 @@ protected:
     }
     template <class T> static void Store(World& world, std::shared_ptr<T> asset)
     {
+        if (!asset)
+            ForgetFolder(world); // loading afresh reads the files again
         world.GetSystem<Cache<T>>().asset = std::move(asset);
     }
     template <class T> static void Require(World& world)

@@ -4,6 +4,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -36,9 +37,20 @@ void GUIGameplayPanel::Describe(Fields<GUIGameplayPanel>& fields)
 
 void GUIGameplayPanel::OnCoinsUpdated()
 {
-    _displayedCoins = GameManager::Instance(GetWorld()).Progress.coins;
+    const int coins = GameManager::Instance(GetWorld()).Progress.coins;
+    const bool gained = _coinsShown && coins > _displayedCoins;
+    _displayedCoins = coins;
+    _coinsShown = true;
     if (tether::Text* label = GemsCountText.Get())
         label->SetText(std::to_string(_displayedCoins));
+    Transform* icon = CoinIcon.Get();
+    if (!gained || !icon)
+        return;
+    // A landing coin swells the icon, which settles back; the next coin restarts the pulse.
+    Tweens& tweens = GetWorld().GetSystem<Tweens>();
+    tweens.Kill("CoinIconPulse");
+    icon->SetLocalScale(glm::vec3(kCoinPulseScale));
+    tweens.Scale(*icon, 1.0f, kCoinPulseTime).SetId("CoinIconPulse");
 }
 
 void GUIGameplayPanel::OnShow()

@@ -24,6 +24,8 @@ class GUIGameplayPanel final : public SingletonBehaviour<GUIGameplayPanel>
 public:
     static constexpr float kCoinRayLength = 100.0f; // world units, camera ray through the coin icon
     static constexpr float kCoinPointLift = 0.1f;   // world units above the touch-plane point
+    static constexpr float kCoinPulseScale = 1.35f; // the coin icon's size as a coin lands (1: at rest)
+    static constexpr float kCoinPulseTime = 0.25f;  // seconds back to rest
 
     Ref<Image> LevelProgressImage;                   // no operation changes it
     Ref<GameObject> TapMeterPanel;                   // shown and hidden by SetTapMeterActive
@@ -35,7 +37,8 @@ public:
 
     static void Describe(Fields<GUIGameplayPanel>& fields);
 
-    // Writes GameManager's Progress.coins into the counter (AddCoins and AddBonusCoins call it).
+    // Writes GameManager's Progress.coins into the counter (AddCoins and AddBonusCoins call it); when the
+    // count has grown since it was last shown, the coin icon pulses.
     void OnCoinsUpdated();
     // The same, for scene bindings such as the panel's show hooks.
     void OnShow();
@@ -61,6 +64,7 @@ private:
     float _currentLevelLength = 0.0f; // no operation uses it
     float _progressImageWidth = 0.0f; // no operation uses it
     int _displayedCoins = 0;
-    bool _listening = false; // from the first enable until destroyed
+    bool _coinsShown = false; // the counter has been written once (the first count is no gain)
+    bool _listening = false;  // from the first enable until destroyed
 };
 } // namespace tether

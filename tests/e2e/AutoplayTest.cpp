@@ -71,6 +71,35 @@ TEST_F(AutoplayTest, ThreeRunsOnOneDataDirectoryWinLevelsOneTwoAndThree)
     }
 }
 
+// Every authored level in one run: the levels with blocks spill coins, and the save's coin total is
+// exactly what the run spilled (one debug line per spill gives the count).
+TEST_F(AutoplayTest, OneRunWinsEveryAuthoredLevelAndCountsEverySpilledCoinOnce)
+{
+    ResetData();
+    const RunResult result = RunGame("--autoplay --levels 10 --verbose --seed 11");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = Lines(ReadFile(File("run.log")));
+    int wins = 0;
+    int spilled = 0;
+    int shattered = 0;
+    const std::string spill = "[debug] Coins spilled: ";
+    for (const std::string& line : lines)
+    {
+        wins += line == "GameManager state change from Yardstick to GameOverWin" ? 1 : 0;
+        shattered += line.starts_with("[debug] Block shattered: ") ? 1 : 0;
+        if (line.starts_with(spill))
+            spilled += std::stoi(line.substr(spill.size()));
+    }
+    EXPECT_EQ(wins, 10);
+    EXPECT_GE(shattered, 2);
+    EXPECT_GT(spilled, 0);
+    ASSERT_EQ(SavedLevel(), 10);
+    const std::optional<tether::PlayerProgress> progress =
+        tether::PlayerProgress::FromJson(SavedJson(Data()));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->coins, spilled);
+}
+
 TEST_F(AutoplayTest, SameSeedGivesSameLogAnalyticsAndSave)
 {
     const Sequence first = PlayThreeLevels(7);

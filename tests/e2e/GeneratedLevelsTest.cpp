@@ -4,6 +4,8 @@
 // cannot be won stops a headless run after five losses in a row with one line and status 1.
 
 #include "E2eSupport.h"
+#include "engine/core/World.h"
+#include "game/core/LevelsConfiguration.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -16,6 +18,14 @@ namespace
 using namespace tether::e2e;
 
 constexpr int kThreeMinutes = 3 * 60 * 60; // frames of 1/60 s
+
+// The 0-based progress level of the first generated level: the number of authored levels.
+int FirstGenerated()
+{
+    tether::World probe;
+    probe.GetLog().SetQuiet(true);
+    return static_cast<int>(tether::LevelsConfiguration::Instance(probe)->AllLevels.size());
+}
 
 class GeneratedLevelsTest : public GameRunTest
 {
@@ -34,9 +44,11 @@ protected:
 
 TEST_F(GeneratedLevelsTest, TheBotWinsASampleOfGeneratedLevelsWithinThreeMinutesEach)
 {
-    // Levels 6 to 60 as the player sees them (0-based 5 to 59), from the easiest budget to the hardest.
-    const std::vector<std::pair<int, int>> pairs = {{1, 5},  {2, 6},  {3, 9},  {4, 14}, {5, 21},
-                                                    {6, 30}, {7, 41}, {8, 52}, {9, 59}};
+    // From the first generated level to level 60 as the player sees it, easiest budget to hardest.
+    const int first = FirstGenerated();
+    const std::vector<std::pair<int, int>> pairs = {{1, first},     {2, first + 1},  {3, first + 4},
+                                                    {4, first + 9}, {5, first + 16}, {6, 30},
+                                                    {7, 41},        {8, 52},         {9, 59}};
     for (const auto& [seed, level] : pairs)
     {
         SCOPED_TRACE(fmt::format("seed {}, level {}", seed, level + 1));
@@ -79,9 +91,11 @@ TEST_F(GeneratedLevelsTest, AnUnwinnableLevelStopsTheHeadlessRunAfterFiveLossesI
   ]
 })";
 
-    const RunResult result = PlayOne(3, 5, "--assets " + Quoted(assets));
+    const int first = FirstGenerated();
+    const RunResult result = PlayOne(3, first, "--assets " + Quoted(assets));
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "tether: level 6 lost 5 times in a row: stopping the run\n");
+    EXPECT_EQ(result.err,
+              fmt::format("tether: level {} lost 5 times in a row: stopping the run\n", first + 1));
     int losses = 0;
     for (const std::string& change : StateChanges(ReadFile(File("run.log"))))
         losses += change.ends_with(" to GameOverLose") ? 1 : 0;

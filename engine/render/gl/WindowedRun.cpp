@@ -266,6 +266,9 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
         SDL_GL_SwapWindow(session.window);
         if (options.SyncEachFrame)
             glFinish();
+        else if (options.Offscreen)
+            glFinish(); // the offscreen driver's swap waits for nothing: unwaited frames pile up in the
+                        // driver
         const auto frameEnd = Clock::now();
         ++frames;
 

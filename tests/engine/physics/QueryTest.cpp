@@ -227,3 +227,43 @@ TEST_F(QueryTest, SphereCastsTestEachColliderOfABodyOnItsOwnLayer)
     EXPECT_EQ(hit->Rigidbody.Get(), ball.GetComponent<Rigidbody>());
 }
 } // namespace
+
+// Raycast meets boxes by an exact slab test; RaycastAll still asks Bullet's convex cast, which is iterative
+// and stops within about a centimetre on a slanted face. Against a turned, scaled box they must name the
+// same entry point, normal and distance, and agree on misses, including a ray that starts inside the box
+// (left to Bullet) and one too short to reach it.
+TEST_F(QueryTest, ClosestRayIntoATurnedScaledBoxAgreesWithBulletsOwnCast)
+{
+    GameObject& box = StaticBox("Turned", {20, 0, 5}, {2, 1, 3});
+    box.GetTransform().SetEulerAngles({10, 35, -20});
+    box.GetTransform().SetLocalScale({1.5f, 1, 0.5f});
+    struct Case
+    {
+        const char* name;
+        glm::vec3 origin, direction;
+    };
+    const Case cases[] = {
+        {"straight on", {20, 0, -2}, {0, 0, 1}},   {"slanted", {17, -1, 0}, {0.5f, 0.2f, 1}},
+        {"from below", {20.3f, -6, 5}, {0, 1, 0}}, {"off the edge", {24, 3, 0}, {0, 0, 1}},
+        {"from inside", {20, 0, 5}, {0, 0, 1}},    {"from behind", {20, 0.2f, 12}, {0, 0, -1}},
+        {"too short", {20, 0, -2}, {0, 0, 0.01f}},
+    };
+    const std::uint32_t all = ~0u;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const float length = c.direction == glm::vec3(0, 0, 0.01f) ? 2.0f : 30.0f;
+        const std::optional<RaycastHit> slab = Physics().Raycast(c.origin, c.direction, length, all);
+        const std::vector<RaycastHit> bullet = Physics().RaycastAll(c.origin, c.direction, length, all);
+        const RaycastHit* nearest = nullptr;
+        for (const RaycastHit& hit : bullet)
+            if (hit.Collider && hit.Collider->GetName() == "Turned")
+                nearest = &hit;
+        ASSERT_EQ(NameOf(slab) == "Turned", nearest != nullptr);
+        if (!nearest)
+            continue;
+        EXPECT_NEAR(slab->Distance, nearest->Distance, 1e-2f);
+        EXPECT_NEAR(glm::distance(slab->Point, nearest->Point), 0.0f, 1e-2f);
+        EXPECT_NEAR(glm::distance(slab->Normal, nearest->Normal), 0.0f, 1e-2f);
+    }
+}

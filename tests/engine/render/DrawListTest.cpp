@@ -8,6 +8,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Backdrop.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -252,6 +254,59 @@ TEST_F(DrawListTest, RopeTubesFollowTheSimulationElseTheListedPoints)
         std::minmax_element(begin, begin + static_cast<std::ptrdiff_t>(second.IndexCount));
     EXPECT_EQ(*low, base) << "each tube's indices reach only its own vertices";
     EXPECT_EQ(*high, frame.RopeMesh.Vertices.size() - 1);
+}
+
+// Steps at 50 Hz under frames at 60 Hz: a falling ball (and a child mesh it carries) is drawn between its
+// last two physics poses, by the share of a step the frames have run past the last one, so that it moves
+// on every frame; code that moves it between steps is drawn where it put it.
+TEST_F(DrawListTest, MovingBodiesAreDrawnBetweenTheirLastTwoStepsByTheTimeLeftOver)
+{
+    world.GetTime().FixedDeltaTime = 0.02f;
+    MeshRenderer& ball = AddMesh(MeshShape::Sphere, {0.0f, 2.0f, 0.0f});
+    ball.GetGameObject().AddComponent<SphereCollider>();
+    Rigidbody& body = ball.GetGameObject().AddComponent<Rigidbody>();
+    GameObject& badge = world.CreateObject("Badge", &ball.GetTransform());
+    badge.GetTransform().SetLocalPosition({0.5f, 0.0f, 0.0f});
+    badge.AddComponent<MeshRenderer>().Mesh = MeshShape::Box;
+
+    const auto drawnAt = [&](MeshShape shape)
+    {
+        frame.Gather(world);
+        for (const MeshBatch& batch : frame.MeshBatches)
+            if (batch.Shape == shape)
+                return PositionOf(frame.MeshInstances[batch.First]);
+        ADD_FAILURE() << "nothing drawn";
+        return glm::vec3(0.0f);
+    };
+    glm::vec3 before = body.Position(), after = before;
+    double lastStep = world.GetTime().FixedTime;
+    float lastDrawnY = 1e9f;
+    for (int i = 0; i < 30; ++i)
+    {
+        world.Frame(1.0f / 60.0f);
+        if (world.GetTime().FixedTime != lastStep)
+        {
+            lastStep = world.GetTime().FixedTime;
+            before = after;
+            after = body.Position();
+        }
+        const float fraction = world.StepFraction();
+        ASSERT_GE(fraction, 0.0f);
+        ASSERT_LT(fraction, 1.0f);
+        const glm::vec3 drawn = drawnAt(MeshShape::Sphere);
+        const glm::vec3 expected = before + (after - before) * fraction;
+        EXPECT_NEAR(drawn.y, expected.y, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(drawnAt(MeshShape::Box).x, 0.5f, 1e-4f);
+        EXPECT_NEAR(drawnAt(MeshShape::Box).y, drawn.y, 1e-4f); // the child rides with it
+        if (i > 2)                                              // falls on every frame
+        {
+            EXPECT_LT(drawn.y, lastDrawnY) << "frame " << i << ": no motion drawn";
+        }
+        lastDrawnY = drawn.y;
+    }
+
+    ball.GetTransform().SetPosition({0.0f, 5.0f, 0.0f}); // moved by code: drawn there, not blended
+    EXPECT_NEAR(drawnAt(MeshShape::Sphere).y, 5.0f, 1e-6f);
 }
 
 TEST_F(DrawListTest, WithoutACameraOnlyTheSkyIsGathered)

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/rope/RopeSimulation.h"
+#include "engine/rope/RopeSystem.h"
 
 #include <glm/gtc/constants.hpp>
 #include <gtest/gtest.h>
@@ -194,6 +195,38 @@ TEST(Rope, ResetPutsTheParticlesBackInTheRestShapeAtRest)
     scene.rope->ResetParticles();
     for (const glm::vec3& p : scene.rope->Particles())
         EXPECT_NEAR(p.y, 1.0f, 1e-5f);
+}
+
+TEST(Rope, UnreadKeepsItsLengthCursorMovingAndComesBackInTheRestShape)
+{
+    // The same rope, read and unread, its length cursor pulled and a force pushed on it.
+    RopeWorld read(3.0f, {0, 0, 0}, {1, 0, 0}), unread(3.0f, {0, 0, 0}, {1, 0, 0});
+    unread.world.GetSystem<RopeSystem>().SetParticlesRead(false);
+    read.Frames(1);
+    unread.Frames(1);
+    const std::vector<glm::vec3> still = unread.rope->Particles();
+    for (int i = 0; i < 10; ++i)
+        for (RopeWorld* scene : {&read, &unread})
+        {
+            scene->rope->LengthChangeSpeed = 12.0f;
+            scene->rope->SetLengthCursor(9.0f);
+            scene->rope->AddForce({500, 0, 0});
+            scene->end->SetPosition({1.0f + 0.1f * static_cast<float>(i), 0, 0});
+            scene->Frames(1);
+        }
+    EXPECT_FLOAT_EQ(unread.rope->Length(), read.rope->Length());
+    EXPECT_NEAR(unread.rope->Length(), 5.0f, 1e-4f);
+    ASSERT_EQ(unread.rope->Particles().size(), still.size());
+    for (std::size_t i = 1; i + 1 < still.size(); ++i) // not simulated: the inner particles stayed put
+        ExpectNear(unread.rope->Particles()[i], still[i], 0.0f);
+
+    // Read again: the rest shape between the ends where they are now, and the force used up.
+    unread.world.GetSystem<RopeSystem>().SetParticlesRead(true);
+    ExpectNear(unread.rope->Particles().back(), {1.9f, 0, 0}, 1e-6f);
+    EXPECT_NEAR(unread.rope->ActualLength(), 5.0f, 0.01f);
+    read.rope->ResetParticles();
+    for (std::size_t i = 0; i < still.size(); ++i)
+        ExpectNear(unread.rope->Particles()[i], read.rope->Particles()[i], 1e-6f);
 }
 
 TEST(Rope, ForceActsOnEveryParticleForTheNextStepOnly)

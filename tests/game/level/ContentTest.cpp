@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConvexCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
@@ -22,6 +23,10 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"
 #include "game/level/LevelSegment.h"
+#include "game/objects/DestroyableObstacle.h"
+#include "game/objects/FanController.h"
+#include "game/objects/MoveRigidbody.h"
+#include "game/objects/RotateRb.h"
 #include "game/player/InputManager.h"
 #include "game/player/SpecialArea.h"
 
@@ -186,6 +191,66 @@ TEST(Content, EveryEnvironmentHasALightABackdropAndSceneryWithoutColliders)
         EXPECT_GT(root.GetTransform().ChildCount(), 0);
         EXPECT_TRUE(root.GetComponentsInChildren<Collider>(true).empty()) << "scenery is only seen";
     }
+}
+
+// Levels 6 to 10 each bring in one level object; every block is wired as it shatters: a trigger on
+// "CrushBlock", kinematic pieces paired with disabled hulls on "CrushBlock".
+TEST(Content, LaterLevelsEachIntroduceALevelObject)
+{
+    GameTestWorld game;
+    const LevelsConfiguration& levels = *LevelsConfiguration::Instance(game.world);
+    ASSERT_GE(levels.AllLevels.size(), 10u);
+    const int crushBlock = LayerMask::NameToLayer(game.world, game::Layers::CRUSH_BLOCK);
+    struct Uses
+    {
+        int blocks = 0, coinBlocks = 0, fans = 0, movers = 0, rotators = 0;
+    };
+    std::vector<Uses> uses;
+    for (std::size_t i = 5; i < 10; ++i)
+    {
+        SCOPED_TRACE(levels.AllLevels[i].Name);
+        GameObject& root = Resources::LoadTemplate(game.world, levels.AllLevels[i]);
+        Uses u;
+        for (const DestroyableObstacle* block : root.GetComponentsInChildren<DestroyableObstacle>(true))
+        {
+            ++(block->HasCoins ? u.coinBlocks : u.blocks);
+            EXPECT_EQ(block->GetGameObject().GetLayer(), crushBlock);
+            const Collider* trigger = block->GetComponent<Collider>();
+            ASSERT_TRUE(trigger && trigger->IsTrigger);
+            ASSERT_FALSE(block->Rigidbodies.empty());
+            ASSERT_EQ(block->Rigidbodies.size(), block->Colliders.size());
+            for (std::size_t p = 0; p < block->Rigidbodies.size(); ++p)
+            {
+                EXPECT_TRUE(block->Rigidbodies[p]->IsKinematic);
+                EXPECT_FALSE(block->Colliders[p]->IsEnabled());
+                EXPECT_EQ(&block->Colliders[p]->GetGameObject(), &block->Rigidbodies[p]->GetGameObject());
+                EXPECT_EQ(block->Colliders[p]->GetGameObject().GetLayer(), crushBlock);
+            }
+        }
+        for (const FanController* fan : root.GetComponentsInChildren<FanController>(true))
+        {
+            ++u.fans;
+            EXPECT_TRUE(fan->Rotator);
+            EXPECT_GT(fan->WindForce, 0.0f);
+        }
+        for (const MoveRigidbody* mover : root.GetComponentsInChildren<MoveRigidbody>(true))
+        {
+            ++u.movers;
+            EXPECT_NE(mover->Point1, mover->Point2);
+            EXPECT_GT(mover->Speed, 0.0f);
+        }
+        for (const RotateRb* rotator : root.GetComponentsInChildren<RotateRb>(true))
+        {
+            ++u.rotators;
+            EXPECT_TRUE(rotator->Rotator && rotator->Rotator->GetGameObject().GetComponent<Rigidbody>());
+        }
+        uses.push_back(u);
+    }
+    EXPECT_GT(uses[0].blocks, 0);
+    EXPECT_GT(uses[1].coinBlocks, 0);
+    EXPECT_GT(uses[2].fans, 0);
+    EXPECT_GT(uses[3].movers, 0);
+    EXPECT_GT(uses[4].rotators, 0);
 }
 
 TEST(Content, RigTemplateHasTwoTiedBallsWithTouchCollidersAndMatchingTrails)
