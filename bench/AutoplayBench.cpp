@@ -8,7 +8,7 @@
 //                                world set-up, scene loading and the quit included. Goal: >= 1000x.
 //   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
 //                                Yardstick), in CPU time of this thread; the authored levels and two
-//                                generated ones (10 and 30, generated from the run's seed). bot 1: the bot
+//                                generated ones (the first and level 30, from the run's seed). bot 1: the bot
 //                                plans and plays; bot 0: the bot's recorded pointer replayed, the game's own
 //                                frame.
 //   RawLevelStep/<level>         one bare Bullet step of the same level: a btDiscreteDynamicsWorld holding
@@ -440,7 +440,10 @@ void RegisterPerLevel()
     std::vector<int> levels;
     for (int level = 0; level < AuthoredLevels(); ++level)
         levels.push_back(level);
-    levels.insert(levels.end(), {9, 29}); // generated levels
+    // Generated levels: the first after the authored list, and level 30.
+    levels.push_back(AuthoredLevels());
+    if (AuthoredLevels() < 29)
+        levels.push_back(29);
     for (const int level : levels)
     {
         for (const bool bot : {true, false})
