@@ -164,6 +164,8 @@ int RunGame(const RunOptions& options)
         }
         std::int64_t frames = RunHeadless(world, run);
         log.Debug("Ran {} frames", frames);
+        if (const std::string failure = hooks.Failure ? hooks.Failure() : ""; !failure.empty())
+            return Fail(&world, options, kExitFailure, failure);
         return 0;
     }
 

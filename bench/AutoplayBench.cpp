@@ -7,8 +7,10 @@
 //                                second and the speed as a multiple of real time (a frame is 1/60 s);
 //                                world set-up, scene loading and the quit included. Goal: >= 1000x.
 //   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
-//                                Yardstick), in CPU time of this thread. bot 1: the bot plans and
-//                                plays; bot 0: the bot's recorded pointer replayed, the game's own frame.
+//                                Yardstick), in CPU time of this thread; the authored levels and two
+//                                generated ones (the first and level 30, from the run's seed). bot 1: the bot
+//                                plans and plays; bot 0: the bot's recorded pointer replayed, the game's own
+//                                frame.
 //   RawLevelStep/<level>         one bare Bullet step of the same level: a btDiscreteDynamicsWorld holding
 //                                copies of the level's collision objects, taken on the first frame of
 //                                play that has a free ball, with the rig's spring applied as the
@@ -435,7 +437,14 @@ void RawLevelStep(benchmark::State& state, int level)
 
 void RegisterPerLevel()
 {
+    std::vector<int> levels;
     for (int level = 0; level < AuthoredLevels(); ++level)
+        levels.push_back(level);
+    // Generated levels: the first after the authored list, and level 30.
+    levels.push_back(AuthoredLevels());
+    if (AuthoredLevels() < 29)
+        levels.push_back(29);
+    for (const int level : levels)
     {
         for (const bool bot : {true, false})
             benchmark::RegisterBenchmark(fmt::format("PlayedFrame/{}/{}", level + 1, bot ? 1 : 0).c_str(),

@@ -12,6 +12,7 @@
 // After the runs a table gives HeadlessFrame / RawPhysicsStep/1 per wall count: the goal is <= 1.3 at both,
 // so that the layer's cost grows no faster than Bullet's. The rope alone is measured in RopeBench.
 
+#include "AllocationCounter.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -35,30 +36,7 @@
 
 using namespace tether;
 
-// Every allocation of the program is counted, so that a benchmark can report how many a frame makes.
-namespace
-{
-std::atomic<long long> gAllocations{0};
-}
-void* operator new(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// GCC reads free() inside a replaced operator delete as a mismatch; it is the matching release here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+using bench::gAllocations; // every allocation of the program is counted (AllocationCounter.h)
 
 namespace
 {

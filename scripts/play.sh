@@ -4,7 +4,9 @@
 #
 # Without a display the autoplay bot plays the first levels headless instead, one run per level on one
 # data directory (a fresh temporary one unless TETHER_DATA_DIR is set), and this prints a line per level:
-# its label, the outcome, the frames it took and the wall time. TETHER_PLAY_LEVELS sets how many (3).
+# its label, the outcome, the frames it took and the wall time. TETHER_PLAY_LEVELS sets how many (10; levels past
+# the authored list are generated). A level lost five times in a row stops the game with one
+# line and status 1, and this stops with it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -18,7 +20,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$build/tether" "${args[@]}" "$@"
 fi
 
-levels="${TETHER_PLAY_LEVELS:-3}"
+levels="${TETHER_PLAY_LEVELS:-10}"
 frame_cap=36000 # ten minutes of game time: a run that cannot win still ends
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -28,11 +30,16 @@ echo "tether: no display found (DISPLAY and WAYLAND_DISPLAY are unset); the bot 
 for ((run = 1; run <= levels; run++)); do
     log="$work/run$run.log"
     start=$(date +%s.%N)
-    if ! "$build/tether" --headless --autoplay --levels 1 --frames "$frame_cap" --verbose \
-        --data-dir "$data" --log "$log" "$@"; then
-        echo "tether: run $run failed; its log:" >&2
-        cat "$log" >&2
-        exit 1
+    status=0
+    "$build/tether" --headless --autoplay --levels 1 --frames "$frame_cap" --verbose \
+        --data-dir "$data" --log "$log" "$@" 2>"$work/stderr" || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$work/stderr" >&2
+        if ! grep -q 'times in a row' "$work/stderr"; then
+            echo "tether: run $run failed; its log:" >&2
+            cat "$log" >&2
+        fi
+        exit "$status"
     fi
     end=$(date +%s.%N)
 

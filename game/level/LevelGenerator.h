@@ -1,12 +1,17 @@
 #pragma once
-// Builds the levels past the authored list. For now a generated level is the empty level shell
-// (LevelsConfiguration::EmptyLevelManager) with nothing in it yet.
+// Builds the levels past the authored list: the empty level shell (LevelsConfiguration::EmptyLevelManager)
+// filled with a random stack of level segments (AllSegments) up to a random target height
+// (DifficultyConfiguration::LevelHeight), under the difficulty budget of the level number; one random
+// variant of each segment is shown, the segments' invisible walls join the level's container and the
+// finish goes above the top. Nothing is kept between calls: the same level number generates anew.
 
 #include "game/core/SingletonBehaviour.h"
 
 namespace tether
 {
 class LevelManager;
+class LevelSegment;
+class World;
 
 class LevelGenerator final : public SingletonBehaviour<LevelGenerator>
 {
@@ -15,5 +20,13 @@ class LevelGenerator final : public SingletonBehaviour<LevelGenerator>
 public:
     // A new level for the 0-based progress level, live in the scene.
     LevelManager& GenerateLevel(int level);
+
+    // The segment on the root of each template of AllSegments, in their order. Throws LoadError naming
+    // the template file and the JSON pointer of the fault for a template without a LevelSegment on its
+    // root or with a SegmentHeight of 0 or less (the stacking loop would never end).
+    static std::vector<const LevelSegment*> LoadSegments(World& world);
+
+private:
+    void Awake() override; // checks the segments when the scene loads, so bad data stops the start
 };
 } // namespace tether

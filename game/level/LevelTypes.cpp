@@ -1,5 +1,6 @@
 #include "engine/core/Reflection.h"
 #include "game/GameTypes.h"
+#include "game/level/EnviroManager.h"
 #include "game/level/GameManagerRelay.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"
@@ -17,6 +18,7 @@ void RegisterGameLevelTypes()
     TypeRegistry::Instance().Add<LevelSegment>();
     TypeRegistry::Instance().Add<LevelGenerator>();
     TypeRegistry::Instance().Add<GameManagerRelay>();
+    TypeRegistry::Instance().Add<EnviroManager>();
     TypeRegistry::Instance().Add<PathCreatorHelper>();
     TypeRegistry::Instance().Add<Test>();
     TypeRegistry::Instance().Add<Test2>();

@@ -1,7 +1,8 @@
 // The authored content as shipped: every level in LevelsConfiguration.AllLevels has its LevelManager, ends
 // on a finish area and has a kill zone bound to the loss; together the levels use every kind of special
-// area; the rig template is wired as the rig expects; and in the real main scene a rig that falls off the
-// first level ends the level lost.
+// area; every segment of AllSegments stands alone under the level shell and together they use every kind
+// of wall; every environment loads; the rig template is wired as the rig expects; and in the real main
+// scene a rig that falls off the first level ends the level lost.
 
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
@@ -12,12 +13,16 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/physics/TriggerEvents.h"
+#include "engine/render/Backdrop.h"
+#include "engine/render/DirectionalLight.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameTestWorld.h"
 #include "game/core/LevelsConfiguration.h"
 #include "game/core/NameTables.h"
 #include "game/level/GameManagerRelay.h"
+#include "game/level/LevelGenerator.h"
 #include "game/level/LevelManager.h"
+#include "game/level/LevelSegment.h"
 #include "game/objects/DestroyableObstacle.h"
 #include "game/objects/FanController.h"
 #include "game/objects/MoveRigidbody.h"
@@ -100,6 +105,92 @@ TEST(Content, EveryAuthoredLevelEndsOnAFinishAreaAndHasAKillZone)
          {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
           SpecialAreaType::Booster, SpecialAreaType::NonSticky, SpecialAreaType::Finish})
         EXPECT_TRUE(kinds.contains(kind)) << EnumName(kind) << " is used by no level";
+}
+
+TEST(Content, EverySegmentStandsAloneUnderTheShellAndTogetherTheyUseEveryKindOfWall)
+{
+    GameTestWorld game;
+    const std::vector<const LevelSegment*> segments = LevelGenerator::LoadSegments(game.world);
+    ASSERT_GE(segments.size(), 16u);
+    const int wall = LayerMask::NameToLayer(game.world, game::Layers::WALL);
+    std::set<SpecialAreaType> kinds;
+    float easiest = 1e9f;
+    float hardest = 0.0f;
+    for (const LevelSegment* segment : segments)
+    {
+        SCOPED_TRACE(segment->GetName());
+        easiest = std::min(easiest, segment->Difficulty);
+        hardest = std::max(hardest, segment->Difficulty);
+        EXPECT_GE(segment->Variants.size(), 2u);
+        EXPECT_TRUE(segment->InvisibleWalls);
+        for (std::size_t v = 0; v < segment->Variants.size(); ++v)
+        {
+            SCOPED_TRACE(v);
+            // The segment alone under the shell, with this variant shown: its walls climb from a wall
+            // behind the rig's start to just below the finish, never more than a throw apart.
+            GameObject& shell =
+                InstantiateTemplate(game.world, LevelsConfiguration::Instance(game.world)->EmptyLevelManager);
+            GameObject& copy = game.world.Instantiate(segment->GetGameObject(), &shell.GetTransform());
+            LevelSegment& placed = *copy.GetComponent<LevelSegment>();
+            placed.Variants[v]->SetActive(true);
+            LevelManager& level = *shell.GetComponent<LevelManager>();
+            level.FinishObject->GetTransform().SetPosition(
+                {placed.EndXOffset, placed.SegmentHeight + 3.0f, 1.0f});
+
+            std::vector<std::pair<float, float>> spans; // bottom and top of each wall in reach
+            bool startWall = false;
+            for (const BoxCollider* box : copy.GetComponentsInChildren<BoxCollider>(false))
+            {
+                const GameObject& object = box->GetGameObject();
+                if (object.GetLayer() != wall)
+                    continue;
+                const SpecialArea* area = object.GetComponent<SpecialArea>();
+                kinds.insert(area ? area->Type : SpecialAreaType::None);
+                const float top = TopOf(*box);
+                const float bottom = top - box->Size.y * box->GetTransform().LossyScale().y;
+                spans.emplace_back(bottom, top);
+                const glm::vec3 at = object.GetTransform().Position();
+                const float halfWidth = box->GetTransform().LossyScale().x * 0.5f;
+                startWall = startWall || (!area && bottom < 0.0f && top > 0.0f && at.x - halfWidth <= -1.0f &&
+                                          at.x + halfWidth >= 1.0f);
+            }
+            for (const BoxCollider* box : level.FinishObject->GetComponentsInChildren<BoxCollider>(false))
+                if (box->GetGameObject().GetLayer() == wall)
+                    spans.emplace_back(TopOf(*box) - box->GetTransform().LossyScale().y, TopOf(*box));
+            EXPECT_TRUE(startWall) << "a plain wall behind both balls at the start";
+            std::sort(spans.begin(), spans.end());
+            float reached = spans.front().second;
+            for (const auto& [bottom, top] : spans)
+            {
+                EXPECT_LE(bottom - reached, 4.0f)
+                    << "a gap no throw from the wall below crosses, at " << bottom;
+                reached = std::max(reached, top);
+            }
+            EXPECT_GE(reached, placed.SegmentHeight) << "the finish stands above the segment";
+            game.world.DestroyImmediate(shell);
+        }
+    }
+    EXPECT_LE(easiest, 0.5f) << "something for the first generated level";
+    EXPECT_GE(hardest, 3.5f);
+    for (SpecialAreaType kind : {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
+                                 SpecialAreaType::Booster, SpecialAreaType::NonSticky})
+        EXPECT_TRUE(kinds.contains(kind)) << EnumName(kind) << " is used by no segment";
+}
+
+TEST(Content, EveryEnvironmentHasALightABackdropAndSceneryWithoutColliders)
+{
+    GameTestWorld game;
+    const auto& templates = AssetsConfiguration::Instance(game.world)->EnviroTemplates;
+    ASSERT_GE(templates.size(), 3u);
+    for (const TemplateRef& ref : templates)
+    {
+        SCOPED_TRACE(ref.Name);
+        const GameObject& root = Resources::LoadTemplate(game.world, ref);
+        EXPECT_NE(root.GetComponent<DirectionalLight>(), nullptr);
+        EXPECT_NE(root.GetComponent<Backdrop>(), nullptr);
+        EXPECT_GT(root.GetTransform().ChildCount(), 0);
+        EXPECT_TRUE(root.GetComponentsInChildren<Collider>(true).empty()) << "scenery is only seen";
+    }
 }
 
 // Levels 6 to 10 each bring in one level object; every block is wired as it shatters: a trigger on

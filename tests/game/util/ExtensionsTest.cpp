@@ -82,13 +82,48 @@ TEST(CollectionsExtensions, RandomElementsStayInsideTheirLimits)
     EXPECT_EQ(filled, (std::vector<int>{9, 9, 9}));
 }
 
-TEST(CollectionsExtensionsDeathTest, TooManyExcludedElementsFailWithTheGuardMessage)
+TEST(CollectionsExtensions, ExcludedListsThatLeaveNothingToDrawFailWithTheGuardMessage)
 {
     Random random(1);
-    const std::vector<int> table{1, 2};
-    // Counts only: none of the excluded entries occurs in the table.
-    EXPECT_DEATH(CollectionsExtensions::RandomElementLimited(random, table, std::vector<int>{8, 9}),
-                 "lista excludowanych");
+    struct Case
+    {
+        std::vector<int> table;
+        std::vector<int> excluded;
+    };
+    const Case cases[] = {
+        {{1, 2}, {8, 9}},       // counts only: none of the excluded entries occurs in the table
+        {{1, 1, 2, 2}, {1, 2}}, // fewer entries than elements, but every distinct element is excluded
+        {{}, {}},               // nothing to draw from at all
+    };
+    for (const Case& c : cases)
+    {
+        try
+        {
+            CollectionsExtensions::RandomElementLimited(random, c.table, c.excluded);
+            ADD_FAILURE() << "no error for a table of " << c.table.size() << " elements";
+        }
+        catch (const RandomChoiceError& error)
+        {
+            EXPECT_STREQ(error.what(), CollectionsExtensions::kTooManyExcluded);
+        }
+    }
+    // One element left out of the cover: it is the only one ever drawn.
+    const std::vector<int> table{1, 1, 2, 3};
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(CollectionsExtensions::RandomElementLimited(random, table, std::vector<int>{1, 2}), 3);
+}
+
+TEST(CollectionsExtensions, RandomChoicesFromAnEmptyCollectionThrowInsteadOfReadingOutOfBounds)
+{
+    Random random(1);
+    const std::vector<int> empty;
+    int index = -1;
+    EXPECT_THROW(CollectionsExtensions::RandomOtherElement(random, empty, index), RandomChoiceError);
+    EXPECT_EQ(index, -1);
+    EXPECT_THROW(CollectionsExtensions::RandomElement(random, empty), RandomChoiceError);
+    EXPECT_THROW(CollectionsExtensions::RandomElementLimited(random, empty, 1), RandomChoiceError);
+    EXPECT_THROW(CollectionsExtensions::RandomElementLimited(random, std::vector<int>{1, 2}, 3),
+                 RandomChoiceError);
 }
 
 TEST(Vector3Extensions, RoundingGoesHalvesToEven)
