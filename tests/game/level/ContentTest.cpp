@@ -1,8 +1,8 @@
 // The authored content as shipped: every level in LevelsConfiguration.AllLevels has its LevelManager, ends
 // on a finish area and has a kill zone bound to the loss; together the levels use every kind of special
 // area; every segment of AllSegments stands alone under the level shell and together they use every kind
-// of wall; every environment loads; the rig template is wired as the rig expects; and in the real main
-// scene a rig that falls off the first level ends the level lost.
+// of wall and every level object; every environment loads; the rig template is wired as the rig expects;
+// and in the real main scene a rig that falls off the first level ends the level lost.
 
 #include "engine/assets/Resources.h"
 #include "engine/input/Input.h"
@@ -114,6 +114,7 @@ TEST(Content, EverySegmentStandsAloneUnderTheShellAndTogetherTheyUseEveryKindOfW
     ASSERT_GE(segments.size(), 16u);
     const int wall = LayerMask::NameToLayer(game.world, game::Layers::WALL);
     std::set<SpecialAreaType> kinds;
+    int blocks = 0, coinBlocks = 0, fans = 0, movers = 0, rotators = 0; // in the variants shown
     float easiest = 1e9f;
     float hardest = 0.0f;
     for (const LevelSegment* segment : segments)
@@ -157,6 +158,11 @@ TEST(Content, EverySegmentStandsAloneUnderTheShellAndTogetherTheyUseEveryKindOfW
             for (const BoxCollider* box : level.FinishObject->GetComponentsInChildren<BoxCollider>(false))
                 if (box->GetGameObject().GetLayer() == wall)
                     spans.emplace_back(TopOf(*box) - box->GetTransform().LossyScale().y, TopOf(*box));
+            for (const DestroyableObstacle* block : copy.GetComponentsInChildren<DestroyableObstacle>(false))
+                ++(block->HasCoins ? coinBlocks : blocks);
+            fans += static_cast<int>(copy.GetComponentsInChildren<FanController>(false).size());
+            movers += static_cast<int>(copy.GetComponentsInChildren<MoveRigidbody>(false).size());
+            rotators += static_cast<int>(copy.GetComponentsInChildren<RotateRb>(false).size());
             EXPECT_TRUE(startWall) << "a plain wall behind both balls at the start";
             std::sort(spans.begin(), spans.end());
             float reached = spans.front().second;
@@ -175,6 +181,11 @@ TEST(Content, EverySegmentStandsAloneUnderTheShellAndTogetherTheyUseEveryKindOfW
     for (SpecialAreaType kind : {SpecialAreaType::None, SpecialAreaType::LeftOnly, SpecialAreaType::RightOnly,
                                  SpecialAreaType::Booster, SpecialAreaType::NonSticky})
         EXPECT_TRUE(kinds.contains(kind)) << EnumName(kind) << " is used by no segment";
+    EXPECT_GT(blocks, 0) << "no segment has a plain block";
+    EXPECT_GT(coinBlocks, 0) << "no segment has a coin block";
+    EXPECT_GT(fans, 0) << "no segment has a fan";
+    EXPECT_GT(movers, 0) << "no segment has a moving platform";
+    EXPECT_GT(rotators, 0) << "no segment has a rotating platform";
 }
 
 TEST(Content, EveryEnvironmentHasALightABackdropAndSceneryWithoutColliders)
