@@ -6,6 +6,11 @@ function(tether_apply_flags target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
     if(TETHER_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
+        # g++ 12 at -O3 reports -Wrestrict inside std::string's own concatenation (a known false positive
+        # of that compiler): keep it a warning there, so that a Release build with -Werror still builds.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-error=restrict)
+        endif()
     endif()
     if(TETHER_SANITIZE)
         target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -26,7 +26,10 @@ constexpr float kStep = 1.0f / 60.0f;
 
 std::string ScenePath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "scenes" / "PhysicsScene.json").string();
+    // Beside this file; named from the tests' data folder, since __FILE__ may be relative (ccache).
+    return (std::filesystem::path(TETHER_TEST_DATA_DIR).parent_path() / "engine" / "physics" / "scenes" /
+            "PhysicsScene.json")
+        .string();
 }
 
 TEST(PhysicsScene, LoadsEveryComponentFromItsDescriptionAndPlays)
