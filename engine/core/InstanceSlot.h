@@ -8,16 +8,13 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldSystem.h"
 
 namespace tether
 {
-template <class T> class InstanceSlot final : public WorldSystem
+template <class T> class InstanceSlot final
 {
 public:
-    explicit InstanceSlot(World&) {}
-
-    static Ref<T>& Of(World& world) { return world.GetSystem<InstanceSlot<T>>()._instance; }
+    static Ref<T>& Of(World& world) { return world.Local<InstanceSlot<T>>()._instance; }
 
 private:
     Ref<T> _instance;

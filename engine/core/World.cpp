@@ -17,6 +17,7 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace tether
@@ -59,6 +60,12 @@ template <class... Args> void World::CallSystems(void (WorldSystem::*hook)(Args.
     }
 }
 
+std::size_t World::NextLocalIndex()
+{
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 World::~World()
 {
     _tearingDown = true;
@@ -83,6 +90,7 @@ World::~World()
     _deadComponents.clear();
     _deadObjects.clear();
     _objects.clear();
+    _locals.clear();
     while (!_systems.empty())
         _systems.pop_back();
     WorldRegistry::Unregister(_id);

@@ -98,6 +98,20 @@ public:
         return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
     }
 
+    // ---- Per-World state ----
+    // One value of type T per World, made on first use and destroyed with the World: the state a type keeps
+    // for each World (the game's singleton instances, configuration caches), apart from the frame systems
+    // (it takes part in no frame step). Found in constant time by a per-type index.
+    template <class T> T& Local()
+    {
+        const std::size_t index = LocalIndex<T>();
+        if (index >= _locals.size())
+            _locals.resize(index + 1);
+        if (!_locals[index])
+            _locals[index] = std::make_unique<LocalHolder<T>>();
+        return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+    }
+
     // ---- Objects ----
     // A new active object (under parent, keeping its local pose at the origin).
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -219,6 +233,21 @@ private:
         std::unique_ptr<WorldSystem> system;
     };
     WorldSystem& AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system);
+    struct LocalBase
+    {
+        virtual ~LocalBase() = default;
+    };
+    template <class T> struct LocalHolder final : LocalBase
+    {
+        T value{};
+    };
+    // A small index per type, the same in every World, handed out on first use (thread-safe).
+    static std::size_t NextLocalIndex();
+    template <class T> static std::size_t LocalIndex()
+    {
+        static const std::size_t index = NextLocalIndex();
+        return index;
+    }
     // One frame hook of every system, in their order.
     template <class... Args> void CallSystems(void (WorldSystem::*hook)(Args...), Args... args);
     struct RoutineEntry
@@ -333,8 +362,9 @@ private:
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
-    double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
-    std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
+    double _accumulator = 0.0;                       // physics steps owed, in steps (not seconds)
+    std::vector<SystemEntry> _systems;               // in SystemOrder, then creation order
+    std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;
 };
 } // namespace tether

@@ -3,7 +3,7 @@
 // by World::GetSystem<T>() with the World as its only argument. Whenever they were created, systems take
 // part in the frame in the one order declared below (a system names its place with
 // `static constexpr SystemOrder kOrder`), and are destroyed in the reverse of it after every object of the
-// World is gone. Systems without a place (the game's per-World state, test doubles) come after the
+// World is gone. Systems without a place (the game's own, test doubles) come after the
 // declared ones, in creation order.
 
 #include <concepts>

@@ -44,7 +44,7 @@ constexpr Clips AudioConfiguration::*kSoundArrays[AudioConfiguration::kSoundArra
 
 const std::vector<std::shared_ptr<DataAsset>>& Configuration::FolderAssets(World& world, bool reread)
 {
-    FolderCache& folder = world.GetSystem<FolderCache>();
+    FolderCache& folder = world.Local<FolderCache>();
     if (reread || !folder.read)
     {
         folder.read = false; // a malformed file throws: the next call reads the folder again
@@ -56,7 +56,7 @@ const std::vector<std::shared_ptr<DataAsset>>& Configuration::FolderAssets(World
 
 void Configuration::ForgetFolder(World& world)
 {
-    FolderCache& folder = world.GetSystem<FolderCache>();
+    FolderCache& folder = world.Local<FolderCache>();
     folder.assets.clear();
     folder.read = false;
 }

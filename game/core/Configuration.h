@@ -11,7 +11,6 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
-#include "engine/core/WorldSystem.h"
 
 #include <future>
 #include <memory>
@@ -55,9 +54,8 @@ public:
 
 protected:
     // Every asset of the folder as last read, in name order, in one World.
-    struct FolderCache final : WorldSystem
+    struct FolderCache
     {
-        explicit FolderCache(World&) {}
         std::vector<std::shared_ptr<DataAsset>> assets;
         bool read = false;
     };
@@ -65,14 +63,13 @@ protected:
     static void ForgetFolder(World& world);
 
     // The cached asset of class T in one World.
-    template <class T> struct Cache final : WorldSystem
+    template <class T> struct Cache
     {
-        explicit Cache(World&) {}
         std::shared_ptr<T> asset;
     };
     template <class T> static T* Cached(World& world)
     {
-        std::shared_ptr<T>& cache = world.GetSystem<Cache<T>>().asset;
+        std::shared_ptr<T>& cache = world.Local<Cache<T>>().asset;
         if (!cache)
             cache = Load<T>(world);
         return cache.get();
@@ -81,7 +78,7 @@ protected:
     {
         if (!asset)
             ForgetFolder(world); // loading afresh reads the files again
-        world.GetSystem<Cache<T>>().asset = std::move(asset);
+        world.Local<Cache<T>>().asset = std::move(asset);
     }
     template <class T> static void Require(World& world)
     {
