@@ -180,7 +180,6 @@ void AudioConfiguration::Describe(Fields<AudioConfiguration>& fields)
 bool GameplayConfiguration::ClearAllGameFiles(World& world)
 {
     Storage& storage = world.GetSystem<Storage>();
-    storage.DataDirectory();
     const bool saveCleared = storage.DeleteIfPresent(PlayerProgressHelper::kSaveFileName);
     const bool prefsCleared = world.GetSystem<Preferences>().DeleteAll();
     if (!saveCleared || !prefsCleared)
