@@ -36,18 +36,6 @@ constexpr float kWallGridCell = 0.5f; // world units, the side of a wall grid ce
 constexpr float kWallGridReach = 1.0e5f;
 constexpr float kWallGridMaxCells = 1.0e6f; // cells at most; the cell side doubles until the grid fits
 
-// Changes whenever the transform or one of its parents is moved, turned, scaled or re-parented.
-std::uint64_t PoseSignature(const Transform& transform)
-{
-    std::uint64_t h = 1469598103934665603ull;
-    for (const Transform* t = &transform; t; t = t->Parent())
-    {
-        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
-        h = (h ^ t->Version()) * 1099511628211ull;
-    }
-    return h;
-}
-
 // Where a ray straight ahead (+Z) from `origin` enters the box, as a distance along it. As with the
 // physics world's ray casts, a ray that starts inside the box or on its surface, or that only grazes an
 // edge, does not hit it.
@@ -139,7 +127,7 @@ void WallSnapshot::RetakeBoxes()
         entry.Wall = collider;
         entry.Handle = collider;
         entry.Layer = collider->GetGameObject().GetLayer();
-        entry.Pose = PoseSignature(transform);
+        entry.Pose = transform.ChainStamp();
         entry.Kind = LaunchRules::AreaKindOf(*collider);
         entry.LayerBit = layerBit;
         // As the physics world shapes it: at least a tenth of a millimetre thick.
@@ -403,7 +391,7 @@ bool WallSnapshot::Current() const
         const Collider* collider = box.Handle.Get();
         if (collider != box.Wall || !collider->IsRegistered() || !collider->IsActiveAndEnabled() ||
             collider->GetGameObject().GetLayer() != box.Layer ||
-            PoseSignature(collider->GetTransform()) != box.Pose)
+            collider->GetTransform().ChainStamp() != box.Pose)
             return false;
     }
     _holds = true;

@@ -264,4 +264,15 @@ Transform* Transform::Find(std::string_view path) const
     }
     return const_cast<Transform*>(current);
 }
+std::uint64_t Transform::ChainStamp() const
+{
+    // FNV-1a over (transform, version) up the chain: a move or re-parenting anywhere above changes it.
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = this; t; t = t->Parent())
+    {
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+        h = (h ^ t->Version()) * 1099511628211ull;
+    }
+    return h;
+}
 } // namespace tether

@@ -71,6 +71,9 @@ public:
 
     // Changes whenever this transform's local pose or parent changes (not for an ancestor's move).
     std::uint64_t Version() const { return _version; }
+    // A stamp of this transform and all its ancestors: changes whenever any of their local poses or
+    // parents change (versions only grow, so an old stamp never comes back).
+    std::uint64_t ChainStamp() const;
 
 private:
     friend class World;

@@ -8,10 +8,6 @@
 
 namespace tether
 {
-// A stamp of a Transform and all its ancestors: changes whenever any of their local poses or parents
-// change (versions only grow, so an old stamp never comes back).
-std::uint64_t TransformChainStamp(const Transform& transform);
-
 // Watches a Transform and its ancestors for changes made by code. Versions only grow and re-parenting
 // touches the re-parented transform, so "no watched version changed" means "same pose, same chain".
 // The check runs from the transform up and stops at the first change, so an ancestor that has been
@@ -33,7 +29,7 @@ struct PoseWatch
             links[count] = t;
             versions[count] = t->Version();
         }
-        restStamp = t ? TransformChainStamp(*t) : 0;
+        restStamp = t ? t->ChainStamp() : 0;
     }
     bool Changed() const
     {
@@ -41,7 +37,7 @@ struct PoseWatch
             if (links[i]->Version() != versions[i])
                 return true;
         const Transform* rest = count == kLinks ? links[kLinks - 1]->Parent() : nullptr;
-        return rest ? TransformChainStamp(*rest) != restStamp : restStamp != 0;
+        return rest ? rest->ChainStamp() != restStamp : restStamp != 0;
     }
 };
 } // namespace tether
