@@ -198,7 +198,8 @@ const std::string& BotInput(int level)
         return found->second;
     const fs::path data = ScratchDirectory(fmt::format("record-{}", level)) / "data";
     WriteSaveAt(data, level);
-    std::string text = fmt::format("{} {}\n", kReplayMagic, kReplayFormatVersion);
+    // Format version 1: pointer lines only, as every frame here is a fixed 1/60 s.
+    std::string text = fmt::format("{} 1\n", kReplayMagic);
     {
         GameRun run(data, true);
         run.world.GetSystem<Input>().SetObserver([&text](std::int64_t frame, const PointerFrame& pointer)
@@ -240,6 +241,11 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
         {
             std::string error;
             replay = ReplayInput::Parse(input, "bot input", error);
+            if (!replay)
+            {
+                state.SkipWithError(error.c_str());
+                return;
+            }
         }
         GameRun run(data, bot, std::move(replay));
         // Play runs from the first Gameplay frame to the win without a break (Gameplay, then Yardstick).
@@ -407,7 +413,13 @@ void RawLevelStep(benchmark::State& state, int level)
     const fs::path data = ScratchDirectory(fmt::format("raw-{}", level)) / "data";
     WriteSaveAt(data, level);
     std::string error;
-    GameRun run(data, false, ReplayInput::Parse(input, "bot input", error));
+    std::unique_ptr<InputSource> replay = ReplayInput::Parse(input, "bot input", error);
+    if (!replay)
+    {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GameRun run(data, false, std::move(replay));
     SpringJoint* joint = nullptr;
     for (std::int64_t frame = 0; frame < kFrameCap && !joint; ++frame)
     {
