@@ -1,6 +1,6 @@
 // Index
 //   ---- Failure lines ----
-//   ---- Set-up ----       log, seed, storage, input, state hashes
+//   ---- Set-up ----       log, seed, window module, storage, input, state hashes
 //   ---- The run ----      scene, then headless or windowed frames
 
 #include "app/GameRun.h"
@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRun.h"
 #include "app/QuitSignals.h"
+#include "app/WindowModuleLoader.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -44,6 +45,17 @@ int Fail(World* world, const RunOptions& options, int status, const std::string&
     return status;
 }
 
+// The player's data folder is SDL's preference path, which the window module asks SDL for (a headless
+// run without --data-dir loads the module for it).
+std::filesystem::path SdlPreferencePath(std::string& problem)
+{
+    const WindowModuleApi* module = LoadWindowModule(problem);
+    std::string path;
+    if (!module || !module->PreferencePath(path, problem))
+        return {};
+    return path;
+}
+
 bool HasDisplay()
 {
     const char* x = std::getenv("DISPLAY");
@@ -68,9 +80,21 @@ int RunGame(const RunOptions& options)
     log.Info("Seed: {}", seed);
     log.Debug("Assets: {}", options.AssetsDirectory);
 
+    // A windowed run needs its module before anything else: without it the run stops here, on one line.
+    const WindowModuleApi* windowModule = nullptr;
+    if (!options.Headless && !options.ClearData)
+    {
+        std::string error;
+        windowModule = LoadWindowModule(error);
+        if (!windowModule)
+            return Fail(&world, options, kExitFailure, error);
+    }
+
     Storage& storage = world.GetSystem<Storage>();
     if (!options.DataDirectory.empty())
         storage.SetDataDirectory(options.DataDirectory);
+    else
+        storage.SetDefaultDirectoryProvider(SdlPreferencePath);
     log.Debug("Data directory: {}", storage.DataDirectory().string());
 
     if (options.ClearData)
@@ -189,7 +213,7 @@ int RunGame(const RunOptions& options)
         window.FrameSeconds = [replayed](std::int64_t frame)
         { return replayed->ConditionsOf(frame).FrameSeconds; };
     std::string error;
-    if (!RunWindowed(world, window, error))
+    if (!windowModule->RunWindowed(world, window, error))
         return Fail(&world, options, kExitFailure, error);
     return 0;
 }

@@ -2,10 +2,10 @@
 
 #include "engine/core/World.h"
 
-#include <SDL.h>
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,18 +67,19 @@ const fs::path& Storage::DataDirectory()
 {
     if (_directory.empty())
     {
-        // SDL needs no subsystem for this; SDL_Init(0) only sets up its bookkeeping.
-        SDL_Init(0);
-        if (char* pref = SDL_GetPrefPath("tether", "tether"))
-        {
-            _directory = pref;
-            SDL_free(pref);
-        }
+        std::string problem;
+        if (_defaultDirectory)
+            _directory = _defaultDirectory(problem);
+        else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            _directory = fs::path(xdg) / "tether" / "tether" / "";
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            _directory = fs::path(home) / ".local" / "share" / "tether" / "tether" / "";
         else
+            problem = "neither XDG_DATA_HOME nor HOME is set";
+        if (_directory.empty())
         {
             _directory = fs::current_path() / "tether-data";
-            _world.GetLog().Warning("No per-user data folder ({}); using {}", SDL_GetError(),
-                                    _directory.string());
+            _world.GetLog().Warning("No per-user data folder ({}); using {}", problem, _directory.string());
         }
     }
     if (!_directoryReady)

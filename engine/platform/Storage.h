@@ -1,5 +1,6 @@
 #pragma once
-// The per-user data directory (SDL's preference path, or --data-dir) and whole-file access inside it.
+// The per-user data directory (the application's per-user folder, or --data-dir) and whole-file access
+// inside it.
 // Writes of player data are atomic: a temporary file in the same directory is written, flushed and
 // fsync'ed, renamed over the old file, and the directory is fsync'ed, so a crash leaves the old or the
 // new content, never a torn file.
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,7 +32,15 @@ public:
     static constexpr SystemOrder kOrder = SystemOrder::Storage;
     explicit Storage(World& world);
 
-    // The data directory; created on first use. Defaults to SDL_GetPrefPath("tether", "tether").
+    // The data directory; created on first use. Without SetDataDirectory it is the default folder's
+    // provider's answer (the game installs SDL's preference path), and without a provider
+    // $XDG_DATA_HOME/tether/tether/ (~/.local/share/tether/tether/ when that is unset). A provider that
+    // fails (returns an empty path, with the reason in problem) leaves ./tether-data, with a warning.
+    using DefaultDirectoryProvider = std::function<std::filesystem::path(std::string& problem)>;
+    void SetDefaultDirectoryProvider(DefaultDirectoryProvider provider)
+    {
+        _defaultDirectory = std::move(provider);
+    }
     void SetDataDirectory(std::filesystem::path directory);
     const std::filesystem::path& DataDirectory();
 
@@ -92,6 +102,7 @@ private:
 
     World& _world;
     std::filesystem::path _directory;
+    DefaultDirectoryProvider _defaultDirectory;
     bool _directoryReady = false;
     bool _crashBeforeRename = false;
     std::map<std::string, bool> _failing; // by full path (file or folder): a failure logged, no success since

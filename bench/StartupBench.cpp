@@ -1,0 +1,184 @@
+// Start-up of the executable, as a player's shell sees it: whole runs of a fresh process, wall time from
+// posix_spawn to the end of waitpid (the loader, main, the first frame, the quit that saves, and the exit).
+// A run to the first frame and out is an upper bound of the time to the first frame.
+//
+//   HeadlessFirstFrame   `tether --headless --frames 1 --data-dir <fresh dir> --log /dev/null`: median and
+//                        p90 of the runs. Goal: <= 10 ms.
+//   HeadlessPlayerFolder the same run without --data-dir, XDG_DATA_HOME pointing at a fresh folder: the
+//                        player's data folder comes from SDL's preference path, so this run loads the window
+//                        module and SDL (informative: what a headless run pays for SDL).
+//   EmptyProgram         an empty main() linked exactly as tether is (same shared libraries, same archives,
+//                        exported symbols): the floor the loader alone sets.
+//
+// The executable measured is TETHER_EXE, or $TETHER_STARTUP_EXE when set (to measure another build). After
+// the runs each figure is printed beside its goal. The machine is shared: compare figures of one run.
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 100;
+constexpr double kGoalMs = 10.0;
+
+std::string Executable()
+{
+    const char* other = std::getenv("TETHER_STARTUP_EXE");
+    return other && *other ? other : TETHER_EXE;
+}
+
+// Spawns argv (standard input, output and error on /dev/null) with extra "NAME=value" environment
+// entries, waits for it, and returns its wall time in seconds; a failed spawn or a non-zero exit stops the
+// benchmark with an error.
+double TimedRun(benchmark::State& state, const std::vector<std::string>& args,
+                const std::vector<std::string>& extraEnvironment)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        envp.push_back(*entry);
+    for (const std::string& entry : extraEnvironment)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    int status = 0;
+    if (spawned == 0)
+        waitpid(pid, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&files);
+
+    if (spawned != 0)
+        state.SkipWithError(("cannot start " + args[0]).c_str());
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        state.SkipWithError((args[0] + " did not exit with status 0").c_str());
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// Median and p90 of each benchmark's runs, in milliseconds, for the summary.
+struct Spread
+{
+    double median = 0.0;
+    double p90 = 0.0;
+};
+std::map<std::string, Spread>& Results()
+{
+    static std::map<std::string, Spread> results;
+    return results;
+}
+
+void Record(benchmark::State& state, const std::string& name, std::vector<double> seconds)
+{
+    if (seconds.empty())
+        return;
+    std::sort(seconds.begin(), seconds.end());
+    const auto at = [&seconds](double fraction)
+    { return seconds[static_cast<std::size_t>(fraction * static_cast<double>(seconds.size() - 1) + 0.5)]; };
+    const Spread spread{at(0.5) * 1e3, at(0.9) * 1e3};
+    state.counters["median_ms"] = spread.median;
+    state.counters["p90_ms"] = spread.p90;
+    Results()[name] = spread;
+}
+
+// Runs args kRuns times, each with a fresh scratch folder (made and removed outside the timing) whose
+// path replaces "{dir}" in args and in the environment entries.
+void RunEach(benchmark::State& state, const std::string& name, const std::vector<std::string>& args,
+             const std::vector<std::string>& environment = {})
+{
+    const fs::path root = fs::temp_directory_path() / ("tether-startup-" + std::to_string(::getpid()));
+    const auto expand = [&root](std::vector<std::string> texts)
+    {
+        for (std::string& text : texts)
+            if (const std::size_t at = text.find("{dir}"); at != std::string::npos)
+                text.replace(at, 5, root.string());
+        return texts;
+    };
+    std::vector<double> seconds;
+    for (auto _ : state)
+    {
+        fs::remove_all(root);
+        fs::create_directories(root);
+        const double wall = TimedRun(state, expand(args), expand(environment));
+        state.SetIterationTime(wall);
+        seconds.push_back(wall);
+    }
+    fs::remove_all(root);
+    Record(state, name, seconds);
+}
+
+void HeadlessFirstFrame(benchmark::State& state)
+{
+    RunEach(state, "HeadlessFirstFrame",
+            {Executable(), "--headless", "--frames", "1", "--data-dir", "{dir}/data", "--log", "/dev/null"});
+}
+
+void HeadlessPlayerFolder(benchmark::State& state)
+{
+    RunEach(state, "HeadlessPlayerFolder",
+            {Executable(), "--headless", "--frames", "1", "--log", "/dev/null"}, {"XDG_DATA_HOME={dir}/xdg"});
+}
+
+void EmptyProgram(benchmark::State& state)
+{
+    RunEach(state, "EmptyProgram", {TETHER_STARTUP_FLOOR});
+}
+
+BENCHMARK(HeadlessFirstFrame)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadlessPlayerFolder)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyProgram)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void PrintSummary()
+{
+    const std::map<std::string, Spread>& results = Results();
+    std::printf("\nStart-up of %s (wall time of whole runs, %d each)\n", Executable().c_str(), kRuns);
+    for (const auto& [name, spread] : results)
+    {
+        const bool goal = name == "HeadlessFirstFrame";
+        std::printf("  %-22s median %6.2f ms  p90 %6.2f ms%s\n", name.c_str(), spread.median, spread.p90,
+                    goal ? (spread.p90 <= kGoalMs ? "  (goal <= 10 ms: met)" : "  (goal <= 10 ms: not met)")
+                         : "");
+    }
+    const auto run = results.find("HeadlessFirstFrame");
+    const auto floor = results.find("EmptyProgram");
+    if (run != results.end() && floor != results.end())
+        std::printf("  our own work (median over the floor): %.2f ms\n",
+                    run->second.median - floor->second.median);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}
