@@ -319,6 +319,8 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                         // driver
         const auto frameEnd = Clock::now();
         ++frames;
+        if (frames == 1)
+            world.GetLog().Debug("first frame presented"); // start-up benchmarks wait for this line
         if (fpsOverlay)
         {
             ++fps.Frames;
