@@ -15,7 +15,8 @@ inline double Percentile(std::vector<double> values, double p)
         return 0.0;
     std::sort(values.begin(), values.end());
     const double rank = std::ceil(p * static_cast<double>(values.size()));
-    const std::size_t index = rank < 1.0 ? 0 : std::min(values.size() - 1, static_cast<std::size_t>(rank) - 1);
+    const std::size_t index =
+        rank < 1.0 ? 0 : std::min(values.size() - 1, static_cast<std::size_t>(rank) - 1);
     return values[index];
 }
 } // namespace tether

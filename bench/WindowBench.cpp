@@ -4,9 +4,9 @@
 //
 //   WindowStartup      the executable spawned as a player starts it without a display (`tether --frames 1
 //                      --screenshot ...` on SDL's offscreen driver): wall time from just before the spawn
-//                      to the moment its log line "first frame presented" reaches this process through a
-//                      pipe, so dynamic loading, SDL and GL set-up, shaders, fonts, the scene and the first
-//                      frame all count. Median of several runs. Goal: <= 150 ms.
+//                      to the moment its log line "window: first frame presented" reaches this process
+//                      through a pipe, so dynamic loading, SDL and GL set-up, shaders, fonts, the scene and
+//                      the first frame all count. Median of several runs. Goal: <= 150 ms.
 //   PlayedLevels       the five recorded bot runs of tests/data/replays (level N from a save at it, seed
 //                      19 + N, as the state-hash test replays them), each in its own window at a fixed
 //                      1/60 s per frame: p50 and p99 of the whole frame (events, the game's frame, its
@@ -19,6 +19,7 @@
 // The summary after the runs prints each figure beside its goal. WINDOW_BENCH_SCREENSHOT=FILE writes the
 // last frame of the level 5 replay as a PNG.
 
+#include "FrameTimes.h"
 #include "app/Autoplay.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -30,14 +31,13 @@
 #include "game/core/Encryptor.h"
 #include "game/core/PlayerProgress.h"
 
-#include "FrameTimes.h"
-
 #include <fmt/format.h>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -65,14 +65,15 @@ constexpr int kStartupRuns = 7;
 struct Figures
 {
     double startupMs = 0.0;
-    double p50Ms = 0.0, p99Ms = 0.0;
+    double p50Ms = 0.0, p99Ms = 0.0, cpuMsPerFrame = 0.0;
     double rssFirstMb = 0.0, rssLastMb = 0.0;
 };
 Figures gFigures;
 
 fs::path ScratchDirectory(const std::string& name)
 {
-    const fs::path dir = fs::temp_directory_path() / fmt::format("tether-window-bench-{}-{}", ::getpid(), name);
+    const fs::path dir =
+        fs::temp_directory_path() / fmt::format("tether-window-bench-{}-{}", ::getpid(), name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -86,6 +87,15 @@ void WriteSaveAt(const fs::path& data, int level)
     PlayerProgress progress;
     progress.Level = level;
     std::ofstream(data / "qvpp", std::ios::binary) << Encryptor::EncryptBase64(progress.ToJson());
+}
+
+// CPU time of every thread of this process: the rasteriser's threads' work, less disturbed than wall time
+// by other processes on a shared machine.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // Resident size of this process, in megabytes (VmRSS of /proc/self/status).
@@ -172,8 +182,8 @@ std::optional<double> TimeToFirstFrame(const fs::path& dir, const std::string& t
     const fs::path data = dir / "data";
     fs::remove_all(data);
     const std::vector<std::string> arguments = {
-        TETHER_EXE,         "--frames", "1", "--verbose", "--seed", "1", "--data-dir", data.string(),
-        "--screenshot", (dir / "first.png").string()};
+        TETHER_EXE, "--frames",   "1",           "--verbose",    "--seed",
+        "1",        "--data-dir", data.string(), "--screenshot", (dir / "first.png").string()};
     std::vector<char*> argv, envp;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -246,9 +256,11 @@ void PlayedLevels(benchmark::State& state)
     const fs::path dir = ScratchDirectory("played");
     const fs::path replays = fs::path(TETHER_ASSETS_DIR) / ".." / "tests" / "data" / "replays";
     std::vector<double> frames, levelFrames;
+    double cpu = 0.0; // process CPU seconds of the measured frames, every thread (the rasteriser's too)
     for (auto _ : state)
     {
         frames.clear();
+        cpu = 0.0;
         for (int level = 0; level < kReplayedLevels; ++level)
         {
             std::string error;
@@ -264,10 +276,19 @@ void PlayedLevels(benchmark::State& state)
                               false);
             WindowOptions options = OffscreenWindow();
             options.MaxFrames = 36000;
-            if (const char* shot = std::getenv("WINDOW_BENCH_SCREENSHOT"); shot && level == kReplayedLevels - 1)
+            if (const char* shot = std::getenv("WINDOW_BENCH_SCREENSHOT");
+                shot && level == kReplayedLevels - 1)
                 options.ScreenshotPath = shot;
             levelFrames.clear();
-            options.AfterFrame = [&levelFrames](const FrameTiming& timing) { levelFrames.push_back(timing.Frame); };
+            double cpuBefore = ProcessCpuSeconds();
+            options.AfterFrame = [&](const FrameTiming& timing)
+            {
+                levelFrames.push_back(timing.Frame);
+                const double cpuNow = ProcessCpuSeconds();
+                if (static_cast<int>(levelFrames.size()) > kWarmUpFrames)
+                    cpu += cpuNow - cpuBefore;
+                cpuBefore = cpuNow;
+            };
             if (!game.Run(options, error))
             {
                 state.SkipWithError(error.c_str());
@@ -287,6 +308,8 @@ void PlayedLevels(benchmark::State& state)
     state.counters["p50_ms"] = gFigures.p50Ms;
     state.counters["p99_ms"] = gFigures.p99Ms;
     state.counters["frames"] = static_cast<double>(frames.size());
+    gFigures.cpuMsPerFrame = frames.empty() ? 0.0 : cpu * 1e3 / static_cast<double>(frames.size());
+    state.counters["cpu_ms_per_frame"] = gFigures.cpuMsPerFrame;
     fs::remove_all(dir);
 }
 BENCHMARK(PlayedLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -355,8 +378,9 @@ int main(int argc, char** argv)
         std::printf("windowed start-up to the first presented frame: %.1f ms (goal <= 150 ms)\n",
                     gFigures.startupMs);
     if (gFigures.p99Ms > 0.0)
-        std::printf("played levels at 540x960: p50 %.2f ms, p99 %.2f ms (goal <= 8 ms)\n", gFigures.p50Ms,
-                    gFigures.p99Ms);
+        std::printf("played levels at 540x960: p50 %.2f ms, p99 %.2f ms (goal <= 8 ms); CPU of all threads "
+                    "%.2f ms per frame\n",
+                    gFigures.p50Ms, gFigures.p99Ms, gFigures.cpuMsPerFrame);
     if (gFigures.rssLastMb > 0.0)
         std::printf("resident size: %.1f MB at frame 1, %.1f MB at frame %lld (goal <= 160 MB)\n",
                     gFigures.rssFirstMb, gFigures.rssLastMb, static_cast<long long>(kMemoryFrames));
