@@ -70,23 +70,25 @@ struct Figures
 };
 Figures gFigures;
 
-fs::path ScratchDirectory(const std::string& name)
+// The bench's scratch folder: one per process, emptied.
+fs::path Scratch()
 {
-    const fs::path dir =
-        fs::temp_directory_path() / fmt::format("tether-window-bench-{}-{}", ::getpid(), name);
+    const fs::path dir = fs::temp_directory_path() / fmt::format("tether-window-bench-{}", ::getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
 }
 
-// A data directory whose save is at progress `level` (0: the first level).
-void WriteSaveAt(const fs::path& data, int level)
+// A fresh data directory in `dir` with a save at progress `level` (0: the first level), as a player's.
+fs::path DataWithSaveAt(const fs::path& dir, int level)
 {
+    const fs::path data = dir / "data";
     fs::remove_all(data);
     fs::create_directories(data);
     PlayerProgress progress;
     progress.Level = level;
     std::ofstream(data / "qvpp", std::ios::binary) << Encryptor::EncryptBase64(progress.ToJson());
+    return data;
 }
 
 // CPU time of every thread of this process: the rasteriser's threads' work, less disturbed than wall time
@@ -223,7 +225,7 @@ std::optional<double> TimeToFirstFrame(const fs::path& dir, const std::string& t
 
 void WindowStartup(benchmark::State& state)
 {
-    const fs::path dir = ScratchDirectory("startup");
+    const fs::path dir = Scratch();
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::vector<double> times;
     for (auto _ : state)
@@ -253,7 +255,7 @@ BENCHMARK(WindowStartup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 
 void PlayedLevels(benchmark::State& state)
 {
-    const fs::path dir = ScratchDirectory("played");
+    const fs::path dir = Scratch();
     const fs::path replays = fs::path(TETHER_ASSETS_DIR) / ".." / "tests" / "data" / "replays";
     std::vector<double> frames, levelFrames;
     double cpu = 0.0; // process CPU seconds of the measured frames, every thread (the rasteriser's too)
@@ -271,9 +273,8 @@ void PlayedLevels(benchmark::State& state)
                 state.SkipWithError(error.c_str());
                 return;
             }
-            WriteSaveAt(dir / "data", level);
-            WindowedGame game(static_cast<std::uint64_t>(20 + level), dir / "data", std::move(replay), false,
-                              false);
+            WindowedGame game(static_cast<std::uint64_t>(20 + level), DataWithSaveAt(dir, level),
+                              std::move(replay), false, false);
             WindowOptions options = OffscreenWindow();
             options.MaxFrames = 36000;
             if (const char* shot = std::getenv("WINDOW_BENCH_SCREENSHOT");
@@ -318,13 +319,12 @@ BENCHMARK(PlayedLevels)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 
 void PlayedRunMemory(benchmark::State& state)
 {
-    const fs::path dir = ScratchDirectory("memory");
+    const fs::path dir = Scratch();
     std::int64_t frame = 0;
     double first = 0.0, last = 0.0, peak = 0.0;
     for (auto _ : state)
     {
-        WriteSaveAt(dir / "data", 0);
-        WindowedGame game(1, dir / "data", nullptr, true, true);
+        WindowedGame game(1, DataWithSaveAt(dir, 0), nullptr, true, true);
         WindowOptions options = OffscreenWindow();
         options.MaxFrames = kMemoryFrames;
         const auto started = Clock::now();

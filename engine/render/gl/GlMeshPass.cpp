@@ -43,7 +43,7 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     for (const MeshBatch& batch : frame.MeshBatches)
     {
         GlProgram* program = shader.Variant(batch.Patterned, batch.Shape == MeshShape::Box,
-                                            static_cast<int>(frame.ShadowCasters.size()));
+                                            batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0);
         if (!program)
             continue;
         if (program != current)
