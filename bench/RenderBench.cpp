@@ -5,6 +5,7 @@
 //
 // RENDER_BENCH_SCREENSHOT=FILE writes the last frame as a PNG (to look at the scene).
 
+#include "FrameTimes.h"
 #include "engine/EngineTypes.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
@@ -261,16 +262,6 @@ void BuildScene(World& world)
             canvas.DrawText("Pull a ball and let go to throw it. Tap to stick!",
                             {{60.0f, 40.0f}, {size.x - 120.0f, 90.0f}}, hint);
         });
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(
-        values.size() - 1, static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1);
-    return values[index];
 }
 
 void RenderFrameTime(benchmark::State& state)

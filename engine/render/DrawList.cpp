@@ -25,6 +25,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tether
 {
@@ -93,7 +94,76 @@ std::size_t BucketOf(MeshShape shape, bool patterned)
 {
     return static_cast<std::size_t>(shape) * 2 + (patterned ? 1 : 0);
 }
+
+// Whether the segment from + s dir, s in [s0, s1], meets the box of half extents h round the origin.
+bool SegmentMeetsBox(const glm::vec3& from, const glm::vec3& dir, float s0, float s1, const glm::vec3& h)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (std::abs(dir[axis]) < 1e-9f)
+        {
+            if (std::abs(from[axis]) > h[axis])
+                return false;
+            continue;
+        }
+        float t0 = (-h[axis] - from[axis]) / dir[axis];
+        float t1 = (h[axis] - from[axis]) / dir[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        s0 = std::max(s0, t0);
+        s1 = std::min(s1, t1);
+        if (s0 > s1)
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+bool CastersReachBox(const glm::mat4& model, const std::vector<glm::vec4>& casters, const glm::vec3& toLight)
+{
+    // In the box's own frame (axes unit length, centre at the origin), where it spans -h..h.
+    glm::vec3 axes[3];
+    glm::vec3 h;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float length = glm::length(glm::vec3(model[i]));
+        if (length < 1e-6f)
+            return true;
+        axes[i] = glm::vec3(model[i]) / length;
+        h[i] = 0.5f * length;
+    }
+    if (std::abs(glm::dot(axes[0], axes[1])) > 1e-3f || std::abs(glm::dot(axes[0], axes[2])) > 1e-3f ||
+        std::abs(glm::dot(axes[1], axes[2])) > 1e-3f)
+        return true; // sheared: the frame above would not hold
+    const glm::vec3 centre(model[3]);
+    const glm::vec3 light(glm::dot(axes[0], toLight), glm::dot(axes[1], toLight), glm::dot(axes[2], toLight));
+    for (const glm::vec4& caster : casters)
+    {
+        const float radius = caster.w;
+        if (radius <= 0.0f)
+            continue; // the shader skips an empty slot
+        const glm::vec3 offset = glm::vec3(caster) - centre;
+        const glm::vec3 local(glm::dot(axes[0], offset), glm::dot(axes[1], offset),
+                              glm::dot(axes[2], offset));
+        // Contact shade: the box's nearest point to the centre.
+        if (glm::length(local - glm::clamp(local, -h, h)) < kContactShadeReach * radius)
+            return true;
+        // Shadow: a point p of the box is shaded only if it lies beyond the caster from the light (along =
+        // (c - p) . toLight >= 0) and within r + soft(along) = 1.25 r + 0.04 along of the shadow's axis, the
+        // line from the centre away from the light. Over the box, along spans a0..a1; the axis points at
+        // those distances, widened by the largest such reach, must meet the box.
+        const float middle = glm::dot(local, light);
+        const float spread = glm::dot(h, glm::abs(light));
+        const float a1 = middle + spread;
+        if (a1 < 0.0f)
+            continue;
+        const float a0 = std::max(middle - spread, 0.0f);
+        const float reach = (1.25f * radius + 0.04f * a1) * 1.001f + 1e-4f;
+        if (SegmentMeetsBox(local, -light, a0, a1, h + glm::vec3(reach)))
+            return true;
+    }
+    return false;
+}
 
 void DrawList::Gather(World& world)
 {
@@ -239,9 +309,25 @@ void DrawList::GatherMeshes(World& world)
                 continue;
             std::stable_sort(bucket.begin(), bucket.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            MeshBatches.push_back({shape, patterned, MeshInstances.size(), bucket.size()});
+            if (shape != MeshShape::Box || ShadowCasters.empty())
+            {
+                MeshBatches.push_back(
+                    {shape, patterned, !ShadowCasters.empty(), MeshInstances.size(), bucket.size()});
+                for (const auto& [depth, instance] : bucket)
+                    MeshInstances.push_back(instance);
+                continue;
+            }
+            // Front to back still (the walls near the balls hide much of the far towers): a new batch
+            // wherever the next box's answer differs from the last one's.
             for (const auto& [depth, instance] : bucket)
+            {
+                const bool shaded = CastersReachBox(instance.Model, ShadowCasters, Light.ToLight);
+                if (MeshBatches.empty() || MeshBatches.back().Shape != shape ||
+                    MeshBatches.back().Patterned != patterned || MeshBatches.back().Shaded != shaded)
+                    MeshBatches.push_back({shape, patterned, shaded, MeshInstances.size(), 0});
                 MeshInstances.push_back(instance);
+                ++MeshBatches.back().Count;
+            }
         }
 }
 

@@ -6,8 +6,11 @@
 //
 // Draw order of the meshes: one batch per (shape, patterned) pair with instances, spheres, capsules,
 // cylinders, quads, then boxes (the walls mostly lie behind everything else), plain before patterned; each
-// batch front to back, so hidden fragments fail the depth test before they are shaded. Ropes follow the
-// meshes, particles the backdrop, the 2D overlays come last.
+// batch front to back, so hidden fragments fail the depth test before they are shaded. Boxes that no
+// shadow caster reaches (outside every caster's shadow, too far for its contact shade to show) are drawn by
+// a shader that reads no casters: the boxes of a kind are cut, in their front-to-back order, into batches
+// of runs that casters reach or do not.
+// Ropes follow the meshes, particles the backdrop, the 2D overlays come last.
 //
 //     DrawList frame;
 //     frame.Gather(world); // once per drawn frame, then hand it to the passes
@@ -34,6 +37,14 @@ class World;
 
 // The mesh shader's fixed number of shadow casters.
 constexpr int kMaxShadowCasters = 4;
+// A caster's contact shade is left out beyond this many of its radii from a surface: there it darkens the
+// ambient light by under a thousandth (0.55 (r / d)^2), below a step of an 8-bit colour.
+constexpr float kContactShadeReach = 24.0f;
+
+// Whether any of the casters (centre, radius) can shade a box drawn with this model matrix (a unit box
+// rotated and scaled, no shear): its shadow, cast along -toLight, may fall on the box, or the box lies
+// within kContactShadeReach radii of it. Conservative: true when unsure.
+bool CastersReachBox(const glm::mat4& model, const std::vector<glm::vec4>& casters, const glm::vec3& toLight);
 
 // One mesh renderer as the mesh shader takes it, per instance (the GL pass's vertex layout).
 struct MeshInstance
@@ -49,6 +60,7 @@ struct MeshBatch
 {
     MeshShape Shape = MeshShape::Box;
     bool Patterned = false;
+    bool Shaded = true; // the frame's shadow casters may shade it; false: none reaches it
     std::size_t First = 0;
     std::size_t Count = 0;
 };

@@ -42,11 +42,14 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     const GlProgram* current = nullptr;
     for (const MeshBatch& batch : frame.MeshBatches)
     {
-        GlProgram& program = shader.Variant(batch.Patterned, batch.Shape == MeshShape::Box);
-        if (&program != current)
+        GlProgram* program = shader.Variant(batch.Patterned, batch.Shape == MeshShape::Box,
+                                            batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0);
+        if (!program)
+            continue;
+        if (program != current)
         {
-            GlMeshShader::Use(program, frame, viewportRows);
-            current = &program;
+            GlMeshShader::Use(*program, frame, viewportRows);
+            current = program;
         }
         const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];
         glBindVertexArray(mesh.Vao.Id());

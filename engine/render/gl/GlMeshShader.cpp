@@ -31,17 +31,39 @@ GlMesh GlMesh::Create()
     return mesh;
 }
 
+namespace
+{
+// The variant's index: surface features in the low two bits, the caster count's place above them.
+int VariantIndex(bool patterned, bool box, int countPlace)
+{
+    return (patterned ? 1 : 0) + (box ? 2 : 0) + 4 * countPlace;
+}
+} // namespace
+
+bool GlMeshShader::Build(int index, std::string& error)
+{
+    const std::string defines = std::string((index & 1) ? kPatternDefine : "") +
+                                ((index & 2) ? kBoxEdgesDefine : "") +
+                                CasterCountDefine(kCasterCounts[index / 4]);
+    _variants[index] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
+    _failed[index] = !_variants[index];
+    return !_failed[index];
+}
+
 bool GlMeshShader::Init(std::string& error)
 {
-    for (int variant = 0; variant < 4; ++variant)
-    {
-        const std::string defines =
-            std::string((variant & 1) ? kPatternDefine : "") + ((variant & 2) ? kBoxEdgesDefine : "");
-        _variants[variant] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
-        if (!_variants[variant])
-            return false;
-    }
-    return true;
+    return Build(VariantIndex(false, true, 1), error);
+}
+
+GlProgram* GlMeshShader::Variant(bool patterned, bool box, int casters)
+{
+    int place = 0;
+    while (kCasterCounts[place] < casters && place < 2)
+        ++place;
+    const int index = VariantIndex(patterned, box, place);
+    if (!_variants[index] && !_failed[index])
+        Build(index, _error);
+    return _failed[index] ? nullptr : &_variants[index];
 }
 
 void GlMeshShader::Use(GlProgram& program, const DrawList& frame, glm::vec2 viewportRows)

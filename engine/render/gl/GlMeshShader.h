@@ -1,7 +1,8 @@
 #pragma once
-// The lit mesh shader the mesh and rope passes draw with: its four variants (plain, patterned, with box
-// edges, both, so no fragment pays for what its surface lacks), the frame's uniforms they take (view, sun,
-// shadow casters, sky and haze) and the vertex layout of the meshes it draws. Vertex attributes: 0
+// The lit mesh shader the mesh and rope passes draw with: its variants (plain, patterned, with box edges,
+// both; each reading 0, 2 or 4 shadow casters, so no fragment pays for what its surface or the frame
+// lacks), the frame's uniforms they take (view, sun, shadow casters, sky and haze) and the vertex layout of
+// the meshes it draws. A variant is compiled when first drawn: a frame uses few of them. Vertex attributes: 0
 // position, 1 normal (per vertex); 2-5 the model matrix's columns, 6 colour, 7 pattern colour, 8 params
 // (per instance, or held constant for a rope).
 
@@ -10,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include <string>
+#include <utility>
 
 namespace tether
 {
@@ -31,10 +33,15 @@ struct GlMesh
 class GlMeshShader
 {
 public:
-    // Compiles every variant. False with a one-line reason.
+    // Compiles the variant the first frames of play draw most (plain box edges, two casters), which
+    // checks the source. False with a one-line reason.
     bool Init(std::string& error);
 
-    GlProgram& Variant(bool patterned, bool box) { return _variants[(patterned ? 1 : 0) + (box ? 2 : 0)]; }
+    // The variant for a surface and the frame's caster count (0 to kMaxShadowCasters), compiled on first
+    // use; null if the driver rejects it (TakeError then gives the reason, once).
+    GlProgram* Variant(bool patterned, bool box, int casters);
+    // The one-line reason the last variant that failed to build gave, and "" after that.
+    std::string TakeError() { return std::move(_error); }
 
     // Makes program current with this frame's uniforms. viewportRows: the window row where the viewport
     // starts (gl_FragCoord counts window rows when drawing straight into the window; 0 into a target of
@@ -42,6 +49,13 @@ public:
     static void Use(GlProgram& program, const DrawList& frame, glm::vec2 viewportRows);
 
 private:
-    GlProgram _variants[4];
+    static constexpr int kCasterCounts[] = {0, 2, 4}; // the counts variants are built for
+    static constexpr int kVariantCount = 4 * 3;
+
+    bool Build(int index, std::string& error);
+
+    GlProgram _variants[kVariantCount];
+    bool _failed[kVariantCount] = {};
+    std::string _error;
 };
 } // namespace tether

@@ -6,6 +6,7 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <chrono>
@@ -152,6 +153,8 @@ void GlRenderer::OnRender()
                                      static_cast<float>(_targetSize.y));
         _meshes.Draw(_frame, _meshShader, viewportRows, _stats);
         _ropes.Draw(_frame, _meshShader, viewportRows, _stats);
+        if (const std::string error = _meshShader.TakeError(); !error.empty())
+            _world.GetLog().Error("{}", error); // its surfaces go undrawn
         glDisable(GL_CULL_FACE);
         if (_frame.HasBackdrop)
             _backdrop.Draw(_frame, _stats);

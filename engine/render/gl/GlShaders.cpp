@@ -95,8 +95,12 @@ void main()
 )";
 
 // Straight-line code on purpose: a software rasteriser runs both sides of every branch and pays extra
-// for loops it cannot unroll, so the per-surface features are compile-time variants instead.
+// for loops it cannot unroll, so the per-surface features and the number of shadow casters are
+// compile-time variants instead.
 const char* kMeshFragment = R"(
+#ifndef TETHER_CASTERS
+#define TETHER_CASTERS 4
+#endif
 uniform vec3 uCameraPosition;
 uniform vec3 uToLight;        // unit vector toward the light
 uniform vec3 uLightColor;     // colour times intensity
@@ -188,11 +192,23 @@ void main()
     albedo *= mix(0.78, 1.0, smoothstep(width * 0.35, width, edge));
 #endif
 
-    // Soft shadows and contact shade of the spheres that cast them (a fixed count, unrolled).
-    float shadow = min(min(CasterShadow(uCasters[0], p), CasterShadow(uCasters[1], p)),
-                       min(CasterShadow(uCasters[2], p), CasterShadow(uCasters[3], p)));
-    float occlusion = CasterOcclusion(uCasters[0], p, n) * CasterOcclusion(uCasters[1], p, n) *
-                      CasterOcclusion(uCasters[2], p, n) * CasterOcclusion(uCasters[3], p, n);
+    // Soft shadows and contact shade of the spheres that cast them: as many as the variant's count, unrolled
+    // (an empty slot would shade nothing at full cost).
+    float shadow = 1.0;
+    float occlusion = 1.0;
+#if TETHER_CASTERS > 0
+    shadow = CasterShadow(uCasters[0], p);
+    occlusion = CasterOcclusion(uCasters[0], p, n);
+#endif
+#if TETHER_CASTERS > 1
+    shadow = min(shadow, CasterShadow(uCasters[1], p));
+    occlusion *= CasterOcclusion(uCasters[1], p, n);
+#endif
+#if TETHER_CASTERS > 2
+    shadow = min(shadow, min(CasterShadow(uCasters[2], p), CasterShadow(uCasters[3], p)));
+    occlusion *= CasterOcclusion(uCasters[2], p, n);
+    occlusion *= CasterOcclusion(uCasters[3], p, n);
+#endif
     shadow = mix(1.0, shadow, uShadowStrength);
 
     float wrapped = clamp((dot(n, uToLight) + 0.3) / 1.3, 0.0, 1.0);
@@ -401,6 +417,11 @@ const std::vector<ShaderText>& ShaderTexts()
 const ShaderText& GetShaderText(ShaderId id)
 {
     return ShaderTexts()[static_cast<std::size_t>(id)];
+}
+
+std::string CasterCountDefine(int casters)
+{
+    return fmt::format("#define TETHER_CASTERS {}\n", casters);
 }
 
 std::string ComposeShader(const char* body, bool es, const std::string& defines)

@@ -33,6 +33,8 @@ const ShaderText& GetShaderText(ShaderId id);
 // (software rasterisers run both sides of a branch).
 constexpr const char* kPatternDefine = "#define TETHER_PATTERN\n";
 constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
+// The number of shadow casters the mesh shader reads (0, 2 or 4; 4 without this line).
+std::string CasterCountDefine(int casters);
 // The overlay shader draws rounded rectangles, or with this, distance-field glyphs.
 constexpr const char* kGlyphDefine = "#define TETHER_GLYPH\n";
 

@@ -89,6 +89,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
 {
     // ---- Window and context ----
+    const auto runStartup = Clock::now();
     if (options.Offscreen && !HasDisplay())
         setenv("SDL_VIDEODRIVER", "offscreen", 0); // a driver chosen by the caller wins
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -319,6 +320,9 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
                         // driver
         const auto frameEnd = Clock::now();
         ++frames;
+        if (frames == 1) // start-up benchmarks wait for this line
+            world.GetLog().Info("window: first frame presented, {:.1f} ms after the window was asked for",
+                                1e3 * Seconds(frameEnd - runStartup));
         if (fpsOverlay)
         {
             ++fps.Frames;

@@ -12,16 +12,20 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Backdrop.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RopeRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/rope/Rope.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tether
@@ -171,6 +175,74 @@ TEST_F(DrawListTest, BatchesByShapeWithBoxesLastAndEachBatchFrontToBack)
         next += batch.Count;
     }
     EXPECT_EQ(next, frame.MeshInstances.size());
+}
+
+TEST(CastersReachBox, OnlyBoxesInACastersShadowOrNearItAreShadedByIt)
+{
+    // A ball of radius 0.5 at the origin; the light comes from the upper left front, so its shadow runs
+    // down, right and back along `away`, widening as it goes.
+    const std::vector<glm::vec4> casters = {glm::vec4(0.0f, 0.0f, 0.0f, 0.5f)};
+    const glm::vec3 toLight = glm::normalize(glm::vec3(-0.35f, 0.6f, -0.72f));
+    const glm::vec3 away = -toLight;
+    const glm::vec3 side = glm::normalize(glm::cross(away, glm::vec3(0.0f, 1.0f, 0.0f)));
+    struct Case
+    {
+        const char* what;
+        glm::vec3 centre;
+        glm::vec3 size;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"a wall far behind, in the shadow", away * 40.0f, glm::vec3(2.0f, 2.0f, 1.0f), true},
+        {"a small block far down the shadow, off its axis by less than its width", away * 60.0f + side * 3.0f,
+         glm::vec3(0.5f), true},
+        {"the same block off the axis by more than the shadow's width", away * 60.0f + side * 6.0f,
+         glm::vec3(0.5f), false},
+        {"a wall far on the light's side", toLight * 40.0f, glm::vec3(2.0f, 2.0f, 1.0f), false},
+        {"a tower far to the side", side * 30.0f, glm::vec3(3.0f, 40.0f, 3.0f), false},
+        {"a beam along the side whose far end crosses the shadow", side * 30.0f + away * 10.0f,
+         glm::vec3(62.0f, 3.0f, 3.0f), true},
+        {"a block beside the ball, out of its shadow: contact shade", side * 5.0f, glm::vec3(1.0f), true},
+        {"a block just beyond the contact shade's reach", side * (kContactShadeReach * 0.5f + 1.0f),
+         glm::vec3(1.0f), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each box turned about the vertical so that its x axis runs along `side`.
+        const float turn = std::atan2(-side.z, side.x);
+        const glm::mat4 model = glm::scale(
+            glm::rotate(glm::translate(glm::mat4(1.0f), c.centre), turn, glm::vec3(0.0f, 1.0f, 0.0f)),
+            c.size);
+        EXPECT_EQ(CastersReachBox(model, casters, toLight), c.reached);
+    }
+    EXPECT_FALSE(CastersReachBox(glm::scale(glm::mat4(1.0f), glm::vec3(1.0f)), {glm::vec4(0.0f)}, toLight))
+        << "an empty slot shades nothing";
+}
+
+TEST_F(DrawListTest, BoxesNoCasterReachesGetBatchesOfTheirOwnInFrontToBackOrder)
+{
+    // The light shines straight ahead: the ball's shadow runs along +Z through the middle of the view.
+    world.CreateObject("Sun").AddComponent<DirectionalLight>().Direction = {0.0f, 0.0f, 1.0f};
+    AddMesh(MeshShape::Sphere, {0.0f, 0.0f, 0.0f}, glm::vec3(0.5f));
+    const glm::vec3 contact{0.0f, 0.0f, 1.0f}, aside{3.0f, 3.0f, 30.0f}, inShadow{0.0f, 0.0f, 45.0f},
+        farAside{-4.0f, 4.0f, 60.0f};
+    for (const glm::vec3& position : {farAside, inShadow, contact, aside})
+        AddMesh(MeshShape::Box, position);
+
+    frame.Gather(world);
+    const std::pair<glm::vec3, bool> expected[] = {
+        {contact, true}, {aside, false}, {inShadow, true}, {farAside, false}};
+    ASSERT_EQ(frame.MeshBatches.size(), 1 + std::size(expected));
+    EXPECT_TRUE(frame.MeshBatches[0].Shaded) << "the sphere";
+    for (std::size_t b = 0; b < std::size(expected); ++b)
+    {
+        SCOPED_TRACE("box batch " + std::to_string(b));
+        const MeshBatch& batch = frame.MeshBatches[b + 1];
+        ASSERT_EQ(batch.Count, 1u);
+        EXPECT_EQ(PositionOf(frame.MeshInstances[batch.First]), expected[b].first);
+        EXPECT_EQ(batch.Shaded, expected[b].second);
+    }
 }
 
 TEST_F(DrawListTest, ShadowCastersAreTheEnabledSpheresNearestTheViewAxis)

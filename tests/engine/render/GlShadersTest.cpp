@@ -18,8 +18,15 @@ class GlShaders : public GlContextFixture
 protected:
     void ExpectAllBuild(bool es)
     {
-        const std::string variants[] = {"", kPatternDefine, kBoxEdgesDefine,
-                                        std::string(kPatternDefine) + kBoxEdgesDefine, kGlyphDefine};
+        const std::string both = std::string(kPatternDefine) + kBoxEdgesDefine;
+        const std::string variants[] = {"",
+                                        kPatternDefine,
+                                        kBoxEdgesDefine,
+                                        both,
+                                        kGlyphDefine,
+                                        CasterCountDefine(0),
+                                        both + CasterCountDefine(0),
+                                        both + CasterCountDefine(2)};
         for (const ShaderText& text : ShaderTexts())
             for (const std::string& defines : variants)
             {

@@ -266,6 +266,48 @@ TEST_P(RenderFrame, WideWindowLetterboxesThePortraitViewport)
     EXPECT_EQ(leftBar, rightBar);
     EXPECT_NE(leftBar, insideViewport);
 }
+TEST_P(RenderFrame, EachBallShadesTheWallBehindItWithTwoCastersAsWithFour)
+{
+    // A wall behind the balls: each ball's shadow falls on it down and to the right (along the light).
+    GameObject& wall = world.CreateObject("Wall");
+    wall.GetTransform().SetPosition({0.0f, 0.0f, 1.5f});
+    wall.GetTransform().SetLocalScale({14.0f, 22.0f, 0.5f});
+    MeshRenderer& wallRenderer = wall.AddComponent<MeshRenderer>();
+    wallRenderer.Mesh = MeshShape::Box;
+    wallRenderer.CastShadow = false;
+    wallRenderer.SetMaterialColor({0.85f, 0.85f, 0.85f, 1.0f});
+    const Image two = RenderOneFrame(540, 960);
+    ASSERT_EQ(two.width, 540);
+
+    const glm::vec3 toWall = glm::vec3(0.35f, -0.6f, 0.72f) * ((1.5f - 0.25f) / 0.72f); // to its front face
+    for (const Transform* ball : {red, blue})
+    {
+        SCOPED_TRACE(ball->GetGameObject().GetName());
+        const glm::vec3 shaded = camera->WorldToScreenPoint(ball->Position() + toWall);
+        const glm::vec3 lit = camera->WorldToScreenPoint(ball->Position() + glm::vec3(0.0f, 2.5f, 1.25f));
+        const glm::ivec3 inShadow = two.AtScreen(static_cast<int>(shaded.x), static_cast<int>(shaded.y));
+        const glm::ivec3 inLight = two.AtScreen(static_cast<int>(lit.x), static_cast<int>(lit.y));
+        EXPECT_LT(inShadow.r + inShadow.g + inShadow.b + 30, inLight.r + inLight.g + inLight.b)
+            << "shadow " << inShadow.r << " lit " << inLight.r;
+    }
+
+    // Two more casters far away on the shaded side shade nothing, but the frame is drawn with the
+    // four-caster variant: the picture must not change.
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject& far = world.CreateObject("Far");
+        far.GetTransform().SetPosition(glm::vec3(35.0f, -60.0f, 72.0f + 4.0f * static_cast<float>(i)));
+        far.GetTransform().SetLocalScale(glm::vec3(0.01f));
+        far.AddComponent<MeshRenderer>().Mesh = MeshShape::Sphere;
+    }
+    const Image four = RenderOneFrame(540, 960);
+    ASSERT_EQ(four.rgba.size(), two.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < two.rgba.size(); ++i)
+        differing += std::abs(static_cast<int>(two.rgba[i]) - static_cast<int>(four.rgba[i])) > 1;
+    EXPECT_EQ(differing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Render, RenderFrame, ::testing::Values(0, 4),
                          [](const auto& info)
                          { return info.param == 0 ? std::string("Direct") : std::string("Msaa4"); });
