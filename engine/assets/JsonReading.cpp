@@ -15,24 +15,36 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tether::assets
 {
 // ---- Files ----
 
-void CheckFileSize(const std::filesystem::path& path, const std::string& shown)
+namespace
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxAssetBytes)
-        throw LoadError(shown, "",
-                        "the file has " + std::to_string(size) + " bytes, more than an asset may have (" +
-                            std::to_string(kMaxAssetBytes >> 20) + " MB)");
+std::string TooLarge(std::uintmax_t size)
+{
+    return "the file has " + std::to_string(size) + " bytes, more than an asset may have (" +
+           std::to_string(kMaxAssetBytes >> 20) + " MB)";
 }
+
+// Closes a POSIX file descriptor when the read ends, however it ends.
+struct FileDescriptor
+{
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
 
 bool IsFile(const std::filesystem::path& path)
 {
@@ -40,21 +52,49 @@ bool IsFile(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::optional<std::string> ReadFileText(const std::filesystem::path& path, const std::string& shown)
+{
+    // One open, one fstat and the reads: an asset load reads many small files, and every further look-up
+    // of the path (is it a file, how large) walks the whole path again in the kernel. Non-blocking, so
+    // that a FIFO in the assets folder is refused instead of waited on.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > kMaxAssetBytes)
+        throw LoadError(shown, "", TooLarge(size));
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t got = ::read(file.fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // shorter than its size said: the file shrank while being read
+        done += static_cast<std::size_t>(got);
+    }
+    text.resize(done);
+    return text;
+}
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& path)
 {
-    if (!IsFile(path))
-        return std::nullopt;
-    CheckFileSize(path, path.string());
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFileText(path, path.string());
 }
 
 std::string ShownFile(const std::filesystem::path& root, const std::filesystem::path& file)
 {
+    // Most files are named as a path under the root: the name follows from the words alone.
+    const std::filesystem::path lexical = file.lexically_normal().lexically_relative(root.lexically_normal());
+    if (!lexical.empty() && *lexical.begin() != ".." && lexical != ".")
+        return lexical.generic_string();
+    // A path that leaves the root by name may still lead back into it (through a link).
     std::error_code error;
     const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
     if (error)
@@ -72,9 +112,7 @@ AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& re
 {
     const std::filesystem::path path = root / relative;
     AssetJson file{ShownFile(root, path), {}};
-    if (IsFile(path))
-        CheckFileSize(path, file.shown);
-    const std::optional<std::string> text = ReadFileText(path);
+    const std::optional<std::string> text = ReadFileText(path, file.shown);
     if (!text)
         throw LoadError(file.shown, "", "file not found");
     file.json = ParseJson(*text, file.shown);

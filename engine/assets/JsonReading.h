@@ -33,9 +33,9 @@ using Json = nlohmann::ordered_json;
 constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t(64) << 20;
 
 bool IsFile(const std::filesystem::path& path);
-// Throws LoadError naming `shown` when the file is larger than kMaxAssetBytes.
-void CheckFileSize(const std::filesystem::path& path, const std::string& shown);
-// The file's bytes; nullopt when it is not a regular file; LoadError when it is too large.
+// The file's bytes; nullopt when it is not a regular file; LoadError naming `shown` (by default the path)
+// when it is too large.
+std::optional<std::string> ReadFileText(const std::filesystem::path& path, const std::string& shown);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 // A file under root as messages show it, "scenes/main.json"; a file elsewhere keeps its full path.
 std::string ShownFile(const std::filesystem::path& root, const std::filesystem::path& file);

@@ -12,6 +12,7 @@
 
 #include "engine/assets/ObjectTrees.h"
 
+#include "engine/assets/AssetLibrary.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/Layers.h"
 #include "engine/assets/Resources.h"
@@ -288,9 +289,31 @@ void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const s
 GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
                        Transform* parent);
 
-// The tree of the template a placement names ({"template": "Wall", ...}), built in place under parent;
-// references inside it are resolved inside this copy, as World::Instantiate remaps a copy's references
-// into itself. The placement's own keys are read by ReadObject.
+GameObject& BuildTree(World& world, const std::string& relative, bool activate,
+                      std::vector<std::string> chain);
+
+// The inert template templates/<name>.json of this World: read once, on first use, then kept. A template
+// read from inside another load continues that load's chain, so that a loop through it is still found.
+GameObject& CachedTemplate(World& world, const std::string& name, const std::vector<std::string>& chain)
+{
+    auto& templates = world.GetSystem<AssetLibrary>().Templates();
+    if (auto found = templates.find(name); found != templates.end())
+    {
+        if (GameObject* cached = found->second.Get())
+            return *cached;
+        templates.erase(found);
+    }
+    std::vector<std::string> inner = chain;
+    inner.push_back(name);
+    GameObject& loaded = BuildTree(world, "templates/" + name + ".json", false, std::move(inner));
+    templates.emplace(name, Ref<GameObject>(loaded));
+    return loaded;
+}
+
+// The tree of the template a placement names ({"template": "Wall", ...}) under parent. Inside a tree it is
+// a copy of the World's inert template (read once however often it is placed), whose references
+// World::Instantiate remaps into the copy; as a file's root it is built in place, its references resolved
+// inside it. The placement's own keys are read by ReadObject.
 GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json, const std::string& pointer,
                           Transform* parent)
 {
@@ -310,6 +333,10 @@ GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json
     if (!IsFile(load.root / file))
         reader.Fail(templateAt, "no template " + Quoted(name) + " (" +
                                     EscapeForMessage(file, kLongestQuote + 15) + " not found)");
+
+    // Under an inert parent the copy stays inert until the whole tree is made live.
+    if (parent)
+        return load.world.Instantiate(CachedTemplate(load.world, name, load.chain), parent);
 
     const AssetJson& source = load.File(file);
     load.chain.push_back(name);
@@ -404,14 +431,13 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
 
 // ---- Entry ----
 
-GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate)
+namespace
 {
-    TreeLoad load{world, Resources::Root(world), {}, {}, nullptr};
+GameObject& BuildTree(World& world, const std::string& relative, bool activate,
+                      std::vector<std::string> chain)
+{
+    TreeLoad load{world, Resources::Root(world), {}, std::move(chain), nullptr};
     const AssetJson& file = load.File(relative);
-    // A template file is the first link of its own chain: placing itself inside itself is a loop.
-    const std::filesystem::path path(relative);
-    if (path.has_parent_path() && path.parent_path() == "templates" && path.extension() == ".json")
-        load.chain.push_back(path.stem().string());
     Reader reader(file.shown, load.root);
     try
     {
@@ -428,5 +454,21 @@ GameObject& LoadObjectTree(World& world, const std::string& relative, bool activ
                 world.DestroyImmediate(*top);
         throw;
     }
+}
+} // namespace
+
+GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate)
+{
+    // A template file is the first link of its own chain: placing itself inside itself is a loop.
+    std::vector<std::string> chain;
+    const std::filesystem::path path(relative);
+    if (path.has_parent_path() && path.parent_path() == "templates" && path.extension() == ".json")
+        chain.push_back(path.stem().string());
+    return BuildTree(world, relative, activate, std::move(chain));
+}
+
+GameObject& LoadTemplateTree(World& world, const std::string& name)
+{
+    return CachedTemplate(world, name, {});
 }
 } // namespace tether::assets
