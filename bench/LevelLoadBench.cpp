@@ -209,11 +209,14 @@ int main(int argc, char** argv)
     {
         const bool authored = level <= kAuthoredLevels;
         std::printf("  level %3d %-9s %6.3f ms%s\n", level, authored ? "authored" : "generated", millis,
-                    authored ? " (goal <= 1 ms)" : level == 100 ? " (goal <= 5 ms)" : "");
+                    authored       ? " (goal <= 1 ms)"
+                    : level == 100 ? " (goal <= 5 ms)"
+                                   : "");
     }
     if (gStartUpMillis > 0.0)
-        std::printf("\nHeadless start-up in process, to the end of the first frame: %.2f ms (goal: a few ms of "
-                    "the 10 ms in all); World teardown %.2f ms\n",
-                    gStartUpMillis, gTeardownMillis);
+        std::printf(
+            "\nHeadless start-up in process, to the end of the first frame: %.2f ms (goal: a few ms of "
+            "the 10 ms in all); World teardown %.2f ms\n",
+            gStartUpMillis, gTeardownMillis);
     return 0;
 }

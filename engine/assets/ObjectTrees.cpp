@@ -329,12 +329,17 @@ GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json
             cycle += *link + " -> ";
         reader.Fail(templateAt, "template " + Quoted(name) + " includes itself (" + cycle + name + ")");
     }
+    // Under an inert parent the copy stays inert until the whole tree is made live. A template read
+    // already was found then; the file is looked for only the first time.
+    AssetLibrary& library = load.world.GetSystem<AssetLibrary>();
+    if (parent)
+        if (auto cached = library.Templates().find(name); cached != library.Templates().end())
+            if (GameObject* source = cached->second.Get())
+                return load.world.Instantiate(*source, parent);
     const std::string file = "templates/" + name + ".json";
     if (!IsFile(load.root / file))
         reader.Fail(templateAt, "no template " + Quoted(name) + " (" +
                                     EscapeForMessage(file, kLongestQuote + 15) + " not found)");
-
-    // Under an inert parent the copy stays inert until the whole tree is made live.
     if (parent)
         return load.world.Instantiate(CachedTemplate(load.world, name, load.chain), parent);
 
