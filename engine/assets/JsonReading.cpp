@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -319,12 +320,17 @@ private:
         if (depth > kMaxJsonNesting)
             return false;
         ++_at; // {
-        Json::object_t members;
+        // The members gather in the buffer of this depth and become the object in one allocation of the
+        // right size: a growing object copies its members (their keys are const) instead of moving them.
+        while (_members.size() < static_cast<std::size_t>(depth))
+            _members.emplace_back();
+        std::vector<std::pair<std::string, Json>>& members = _members[static_cast<std::size_t>(depth - 1)];
+        members.clear();
         SkipSpace();
         if (_at != _end && *_at == '}')
         {
             ++_at;
-            out = Json(std::move(members));
+            out = Json(Json::value_t::object);
             return true;
         }
         for (;;)
@@ -340,17 +346,20 @@ private:
                 return false;
             ++_at;
             SkipSpace();
-            Json value;
-            if (!Value(value, depth))
+            members.emplace_back(std::move(key), Json());
+            if (!Value(members.back().second, depth))
                 return false;
-            members.emplace_back(std::move(key), std::move(value));
             SkipSpace();
             if (_at == _end)
                 return false;
             if (*_at == '}')
             {
                 ++_at;
-                out = Json(std::move(members));
+                Json::object_t object;
+                object.reserve(members.size());
+                for (auto& [name, value] : members)
+                    object.emplace_back(std::move(name), std::move(value));
+                out = Json(std::move(object));
                 return true;
             }
             if (*_at != ',')
@@ -563,6 +572,7 @@ private:
 
     const char* _at;
     const char* _end;
+    std::deque<std::vector<std::pair<std::string, Json>>> _members; // by depth; a deque keeps them in place
 };
 } // namespace
 
@@ -680,6 +690,8 @@ double ReadDouble(const Reader& reader, const Json& json, const std::string& poi
 
 float ReadFloat(const Reader& reader, const Json& json, const std::string& pointer)
 {
+    if (float value = 0.0f; TryFloat(json, value))
+        return value;
     const double value = ReadDouble(reader, json, pointer);
     if (std::abs(value) > double(std::numeric_limits<float>::max()))
         reader.Expected(pointer, "a number within float range", json);
@@ -732,11 +744,13 @@ void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const 
     {
         if (std::find(reserved.begin(), reserved.end(), key) != reserved.end())
             continue;
-        const std::string at = Child(pointer, key);
         const FieldInfo* field = info.FindField(key);
         if (!field)
-            reader.Fail(at, "unknown field " + Quoted(key) + (info.name.empty() ? "" : " of " + info.name));
-        ReadField(reader, *field->type, field->access(self), value, at);
+            reader.Fail(Child(pointer, key),
+                        "unknown field " + Quoted(key) + (info.name.empty() ? "" : " of " + info.name));
+        void* target = field->access(self);
+        if (!TryReadPlain(*field->type, target, value))
+            ReadField(reader, *field->type, target, value, Child(pointer, key));
     }
 }
 
@@ -937,9 +951,72 @@ void ReadField(Reader& reader, const FieldType& type, void* value, const Json& j
             type.arrayResize(value, json.size());
             const FieldType& element = *type.element();
             for (std::size_t i = 0; i < json.size(); ++i)
-                ReadField(reader, element, type.arrayAt(value, i), json[i], Child(pointer, i));
+                if (void* at = type.arrayAt(value, i); !TryReadPlain(element, at, json[i]))
+                    ReadField(reader, element, at, json[i], Child(pointer, i));
             break;
         }
+    }
+}
+bool TryReadPlain(const FieldType& type, void* value, const Json& json)
+{
+    switch (type.kind)
+    {
+        case FieldKind::Bool:
+            if (!json.is_boolean())
+                return false;
+            *static_cast<bool*>(value) = json.get<bool>();
+            return true;
+        case FieldKind::Int:
+        {
+            if (!json.is_number_integer())
+                return false;
+            const bool inRange =
+                json.is_number_unsigned()
+                    ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
+                    : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
+            if (!inRange)
+                return false;
+            *static_cast<int*>(value) = static_cast<int>(json.get<std::int64_t>());
+            return true;
+        }
+        case FieldKind::Float:
+            return TryFloat(json, *static_cast<float*>(value));
+        case FieldKind::Double:
+            if (!json.is_number())
+                return false;
+            *static_cast<double*>(value) = json.get<double>();
+            return true;
+        case FieldKind::String:
+            if (!json.is_string())
+                return false;
+            *static_cast<std::string*>(value) = json.get_ref<const std::string&>();
+            return true;
+        case FieldKind::Enum:
+        {
+            if (!json.is_string())
+                return false;
+            const std::optional<int> parsed = type.enumInfo->Parse(json.get_ref<const std::string&>());
+            if (!parsed)
+                return false;
+            type.enumSet(value, *parsed);
+            return true;
+        }
+        case FieldKind::Vec2:
+            return TryFloats<2>(json, *static_cast<glm::vec2*>(value));
+        case FieldKind::Vec3:
+            return TryFloats<3>(json, *static_cast<glm::vec3*>(value));
+        case FieldKind::Vec4:
+            return TryFloats<4>(json, *static_cast<glm::vec4*>(value)); // "#RRGGBB" goes the long way
+        case FieldKind::Quat:
+        {
+            glm::vec3 degrees;
+            if (!TryFloats<3>(json, degrees))
+                return false;
+            *static_cast<glm::quat*>(value) = EulerDegreesToQuat(degrees);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 } // namespace tether::assets

@@ -88,10 +88,33 @@ TEST(JsonParsing, CornersOfTheGrammarReadAsTheLibraryReadsThem)
 TEST(JsonParsing, TextTheLibraryRefusesIsRefusedWithItsMessage)
 {
     const char* const texts[] = {
-        "",           "01",         "1.",           "-",           "1e",   "+1",          ".5",
-        "[1,]",       "{\"a\":1,}", "{\"a\" 1}",    "{a: 1}",      "tru",  "nul",         "1 2",
-        "[1] x",      "1e999",      "\"\x01\"",     "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"",
-        "\"\xe2\x82\"", "\"open",   "\"\\x\"",      "[\"\\ud800\"]", "NaN", "[1, 2",       "{\"a\": 1",
+        "",
+        "01",
+        "1.",
+        "-",
+        "1e",
+        "+1",
+        ".5",
+        "[1,]",
+        "{\"a\":1,}",
+        "{\"a\" 1}",
+        "{a: 1}",
+        "tru",
+        "nul",
+        "1 2",
+        "[1] x",
+        "1e999",
+        "\"\x01\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"",
+        "\"\xe2\x82\"",
+        "\"open",
+        "\"\\x\"",
+        "[\"\\ud800\"]",
+        "NaN",
+        "[1, 2",
+        "{\"a\": 1",
     };
     for (const char* text : texts)
     {
@@ -117,8 +140,8 @@ TEST(JsonParsing, TextTheLibraryRefusesIsRefusedWithItsMessage)
             EXPECT_EQ(what.find("file.json: malformed JSON "), 0u) << what;
             // The library's words after its "[json.exception...] " tag.
             const std::string words = library.substr(library.find("] ") + 2);
-            const std::string tail = words.substr(words.find("at line") == std::string::npos ? 0
-                                                                                              : words.find("at line"));
+            const std::string tail =
+                words.substr(words.find("at line") == std::string::npos ? 0 : words.find("at line"));
             EXPECT_NE(what.find(tail.substr(0, 30)), std::string::npos) << what << "\nlibrary: " << library;
         }
     }
