@@ -467,39 +467,11 @@ private:
 
     bool Utf8Sequence(std::string& out)
     {
-        const auto lead = static_cast<unsigned char>(*_at);
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
-        if (lead >= 0xC2 && lead <= 0xDF)
-            more = 1;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            more = 2;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            more = 3;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        }
-        else
+        const std::size_t length = Utf8Length(std::string_view(_at, static_cast<std::size_t>(_end - _at)), 0);
+        if (length == 0)
             return false;
-        if (_end - _at <= more)
-            return false;
-        for (int i = 1; i <= more; ++i)
-        {
-            const auto next = static_cast<unsigned char>(_at[i]);
-            if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
-                return false;
-        }
-        out.append(_at, static_cast<std::size_t>(more + 1));
-        _at += more + 1;
+        out.append(_at, length);
+        _at += length;
         return true;
     }
 
