@@ -110,10 +110,31 @@ std::string ShownFile(const std::filesystem::path& root, const std::filesystem::
     return relative.generic_string();
 }
 
+namespace
+{
+// A path of plain names ("templates/Wall.json"): no "." or ".." step, no empty one, not absolute. Such a
+// path under the root is shown as it is, without taking the path apart.
+bool IsPlainRelative(std::string_view relative)
+{
+    if (relative.empty() || relative.front() == '/' || relative.back() == '/' ||
+        relative.find("//") != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= relative.size();)
+    {
+        const std::size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string_view step = relative.substr(start, slash - start);
+        if (step == "." || step == "..")
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+} // namespace
+
 AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& relative)
 {
     const std::filesystem::path path = root / relative;
-    AssetJson file{ShownFile(root, path), {}};
+    AssetJson file{IsPlainRelative(relative) ? relative : ShownFile(root, path), {}};
     const std::optional<std::string> text = ReadFileText(path, file.shown);
     if (!text)
         throw LoadError(file.shown, "", "file not found");
