@@ -15,24 +15,38 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <fstream>
+#include <deque>
+#include <fcntl.h>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tether::assets
 {
 // ---- Files ----
 
-void CheckFileSize(const std::filesystem::path& path, const std::string& shown)
+namespace
 {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxAssetBytes)
-        throw LoadError(shown, "",
-                        "the file has " + std::to_string(size) + " bytes, more than an asset may have (" +
-                            std::to_string(kMaxAssetBytes >> 20) + " MB)");
+std::string TooLarge(std::uintmax_t size)
+{
+    return "the file has " + std::to_string(size) + " bytes, more than an asset may have (" +
+           std::to_string(kMaxAssetBytes >> 20) + " MB)";
 }
+
+// Closes a POSIX file descriptor when the read ends, however it ends.
+struct FileDescriptor
+{
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+} // namespace
 
 bool IsFile(const std::filesystem::path& path)
 {
@@ -40,21 +54,49 @@ bool IsFile(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::optional<std::string> ReadFileText(const std::filesystem::path& path, const std::string& shown)
+{
+    // One open, one fstat and the reads: an asset load reads many small files, and every further look-up
+    // of the path (is it a file, how large) walks the whole path again in the kernel. Non-blocking, so
+    // that a FIFO in the assets folder is refused instead of waited on.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat info
+    {
+    };
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > kMaxAssetBytes)
+        throw LoadError(shown, "", TooLarge(size));
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < text.size())
+    {
+        const ssize_t got = ::read(file.fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // shorter than its size said: the file shrank while being read
+        done += static_cast<std::size_t>(got);
+    }
+    text.resize(done);
+    return text;
+}
+
 std::optional<std::string> ReadFileText(const std::filesystem::path& path)
 {
-    if (!IsFile(path))
-        return std::nullopt;
-    CheckFileSize(path, path.string());
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadFileText(path, path.string());
 }
 
 std::string ShownFile(const std::filesystem::path& root, const std::filesystem::path& file)
 {
+    // Most files are named as a path under the root: the name follows from the words alone.
+    const std::filesystem::path lexical = file.lexically_normal().lexically_relative(root.lexically_normal());
+    if (!lexical.empty() && *lexical.begin() != ".." && lexical != ".")
+        return lexical.generic_string();
+    // A path that leaves the root by name may still lead back into it (through a link).
     std::error_code error;
     const std::filesystem::path canonicalRoot = std::filesystem::weakly_canonical(root, error);
     if (error)
@@ -68,13 +110,32 @@ std::string ShownFile(const std::filesystem::path& root, const std::filesystem::
     return relative.generic_string();
 }
 
+namespace
+{
+// A path of plain names ("templates/Wall.json"): no "." or ".." step, no empty one, not absolute. Such a
+// path under the root is shown as it is, without taking the path apart.
+bool IsPlainRelative(std::string_view relative)
+{
+    if (relative.empty() || relative.front() == '/' || relative.back() == '/' ||
+        relative.find("//") != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= relative.size();)
+    {
+        const std::size_t slash = std::min(relative.find('/', start), relative.size());
+        const std::string_view step = relative.substr(start, slash - start);
+        if (step == "." || step == "..")
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+} // namespace
+
 AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& relative)
 {
     const std::filesystem::path path = root / relative;
-    AssetJson file{ShownFile(root, path), {}};
-    if (IsFile(path))
-        CheckFileSize(path, file.shown);
-    const std::optional<std::string> text = ReadFileText(path);
+    AssetJson file{IsPlainRelative(relative) ? relative : ShownFile(root, path), {}};
+    const std::optional<std::string> text = ReadFileText(path, file.shown);
     if (!text)
         throw LoadError(file.shown, "", "file not found");
     file.json = ParseJson(*text, file.shown);
@@ -85,83 +146,439 @@ AssetJson ReadAssetJson(const std::filesystem::path& root, const std::string& re
 
 namespace
 {
-// Tracks where the parser is, so that a key given twice in one object (which the JSON library would
-// silently collapse into one) is reported with its pointer.
-class DuplicateKeyCheck
+// Builds the parsed value from the parser's events and refuses a key given twice in one object (which the
+// library would silently collapse into one) and nesting past kMaxJsonNesting, each with its JSON pointer.
+// The members and elements of each open container gather in a buffer of its depth, kept for the next
+// container at that depth, and become the container when it closes, in one allocation of the right
+// size: an object's members are pairs with a const key, which a growing object would copy, not move.
+// Where the parser is follows from the open containers (the member whose key came last, or the next
+// element), so nothing is tracked for the messages.
+class JsonBuilder
 {
 public:
-    explicit DuplicateKeyCheck(const std::string& file) : _file(file) {}
+    JsonBuilder(Json& root, const std::string& file) : _root(root), _file(file) {}
 
-    bool operator()(int /*depth*/, nlohmann::detail::parse_event_t event, Json& parsed)
+    bool null() { return Add(Json(nullptr)); }
+    bool boolean(bool value) { return Add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return Add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Add(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string& /*text*/) { return Add(Json(value)); }
+    bool string(std::string& value) { return Add(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return Add(Json(std::move(value))); }
+
+    bool start_object(std::size_t /*elements*/) { return Open(true); }
+    bool start_array(std::size_t /*elements*/) { return Open(false); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& key)
     {
-        using Event = nlohmann::detail::parse_event_t;
-        switch (event)
-        {
-            case Event::object_start:
-            case Event::array_start:
-                // Refused before it is built: a value nested a few hundred thousand levels deep would
-                // exhaust the stack of every recursive reader after the parser.
-                if (_levels.size() >= static_cast<std::size_t>(kMaxJsonNesting))
-                    throw LoadError(_file, Pointer(),
-                                    "nested too deep (more than " + std::to_string(kMaxJsonNesting) +
-                                        " levels of arrays and objects)");
-                _levels.push_back(Level{event == Event::object_start, {}, {}, 0});
-                break;
-            case Event::key:
-            {
-                Level& level = _levels.back();
-                level.key = parsed.get<std::string>();
-                if (std::find(level.keys.begin(), level.keys.end(), level.key) != level.keys.end())
-                    throw LoadError(_file, Pointer(), "duplicate key " + Quoted(level.key));
-                level.keys.push_back(level.key);
-                break;
-            }
-            case Event::object_end:
-            case Event::array_end:
-                _levels.pop_back();
-                ElementDone();
-                break;
-            case Event::value:
-                ElementDone();
-                break;
-        }
+        Level& level = _levels[_depth - 1];
+        for (const auto& member : level.members)
+            if (member.first == key)
+                throw LoadError(_file, Child(Pointer(_depth - 1), key), "duplicate key " + Quoted(key));
+        level.key = std::move(key);
         return true;
+    }
+
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& error)
+    {
+        throw error; // ParseJson words it
     }
 
 private:
     struct Level
     {
-        bool isObject;
-        std::vector<std::string> keys;
-        std::string key;       // objects: the member being read
-        std::size_t index = 0; // arrays: the element being read
+        bool isObject = false;
+        std::vector<std::pair<std::string, Json>> members; // objects
+        std::vector<Json> elements;                        // arrays
+        std::string key;                                   // objects: the member being read
     };
 
-    void ElementDone()
+    // The new value: the root, the next element of the open array, or the member whose key came last.
+    bool Add(Json value)
     {
-        if (!_levels.empty() && !_levels.back().isObject)
-            ++_levels.back().index;
+        if (_depth == 0)
+        {
+            _root = std::move(value);
+            return true;
+        }
+        Level& level = _levels[_depth - 1];
+        if (level.isObject)
+            level.members.emplace_back(std::move(level.key), std::move(value));
+        else
+            level.elements.push_back(std::move(value));
+        return true;
     }
 
-    std::string Pointer() const
+    bool Open(bool isObject)
+    {
+        // Refused before it is built: a value nested a few hundred thousand levels deep would exhaust the
+        // stack of every recursive reader after the parser.
+        if (_depth >= static_cast<std::size_t>(kMaxJsonNesting))
+            throw LoadError(_file, Pointer(_depth),
+                            "nested too deep (more than " + std::to_string(kMaxJsonNesting) +
+                                " levels of arrays and objects)");
+        if (_depth == _levels.size())
+            _levels.emplace_back();
+        Level& level = _levels[_depth++];
+        level.isObject = isObject;
+        level.members.clear();
+        level.elements.clear();
+        return true;
+    }
+
+    bool Close()
+    {
+        Level& level = _levels[--_depth];
+        Json value;
+        if (level.isObject)
+        {
+            Json::object_t members;
+            members.reserve(level.members.size());
+            for (auto& [key, member] : level.members)
+                members.emplace_back(std::move(key), std::move(member));
+            value = Json(std::move(members));
+        }
+        else
+        {
+            Json::array_t elements;
+            elements.reserve(level.elements.size());
+            for (Json& element : level.elements)
+                elements.push_back(std::move(element));
+            value = Json(std::move(elements));
+        }
+        return Add(std::move(value));
+    }
+
+    // The pointer of the value being read inside the first `depth` open containers.
+    std::string Pointer(std::size_t depth) const
     {
         std::string pointer;
-        for (const Level& level : _levels)
-            pointer = level.isObject ? Child(pointer, level.key) : Child(pointer, level.index);
+        for (std::size_t i = 0; i < depth; ++i)
+        {
+            const Level& level = _levels[i];
+            pointer = level.isObject ? Child(pointer, level.key) : Child(pointer, level.elements.size());
+        }
         return pointer;
     }
 
+    Json& _root;
     const std::string& _file;
-    std::vector<Level> _levels;
+    std::vector<Level> _levels; // one per depth reached; the first _depth are open, outermost first
+    std::size_t _depth = 0;
 };
+// Reads the JSON that authored files are made of, several times faster than the library's parser (whose
+// reader keeps every byte for its messages): objects, arrays, plain strings with the short escapes, numbers
+// and literals. At anything else, or anything wrong (a \\u escape, a key given twice, nesting past the
+// limit, malformed text), it gives up, and the library parses the text again from the start: that parse
+// finds the same first fault and words it. Numbers take the library's types: an integer that fits a
+// 64-bit signed (negative) or unsigned value stays one, anything else is a double.
+class FastJson
+{
+public:
+    explicit FastJson(std::string_view text) : _at(text.data()), _end(text.data() + text.size()) {}
 
+    std::optional<Json> Parse()
+    {
+        Json value;
+        SkipSpace();
+        if (!Value(value, 0))
+            return std::nullopt;
+        SkipSpace();
+        if (_at != _end)
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (_at != _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t'))
+            ++_at;
+    }
+
+    bool Value(Json& out, int depth)
+    {
+        if (_at == _end)
+            return false;
+        switch (*_at)
+        {
+            case '{':
+                return Object(out, depth + 1);
+            case '[':
+                return Array(out, depth + 1);
+            case '"':
+            {
+                std::string text;
+                if (!String(text))
+                    return false;
+                out = Json(std::move(text));
+                return true;
+            }
+            case 't':
+                return Literal("true", Json(true), out);
+            case 'f':
+                return Literal("false", Json(false), out);
+            case 'n':
+                return Literal("null", Json(nullptr), out);
+            default:
+                return Number(out);
+        }
+    }
+
+    bool Literal(std::string_view word, Json value, Json& out)
+    {
+        if (static_cast<std::size_t>(_end - _at) < word.size() || std::string_view(_at, word.size()) != word)
+            return false;
+        _at += word.size();
+        out = std::move(value);
+        return true;
+    }
+
+    bool Object(Json& out, int depth)
+    {
+        if (depth > kMaxJsonNesting)
+            return false;
+        ++_at; // {
+        // The members gather in the buffer of this depth and become the object in one allocation of the
+        // right size: a growing object copies its members (their keys are const) instead of moving them.
+        while (_members.size() < static_cast<std::size_t>(depth))
+            _members.emplace_back();
+        std::vector<std::pair<std::string, Json>>& members = _members[static_cast<std::size_t>(depth - 1)];
+        members.clear();
+        SkipSpace();
+        if (_at != _end && *_at == '}')
+        {
+            ++_at;
+            out = Json(Json::value_t::object);
+            return true;
+        }
+        for (;;)
+        {
+            std::string key;
+            if (_at == _end || *_at != '"' || !String(key))
+                return false;
+            for (const auto& member : members)
+                if (member.first == key)
+                    return false;
+            SkipSpace();
+            if (_at == _end || *_at != ':')
+                return false;
+            ++_at;
+            SkipSpace();
+            members.emplace_back(std::move(key), Json());
+            if (!Value(members.back().second, depth))
+                return false;
+            SkipSpace();
+            if (_at == _end)
+                return false;
+            if (*_at == '}')
+            {
+                ++_at;
+                Json::object_t object;
+                object.reserve(members.size());
+                for (auto& [name, value] : members)
+                    object.emplace_back(std::move(name), std::move(value));
+                out = Json(std::move(object));
+                return true;
+            }
+            if (*_at != ',')
+                return false;
+            ++_at;
+            SkipSpace();
+        }
+    }
+
+    bool Array(Json& out, int depth)
+    {
+        if (depth > kMaxJsonNesting)
+            return false;
+        ++_at; // [
+        Json::array_t elements;
+        SkipSpace();
+        if (_at != _end && *_at == ']')
+        {
+            ++_at;
+            out = Json(std::move(elements));
+            return true;
+        }
+        for (;;)
+        {
+            elements.emplace_back();
+            if (!Value(elements.back(), depth))
+                return false;
+            SkipSpace();
+            if (_at == _end)
+                return false;
+            if (*_at == ']')
+            {
+                ++_at;
+                out = Json(std::move(elements));
+                return true;
+            }
+            if (*_at != ',')
+                return false;
+            ++_at;
+            SkipSpace();
+        }
+    }
+
+    // The bytes after the opening quote up to the closing one. UTF-8 is checked as the library checks it
+    // (no overlong forms, no surrogates, nothing past U+10FFFF).
+    bool String(std::string& out)
+    {
+        ++_at; // "
+        for (;;)
+        {
+            const char* run = _at;
+            while (_at != _end && static_cast<unsigned char>(*_at) >= 0x20 && *_at != '"' && *_at != '\\' &&
+                   static_cast<unsigned char>(*_at) < 0x80)
+                ++_at;
+            out.append(run, _at);
+            if (_at == _end)
+                return false;
+            const auto c = static_cast<unsigned char>(*_at);
+            if (c == '"')
+            {
+                ++_at;
+                return true;
+            }
+            if (c == '\\')
+            {
+                if (++_at == _end)
+                    return false;
+                switch (*_at++)
+                {
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '/':
+                        out += '/';
+                        break;
+                    case 'b':
+                        out += '\b';
+                        break;
+                    case 'f':
+                        out += '\f';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
+                    default:
+                        return false; // \\u and anything unknown: the library's
+                }
+                continue;
+            }
+            if (c < 0x80)
+                return false; // a control character
+            if (!Utf8Sequence(out))
+                return false;
+        }
+    }
+
+    bool Utf8Sequence(std::string& out)
+    {
+        const std::size_t length = Utf8Length(std::string_view(_at, static_cast<std::size_t>(_end - _at)), 0);
+        if (length == 0)
+            return false;
+        out.append(_at, length);
+        _at += length;
+        return true;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Number(Json& out)
+    {
+        const char* start = _at;
+        const char* p = _at;
+        const bool negative = p != _end && *p == '-';
+        if (negative)
+            ++p;
+        if (p == _end || !IsDigit(*p))
+            return false;
+        if (*p == '0')
+            ++p;
+        else
+            while (p != _end && IsDigit(*p))
+                ++p;
+        bool integer = true;
+        if (p != _end && *p == '.')
+        {
+            integer = false;
+            if (++p == _end || !IsDigit(*p))
+                return false;
+            while (p != _end && IsDigit(*p))
+                ++p;
+        }
+        if (p != _end && (*p == 'e' || *p == 'E'))
+        {
+            integer = false;
+            if (++p != _end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == _end || !IsDigit(*p))
+                return false;
+            while (p != _end && IsDigit(*p))
+                ++p;
+        }
+        _at = p;
+        if (integer)
+        {
+            if (negative)
+            {
+                std::int64_t value = 0;
+                if (const auto [end, error] = std::from_chars(start, p, value);
+                    error == std::errc() && end == p)
+                {
+                    out = Json(static_cast<Json::number_integer_t>(value));
+                    return true;
+                }
+            }
+            else
+            {
+                std::uint64_t value = 0;
+                if (const auto [end, error] = std::from_chars(start, p, value);
+                    error == std::errc() && end == p)
+                {
+                    out = Json(static_cast<Json::number_unsigned_t>(value));
+                    return true;
+                }
+            }
+        }
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(start, p, value);
+        if (error != std::errc() || end != p || !std::isfinite(value))
+            return false; // out of range: the library's "number overflow"
+        out = Json(value);
+        return true;
+    }
+
+    const char* _at;
+    const char* _end;
+    std::deque<std::vector<std::pair<std::string, Json>>> _members; // by depth; a deque keeps them in place
+};
 } // namespace
 
 Json ParseJson(const std::string& text, const std::string& shown)
 {
+    if (std::optional<Json> parsed = FastJson(text).Parse())
+        return std::move(*parsed);
     try
     {
-        return Json::parse(text, DuplicateKeyCheck(shown));
+        Json parsed;
+        JsonBuilder builder(parsed, shown);
+        Json::sax_parse(text, &builder);
+        return parsed;
     }
     catch (const Json::exception& error)
     {
@@ -266,6 +683,8 @@ double ReadDouble(const Reader& reader, const Json& json, const std::string& poi
 
 float ReadFloat(const Reader& reader, const Json& json, const std::string& pointer)
 {
+    if (float value = 0.0f; TryFloat(json, value))
+        return value;
     const double value = ReadDouble(reader, json, pointer);
     if (std::abs(value) > double(std::numeric_limits<float>::max()))
         reader.Expected(pointer, "a number within float range", json);
@@ -318,11 +737,13 @@ void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const 
     {
         if (std::find(reserved.begin(), reserved.end(), key) != reserved.end())
             continue;
-        const std::string at = Child(pointer, key);
         const FieldInfo* field = info.FindField(key);
         if (!field)
-            reader.Fail(at, "unknown field " + Quoted(key) + (info.name.empty() ? "" : " of " + info.name));
-        ReadField(reader, *field->type, field->access(self), value, at);
+            reader.Fail(Child(pointer, key),
+                        "unknown field " + Quoted(key) + (info.name.empty() ? "" : " of " + info.name));
+        void* target = field->access(self);
+        if (!TryReadPlain(*field->type, target, value))
+            ReadField(reader, *field->type, target, value, Child(pointer, key));
     }
 }
 
@@ -523,9 +944,72 @@ void ReadField(Reader& reader, const FieldType& type, void* value, const Json& j
             type.arrayResize(value, json.size());
             const FieldType& element = *type.element();
             for (std::size_t i = 0; i < json.size(); ++i)
-                ReadField(reader, element, type.arrayAt(value, i), json[i], Child(pointer, i));
+                if (void* at = type.arrayAt(value, i); !TryReadPlain(element, at, json[i]))
+                    ReadField(reader, element, at, json[i], Child(pointer, i));
             break;
         }
+    }
+}
+bool TryReadPlain(const FieldType& type, void* value, const Json& json)
+{
+    switch (type.kind)
+    {
+        case FieldKind::Bool:
+            if (!json.is_boolean())
+                return false;
+            *static_cast<bool*>(value) = json.get<bool>();
+            return true;
+        case FieldKind::Int:
+        {
+            if (!json.is_number_integer())
+                return false;
+            const bool inRange =
+                json.is_number_unsigned()
+                    ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
+                    : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
+            if (!inRange)
+                return false;
+            *static_cast<int*>(value) = static_cast<int>(json.get<std::int64_t>());
+            return true;
+        }
+        case FieldKind::Float:
+            return TryFloat(json, *static_cast<float*>(value));
+        case FieldKind::Double:
+            if (!json.is_number())
+                return false;
+            *static_cast<double*>(value) = json.get<double>();
+            return true;
+        case FieldKind::String:
+            if (!json.is_string())
+                return false;
+            *static_cast<std::string*>(value) = json.get_ref<const std::string&>();
+            return true;
+        case FieldKind::Enum:
+        {
+            if (!json.is_string())
+                return false;
+            const std::optional<int> parsed = type.enumInfo->Parse(json.get_ref<const std::string&>());
+            if (!parsed)
+                return false;
+            type.enumSet(value, *parsed);
+            return true;
+        }
+        case FieldKind::Vec2:
+            return TryFloats<2>(json, *static_cast<glm::vec2*>(value));
+        case FieldKind::Vec3:
+            return TryFloats<3>(json, *static_cast<glm::vec3*>(value));
+        case FieldKind::Vec4:
+            return TryFloats<4>(json, *static_cast<glm::vec4*>(value)); // "#RRGGBB" goes the long way
+        case FieldKind::Quat:
+        {
+            glm::vec3 degrees;
+            if (!TryFloats<3>(json, degrees))
+                return false;
+            *static_cast<glm::quat*>(value) = EulerDegreesToQuat(degrees);
+            return true;
+        }
+        default:
+            return false;
     }
 }
 } // namespace tether::assets

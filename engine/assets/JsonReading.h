@@ -11,9 +11,11 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +35,9 @@ using Json = nlohmann::ordered_json;
 constexpr std::uintmax_t kMaxAssetBytes = std::uintmax_t(64) << 20;
 
 bool IsFile(const std::filesystem::path& path);
-// Throws LoadError naming `shown` when the file is larger than kMaxAssetBytes.
-void CheckFileSize(const std::filesystem::path& path, const std::string& shown);
-// The file's bytes; nullopt when it is not a regular file; LoadError when it is too large.
+// The file's bytes; nullopt when it is not a regular file; LoadError naming `shown` (by default the path)
+// when it is too large.
+std::optional<std::string> ReadFileText(const std::filesystem::path& path, const std::string& shown);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 // A file under root as messages show it, "scenes/main.json"; a file elsewhere keeps its full path.
 std::string ShownFile(const std::filesystem::path& root, const std::filesystem::path& file);
@@ -112,11 +114,40 @@ double ReadDouble(const Reader& reader, const Json& json, const std::string& poi
 float ReadFloat(const Reader& reader, const Json& json, const std::string& pointer);
 std::string ReadString(const Reader& reader, const Json& json, const std::string& pointer);
 
+// A number within float range, without the pointer a message would need; false, leaving out as it was,
+// for anything ReadFloat refuses.
+inline bool TryFloat(const Json& json, float& out)
+{
+    if (!json.is_number())
+        return false;
+    const double value = json.get<double>();
+    if (std::abs(value) > double(std::numeric_limits<float>::max()))
+        return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// n numbers in an array of n, as ReadFloats reads them; false, leaving out as it was, for anything it
+// refuses. Most values read are fine: their pointers are made only for the message of one that is not.
+template <int N> bool TryFloats(const Json& json, glm::vec<N, float>& out)
+{
+    if (!json.is_array() || json.size() != N)
+        return false;
+    glm::vec<N, float> read;
+    for (int i = 0; i < N; ++i)
+        if (!TryFloat(json[static_cast<std::size_t>(i)], read[i]))
+            return false;
+    out = read;
+    return true;
+}
+
 // n numbers in an array: vectors, colours and Euler angles.
 template <int N>
 glm::vec<N, float> ReadFloats(const Reader& reader, const Json& json, const std::string& pointer,
                               const char* what)
 {
+    if (glm::vec<N, float> read; TryFloats<N>(json, read))
+        return read;
     if (!json.is_array() || json.size() != N)
         reader.Expected(pointer, what, json);
     glm::vec<N, float> out;
@@ -134,5 +165,9 @@ void ReadStructFields(Reader& reader, const StructInfo& info, void* self, const 
                       const std::string& pointer, ReservedKeys reserved = {});
 void ReadField(Reader& reader, const FieldType& type, void* value, const Json& json,
                const std::string& pointer);
+// A value of a plain kind (bool, int, float, double, string, enum, vec2, vec3, a colour as an array, Euler
+// angles) read as ReadField reads it, without its pointer; false, leaving value as it was, for any other
+// kind or any value ReadField would refuse (which the caller then reads with ReadField, for its message).
+bool TryReadPlain(const FieldType& type, void* value, const Json& json);
 } // namespace assets
 } // namespace tether

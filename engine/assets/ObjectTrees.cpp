@@ -12,6 +12,7 @@
 
 #include "engine/assets/ObjectTrees.h"
 
+#include "engine/assets/AssetLibrary.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/Layers.h"
 #include "engine/assets/Resources.h"
@@ -85,38 +86,51 @@ int ReadLayer(World& world, const Reader& reader, const Json& json, const std::s
 }
 
 // One of the keys an object, an instance and an object override share: "active", "layer", "tag" and the
-// local pose. False for any other key.
+// local pose, the value of `key` in the object (or override) at `pointer`. False for any other key. The
+// value's own pointer is made only for a message.
 bool ReadObjectKey(World& world, const Reader& reader, GameObject& object, const std::string& key,
-                   const Json& value, const std::string& at)
+                   const Json& value, const std::string& pointer)
 {
     Transform& transform = object.GetTransform();
+    glm::vec3 read;
     if (key == "active")
-        object.SetActive(ReadBool(reader, value, at));
+        object.SetActive(value.is_boolean() ? value.get<bool>()
+                                            : ReadBool(reader, value, Child(pointer, key)));
     else if (key == "layer")
-        object.SetLayer(ReadLayer(world, reader, value, at));
+        object.SetLayer(ReadLayer(world, reader, value, Child(pointer, key)));
     else if (key == "tag")
-        object.SetTag(ReadString(reader, value, at));
+        object.SetTag(value.is_string() ? value.get<std::string>()
+                                        : ReadString(reader, value, Child(pointer, key)));
     else if (key == "position")
-        transform.SetLocalPosition(ReadFloats<3>(reader, value, at, "[x, y, z]"));
+        transform.SetLocalPosition(TryFloats<3>(value, read)
+                                       ? read
+                                       : ReadFloats<3>(reader, value, Child(pointer, key), "[x, y, z]"));
     else if (key == "rotation")
-        transform.SetLocalRotation(
-            EulerDegreesToQuat(ReadFloats<3>(reader, value, at, "Euler degrees [x, y, z]")));
+        transform.SetLocalRotation(EulerDegreesToQuat(
+            TryFloats<3>(value, read)
+                ? read
+                : ReadFloats<3>(reader, value, Child(pointer, key), "Euler degrees [x, y, z]")));
     else if (key == "scale")
-        transform.SetLocalScale(ReadFloats<3>(reader, value, at, "[x, y, z]"));
+        transform.SetLocalScale(TryFloats<3>(value, read)
+                                    ? read
+                                    : ReadFloats<3>(reader, value, Child(pointer, key), "[x, y, z]"));
     else
         return false;
     return true;
 }
 
 // The component type a "type" (or an override's "component") names; never Transform.
-const TypeInfo& ReadComponentType(const Reader& reader, const Json& json, const std::string& pointer)
+// The value of `key` in the object at `owner`; its pointer is made only for a message.
+const TypeInfo& ReadComponentType(const Reader& reader, const Json& json, const std::string& owner,
+                                  std::string_view key)
 {
-    const std::string typeName = ReadString(reader, json, pointer);
+    const std::string typeName =
+        json.is_string() ? json.get<std::string>() : ReadString(reader, json, Child(owner, key));
     const TypeInfo* type = TypeRegistry::Instance().Find(std::string_view(typeName));
     if (!type)
-        reader.Fail(pointer, "unknown component type " + Quoted(typeName));
+        reader.Fail(Child(owner, key), "unknown component type " + Quoted(typeName));
     if (type->type == typeid(Transform))
-        reader.Fail(pointer,
+        reader.Fail(Child(owner, key),
                     "every object has its Transform: set position, rotation and scale on the object");
     return *type;
 }
@@ -138,10 +152,9 @@ void ReadComponent(Reader& reader, GameObject& object, const Json& json, const s
     const auto typeKey = json.find("type");
     if (typeKey == json.end())
         reader.Fail(pointer, "missing \"type\"");
-    const std::string typeAt = Child(pointer, "type");
-    const TypeInfo& type = ReadComponentType(reader, *typeKey, typeAt);
+    const TypeInfo& type = ReadComponentType(reader, *typeKey, pointer, "type");
     if (!type.create)
-        reader.Fail(typeAt, type.name + " cannot be created from data");
+        reader.Fail(Child(pointer, "type"), type.name + " cannot be created from data");
 
     Component& component = object.AddComponent(type);
     if (const auto enabled = json.find("enabled"); enabled != json.end())
@@ -266,13 +279,13 @@ void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const s
             MarkOverridden(reader, done, *object, key, at, shownObject);
             if (key == "name")
                 object->SetName(ReadString(reader, value, at));
-            else if (!ReadObjectKey(load.world, reader, *object, key, value, at))
+            else if (!ReadObjectKey(load.world, reader, *object, key, value, pointer))
                 reader.Fail(at, "unknown key " + Quoted(key) +
                                     " of an object override (a field needs a \"component\")");
         }
         return;
     }
-    const TypeInfo& type = ReadComponentType(reader, *componentKey, Child(pointer, "component"));
+    const TypeInfo& type = ReadComponentType(reader, *componentKey, pointer, "component");
     Component& component = PickComponent(reader, *object, type, entry, pointer, shownObject);
     const std::string shownComponent = type.name + " on " + shownObject;
     for (const auto& [key, value] : entry.items())
@@ -288,9 +301,31 @@ void ApplyOverride(TreeLoad& load, Reader& reader, GameObject& instance, const s
 GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const std::string& pointer,
                        Transform* parent);
 
-// The tree of the template a placement names ({"template": "Wall", ...}), built in place under parent;
-// references inside it are resolved inside this copy, as World::Instantiate remaps a copy's references
-// into itself. The placement's own keys are read by ReadObject.
+GameObject& BuildTree(World& world, const std::string& relative, bool activate,
+                      std::vector<std::string> chain);
+
+// The inert template templates/<name>.json of this World: read once, on first use, then kept. A template
+// read from inside another load continues that load's chain, so that a loop through it is still found.
+GameObject& CachedTemplate(World& world, const std::string& name, const std::vector<std::string>& chain)
+{
+    auto& templates = world.GetSystem<AssetLibrary>().Templates();
+    if (auto found = templates.find(name); found != templates.end())
+    {
+        if (GameObject* cached = found->second.Get())
+            return *cached;
+        templates.erase(found);
+    }
+    std::vector<std::string> inner = chain;
+    inner.push_back(name);
+    GameObject& loaded = BuildTree(world, "templates/" + name + ".json", false, std::move(inner));
+    templates.emplace(name, Ref<GameObject>(loaded));
+    return loaded;
+}
+
+// The tree of the template a placement names ({"template": "Wall", ...}) under parent. Inside a tree it is
+// a copy of the World's inert template (read once however often it is placed), whose references
+// World::Instantiate remaps into the copy; as a file's root it is built in place, its references resolved
+// inside it. The placement's own keys are read by ReadObject.
 GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json, const std::string& pointer,
                           Transform* parent)
 {
@@ -306,10 +341,19 @@ GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json
             cycle += *link + " -> ";
         reader.Fail(templateAt, "template " + Quoted(name) + " includes itself (" + cycle + name + ")");
     }
+    // Under an inert parent the copy stays inert until the whole tree is made live. A template read
+    // already was found then; the file is looked for only the first time.
+    AssetLibrary& library = load.world.GetSystem<AssetLibrary>();
+    if (parent)
+        if (auto cached = library.Templates().find(name); cached != library.Templates().end())
+            if (GameObject* source = cached->second.Get())
+                return load.world.Instantiate(*source, parent);
     const std::string file = "templates/" + name + ".json";
     if (!IsFile(load.root / file))
         reader.Fail(templateAt, "no template " + Quoted(name) + " (" +
                                     EscapeForMessage(file, kLongestQuote + 15) + " not found)");
+    if (parent)
+        return load.world.Instantiate(CachedTemplate(load.world, name, load.chain), parent);
 
     const AssetJson& source = load.File(file);
     load.chain.push_back(name);
@@ -343,9 +387,11 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
     const auto name = json.find("name");
     if (!placed && name == json.end())
         reader.Fail(pointer, "missing \"name\"");
-    GameObject& object =
-        placed ? PlaceTemplate(load, reader, json, pointer, parent)
-               : load.world.CreateInertObject(ReadString(reader, *name, Child(pointer, "name")), parent);
+    GameObject& object = placed ? PlaceTemplate(load, reader, json, pointer, parent)
+                                : load.world.CreateInertObject(
+                                      name->is_string() ? name->get<std::string>()
+                                                        : ReadString(reader, *name, Child(pointer, "name")),
+                                      parent);
     if (!load.top)
         load.top = &object;
     if (!reader.root)
@@ -358,13 +404,12 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
     const Json* children = nullptr;
     for (const auto& [key, value] : json.items())
     {
-        const std::string at = Child(pointer, key);
-        if (key == "template" || ReadObjectKey(load.world, reader, object, key, value, at))
+        if (key == "template" || ReadObjectKey(load.world, reader, object, key, value, pointer))
             continue;
         else if (key == "name")
         {
             if (placed)
-                object.SetName(ReadString(reader, value, at));
+                object.SetName(ReadString(reader, value, Child(pointer, key)));
         }
         else if (key == "components" && !placed)
             components = &value;
@@ -374,8 +419,9 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
             children = &value;
         else
             reader.Fail(
-                at, "unknown key " + Quoted(key) +
-                        (placed ? " of a template instance (set component fields in \"overrides\")" : ""));
+                Child(pointer, key),
+                "unknown key " + Quoted(key) +
+                    (placed ? " of a template instance (set component fields in \"overrides\")" : ""));
     }
     if (components)
     {
@@ -404,14 +450,13 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
 
 // ---- Entry ----
 
-GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate)
+namespace
 {
-    TreeLoad load{world, Resources::Root(world), {}, {}, nullptr};
+GameObject& BuildTree(World& world, const std::string& relative, bool activate,
+                      std::vector<std::string> chain)
+{
+    TreeLoad load{world, Resources::Root(world), {}, std::move(chain), nullptr};
     const AssetJson& file = load.File(relative);
-    // A template file is the first link of its own chain: placing itself inside itself is a loop.
-    const std::filesystem::path path(relative);
-    if (path.has_parent_path() && path.parent_path() == "templates" && path.extension() == ".json")
-        load.chain.push_back(path.stem().string());
     Reader reader(file.shown, load.root);
     try
     {
@@ -428,5 +473,21 @@ GameObject& LoadObjectTree(World& world, const std::string& relative, bool activ
                 world.DestroyImmediate(*top);
         throw;
     }
+}
+} // namespace
+
+GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate)
+{
+    // A template file is the first link of its own chain: placing itself inside itself is a loop.
+    std::vector<std::string> chain;
+    const std::filesystem::path path(relative);
+    if (path.has_parent_path() && path.parent_path() == "templates" && path.extension() == ".json")
+        chain.push_back(path.stem().string());
+    return BuildTree(world, relative, activate, std::move(chain));
+}
+
+GameObject& LoadTemplateTree(World& world, const std::string& name)
+{
+    return CachedTemplate(world, name, {});
 }
 } // namespace tether::assets

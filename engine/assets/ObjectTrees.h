@@ -13,8 +13,9 @@
 //          {"component": "BoxCollider", "index": 1, "Size": [2, 1, 1]}],
 //      "children": [...]}
 //
-// - "template" names templates/<name>.json. Its whole tree is built in place, and references inside it
-//   are resolved inside that copy, as World::Instantiate remaps them.
+// - "template" names templates/<name>.json. Its whole tree is copied in place from the World's inert
+//   template (read once per World), and references inside it point inside that copy, as World::Instantiate
+//   remaps them.
 // - "name", "active", "layer", "tag", "position", "rotation" and "scale" replace the template root's own
 //   (a missing "name" keeps the template's).
 // - "overrides" is applied in order. An entry's "path" names an object inside the instance (default: its
@@ -40,5 +41,8 @@ namespace assets
 // Builds the tree of root/relative inert, fills every field, resolves its references, then (for scenes)
 // makes it live. On any failure the partial tree is destroyed before the LoadError leaves.
 GameObject& LoadObjectTree(World& world, const std::string& relative, bool activate);
+// The inert template templates/<name>.json of this World, read on first use and kept in its AssetLibrary.
+// Placing a template copies this one, so a template placed many times is read once per World.
+GameObject& LoadTemplateTree(World& world, const std::string& name);
 } // namespace assets
 } // namespace tether

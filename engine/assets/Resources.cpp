@@ -71,16 +71,7 @@ GameObject& Resources::LoadTemplate(World& world, const std::string& name)
 {
     if (name.empty())
         throw LoadError("", "", "template reference is not set");
-    auto& templates = world.GetSystem<AssetLibrary>().Templates();
-    if (auto found = templates.find(name); found != templates.end())
-    {
-        if (GameObject* cached = found->second.Get())
-            return *cached;
-        templates.erase(found);
-    }
-    GameObject& loaded = LoadObjectTree(world, "templates/" + name + ".json", false);
-    templates.emplace(name, Ref<GameObject>(loaded));
-    return loaded;
+    return LoadTemplateTree(world, name);
 }
 
 GameObject& InstantiateTemplate(World& world, const TemplateRef& ref, Transform* parent)

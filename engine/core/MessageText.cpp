@@ -4,10 +4,6 @@
 
 namespace tether
 {
-namespace
-{
-// The length of the valid UTF-8 sequence at text[at], 0 when the bytes there are not one (overlong forms,
-// surrogates and values past U+10FFFF included).
 std::size_t Utf8Length(std::string_view text, std::size_t at)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -44,6 +40,8 @@ std::size_t Utf8Length(std::string_view text, std::size_t at)
     return length;
 }
 
+namespace
+{
 std::string Escape(std::string_view text, std::size_t longest, bool quoting)
 {
     std::string out;

@@ -16,4 +16,8 @@ constexpr std::size_t kLongestQuote = 60; // bytes of quoted text before the cut
 std::string EscapeForMessage(std::string_view text, std::size_t longest = kLongestQuote);
 // The same between double quotes (a quote or backslash inside is escaped too): "abc".
 std::string QuoteForMessage(std::string_view text, std::size_t longest = kLongestQuote);
+
+// The length of the valid UTF-8 sequence at text[at], 0 when the bytes there are not one (overlong forms,
+// surrogates and values past U+10FFFF included).
+std::size_t Utf8Length(std::string_view text, std::size_t at);
 } // namespace tether

@@ -44,8 +44,12 @@ void World::Release(Object& object)
         if (component != component->GetGameObject()._transform)
         {
             _components[component->_listIndex] = nullptr;
+            // Each component is listed once: stop at it, rather than test every later entry of its type
+            // (a World's teardown releases them all, which made the whole pass quadratic).
             if (auto byType = _componentsByType.find(typeid(*component)); byType != _componentsByType.end())
-                std::erase(byType->second, component);
+                if (auto at = std::find(byType->second.begin(), byType->second.end(), component);
+                    at != byType->second.end())
+                    byType->second.erase(at);
             for (int phase = 0; phase < kPhaseCount; ++phase)
             {
                 std::vector<PhaseEntry>& list = _phaseLists[phase];
@@ -143,7 +147,9 @@ void World::DestroyNow(GameObject& object)
 
     Transform& transform = object.GetTransform();
     if (Transform* parent = transform.Parent())
-        std::erase(parent->_children, &transform);
+        if (auto at = std::find(parent->_children.begin(), parent->_children.end(), &transform);
+            at != parent->_children.end())
+            parent->_children.erase(at);
     transform._parent = nullptr;
     transform.InvalidateWorld();
     for (Transform* child : transform._children)

@@ -1,5 +1,6 @@
-// Authored files that would crash or flood a reader: deep nesting, a huge file, and keys or values full of
-// control characters. Each is one readable line naming the file (and the JSON pointer where it has one).
+// Authored files that would crash, flood or stall a reader: deep nesting, a huge file, keys or values full
+// of control characters, and paths that are no regular file. Each is one readable line naming the file (and
+// the JSON pointer where it has one).
 
 #include "AssetTestTypes.h"
 #include "engine/assets/JsonReading.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tether;
@@ -99,4 +101,34 @@ TEST_F(HostileAssets, QuotedKeysAndParseErrorsStayOneReadableLine)
     for (const char c : junk)
         EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F)
             << "byte " << int(static_cast<unsigned char>(c)) << " in: " << junk;
+}
+
+TEST_F(HostileAssets, ScenePathThatIsNoRegularFileIsNotFoundWithoutWaiting)
+{
+    // A FIFO would block a reader that opens it for reading until someone writes to it.
+    struct Case
+    {
+        const char* name;
+        void (*make)(const fs::path& path);
+    };
+    const Case cases[] = {
+        {"Folder", [](const fs::path& p) { fs::create_directories(p); }},
+        {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"DanglingLink", [](const fs::path& p) { fs::create_symlink("/nonexistent/tether-scene", p); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string relative = std::string("data/") + c.name + ".json";
+        c.make(root / relative);
+        try
+        {
+            Resources::LoadScene(world, relative);
+            ADD_FAILURE() << "expected a LoadError";
+        }
+        catch (const LoadError& error)
+        {
+            EXPECT_EQ(std::string(error.what()), relative + ": file not found");
+        }
+    }
 }

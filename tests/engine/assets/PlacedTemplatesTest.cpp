@@ -88,6 +88,31 @@ TEST_F(PlacedTemplates, PlacementBuildsTheTemplateWithItsOwnWiringAndTheOverride
     EXPECT_EQ(roomKitchen->Links[1].Get(), &right.Child(1));
 }
 
+TEST_F(PlacedTemplates, PlacementsAreCopiesOfTheWorldsTemplateAndLeaveItAsRead)
+{
+    // Two loads of a room that places Piece and BigPiece with overrides: each placement is a copy of the
+    // World's template, which the overrides of a copy never reach.
+    GameObject& first = Resources::LoadScene(world, "placed");
+    GameObject& second = Resources::LoadScene(world, "placed");
+    GameObject& piece = Resources::LoadTemplate(world, "Piece");
+    GameObject& big = Resources::LoadTemplate(world, "BigPiece");
+    for (GameObject* room : {&first, &second})
+    {
+        EXPECT_NE(&room->Child(0), &piece);
+        EXPECT_NE(&room->Child(1), &big);
+        EXPECT_EQ(room->Child(1).GetComponent<Kitchen>()->Label, "right");
+        EXPECT_FALSE(room->Child(1).GetComponents<Receiver>()[1]->IsEnabled());
+        EXPECT_EQ(room->Child(1).Child(0).GetTransform().LocalPosition(), glm::vec3(0, 3, 0));
+    }
+    EXPECT_EQ(big.GetName(), "BigPiece");
+    EXPECT_EQ(big.GetComponent<Kitchen>()->Label, "piece");
+    EXPECT_TRUE(big.GetComponents<Receiver>()[1]->IsEnabled());
+    EXPECT_EQ(big.Child(0).GetTransform().LocalPosition(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(big.ChildCount(), 1);                               // the room's extra child went to the copy
+    EXPECT_EQ(piece.GetComponent<Kitchen>()->Self.Get(), &piece); // its wiring points into itself
+    EXPECT_TRUE(piece.IsInert());
+}
+
 TEST_F(PlacedTemplates, TemplateMadeOfPlacementsCopiesLikeAnyTemplate)
 {
     GameObject& big = Resources::LoadTemplate(world, "BigPiece");
