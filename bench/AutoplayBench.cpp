@@ -149,14 +149,28 @@ double gAutoplayRealTimes = 0.0; // AutoplayLevels: game seconds played per wall
 // directory, one World and the main scene once, then the bot wins level after level (the win panel's
 // continue button, the next level's loading and menu included) until all N are won, then the quit that
 // saves and the World's end. The set-up (World, storage, bot, main scene) is in the time and is also given
-// on its own.
+// on its own, as is the CPU time of the bot's own turns (its planning).
 void AutoplayLevels(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    // The executable's bot as the pointer's source, with the thread CPU time it takes.
+    struct TimedBot final : InputSource
+    {
+        bot::AutoplayBot bot;
+        double& seconds;
+        TimedBot(World& world, double& total) : bot(world), seconds(total) {}
+        PointerFrame Next(std::int64_t frame) override
+        {
+            const double start = ThreadSeconds();
+            const PointerFrame pointer = bot.Next(frame);
+            seconds += ThreadSeconds() - start;
+            return pointer;
+        }
+    };
     const int levels = AuthoredLevels();
     const fs::path data = ScratchDirectory("all") / "data";
     std::int64_t frames = 0;
-    double setUpSeconds = 0.0, wallSeconds = 0.0;
+    double setUpSeconds = 0.0, wallSeconds = 0.0, botSeconds = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -166,7 +180,8 @@ void AutoplayLevels(benchmark::State& state)
         const auto start = Clock::now();
         bool won = false;
         {
-            GameRun run(data, true);
+            GameRun run(data, false);
+            run.world.GetSystem<Input>().SetSource(std::make_unique<TimedBot>(run.world, botSeconds));
             const std::function<bool()> allWon = bot::StopAfterWins(run.world, levels);
             setUpSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             HeadlessOptions options;
@@ -186,6 +201,7 @@ void AutoplayLevels(benchmark::State& state)
     const double runs = static_cast<double>(state.iterations());
     state.counters["levels"] = levels;
     state.counters["setup_ms"] = setUpSeconds * 1e3 / runs; // World, storage, bot and main scene, once
+    state.counters["bot_ms"] = botSeconds * 1e3 / runs;     // the bot's turns, planning included
     state.counters["frames_per_run"] = static_cast<double>(frames) / runs;
     state.counters["fps"] = static_cast<double>(frames) / wallSeconds;
     state.counters["x_realtime"] = gAutoplayRealTimes;

@@ -4,6 +4,7 @@
 // flush with a wall's, the case where the two answers are closest.
 
 #include "app/bot/WallSnapshot.h"
+
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
