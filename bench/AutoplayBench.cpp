@@ -2,10 +2,11 @@
 // `tether --headless --autoplay --levels 1` (World, storage, the bot as the input source, the main scene,
 // the headless loop, the quit that saves):
 //
-//   AutoplayLevels               every authored level in turn from an empty data directory, one run per
-//                                level as runs of the executable one after the other: frames per wall
+//   AutoplayLevels               every authored level in turn from an empty data directory in one run,
+//                                as `tether --headless --autoplay --levels N` plays them: frames per wall
 //                                second and the speed as a multiple of real time (a frame is 1/60 s);
-//                                world set-up, scene loading and the quit included. Goal: >= 1000x.
+//                                world set-up (also given alone), loading and the quit included.
+//                                Goal: >= 1000x.
 //   PlayedFrame/<level>/<bot>    the mean cost of one frame while the level is played (Gameplay and
 //                                Yardstick), in CPU time of this thread; the authored levels and two
 //                                generated ones (the first and level 30, from the run's seed). bot 1: the bot
@@ -142,49 +143,68 @@ struct GameRun
 
 // ---- AutoplayLevels ----
 
-double gAutoplayRealTimes = 0.0; // AutoplayLevels: game seconds played per wall second
+double gAutoplayRealTimes = 0.0; // AutoplayLevels: game seconds played per wall second, set-up included
 
+// `tether --headless --autoplay --levels N` for the N authored levels, in process: from an empty data
+// directory, one World and the main scene once, then the bot wins level after level (the win panel's
+// continue button, the next level's loading and menu included) until all N are won, then the quit that
+// saves and the World's end. The set-up (World, storage, bot, main scene) is in the time and is also given
+// on its own, as is the CPU time of the bot's own turns (its planning).
 void AutoplayLevels(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    // The executable's bot as the pointer's source, with the thread CPU time it takes.
+    struct TimedBot final : InputSource
+    {
+        bot::AutoplayBot bot;
+        double& seconds;
+        TimedBot(World& world, double& total) : bot(world), seconds(total) {}
+        PointerFrame Next(std::int64_t frame) override
+        {
+            const double start = ThreadSeconds();
+            const PointerFrame pointer = bot.Next(frame);
+            seconds += ThreadSeconds() - start;
+            return pointer;
+        }
+    };
     const int levels = AuthoredLevels();
     const fs::path data = ScratchDirectory("all") / "data";
     std::int64_t frames = 0;
-    double setUpSeconds = 0.0;
-    const auto runStart = std::chrono::steady_clock::now();
+    double setUpSeconds = 0.0, wallSeconds = 0.0, botSeconds = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         fs::remove_all(data);
         fs::create_directories(data);
         state.ResumeTiming();
-        for (int level = 0; level < levels; ++level)
+        const auto start = Clock::now();
+        bool won = false;
         {
-            const auto start = std::chrono::steady_clock::now();
-            GameRun run(data, true);
-            setUpSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            GameRun run(data, false);
+            run.world.GetSystem<Input>().SetSource(std::make_unique<TimedBot>(run.world, botSeconds));
+            const std::function<bool()> allWon = bot::StopAfterWins(run.world, levels);
+            setUpSeconds += std::chrono::duration<double>(Clock::now() - start).count();
             HeadlessOptions options;
-            options.MaxFrames = kFrameCap;
-            options.ShouldStop = run.hooks.ShouldStop;
+            options.MaxFrames = kFrameCap * levels;
+            options.ShouldStop = allWon;
             frames += RunHeadless(run.world, options);
-            if (!run.Won())
-            {
-                state.SkipWithError(fmt::format("level {} was not won", level + 1).c_str());
-                return;
-            }
+            won = allWon();
+        }
+        wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!won)
+        {
+            state.SkipWithError(fmt::format("the bot did not win all {} levels", levels).c_str());
+            return;
         }
     }
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
     gAutoplayRealTimes = static_cast<double>(frames) / kFramesPerSecond / wallSeconds;
+    const double runs = static_cast<double>(state.iterations());
     state.counters["levels"] = levels;
-    // World, storage, bot and main scene of one run (a level's own loading comes in its first frames).
-    state.counters["setup_ms"] =
-        setUpSeconds * 1e3 / static_cast<double>(state.iterations()) / static_cast<double>(levels);
-    state.counters["frames_per_run"] =
-        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["x_realtime"] =
-        benchmark::Counter(static_cast<double>(frames) / kFramesPerSecond, benchmark::Counter::kIsRate);
+    state.counters["setup_ms"] = setUpSeconds * 1e3 / runs; // World, storage, bot and main scene, once
+    state.counters["bot_ms"] = botSeconds * 1e3 / runs;     // the bot's turns, planning included
+    state.counters["frames_per_run"] = static_cast<double>(frames) / runs;
+    state.counters["fps"] = static_cast<double>(frames) / wallSeconds;
+    state.counters["x_realtime"] = gAutoplayRealTimes;
 }
 BENCHMARK(AutoplayLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
 

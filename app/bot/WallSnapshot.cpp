@@ -35,6 +35,9 @@ constexpr float kWallGridCell = 0.5f; // world units, the side of a wall grid ce
 // World units from the origin: no level reaches this far, so the grid is clipped to it.
 constexpr float kWallGridReach = 1.0e5f;
 constexpr float kWallGridMaxCells = 1.0e6f; // cells at most; the cell side doubles until the grid fits
+// World units: a cast this near a moving box's side, or meeting it this near another box's depth, is too
+// close to call from the box's pose (rounding); the physics world answers it.
+constexpr float kMovingSlack = 1e-3f;
 
 // Where a ray straight ahead (+Z) from `origin` enters the box, as a distance along it. As with the
 // physics world's ray casts, a ray that starts inside the box or on its surface, or that only grazes an
@@ -74,6 +77,41 @@ template <class Box> std::optional<float> ForwardEntry(const Box& box, const glm
         return std::nullopt;
     return enter;
 }
+
+// A box's world frame and bounds from its centre and rotation (its half edge lengths already set).
+template <class Frame> void PlaceBox(Frame& box, const glm::vec3& centre, const glm::quat& rotation)
+{
+    box.Centre = centre;
+    const glm::mat3 toWorld = glm::mat3_cast(rotation);
+    box.ToLocal = glm::transpose(toWorld);
+    glm::vec3 extent(0.0f);
+    box.AxisAligned = true;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+        {
+            const float a = std::abs(toWorld[column][row]);
+            extent[row] += a * box.Half[column];
+            if (a > 1e-6f && a < 1.0f - 1e-6f)
+                box.AxisAligned = false;
+        }
+    box.Min = box.Centre - extent;
+    box.Max = box.Centre + extent;
+}
+
+// The wall a stick-now ray from `position` hits, asked of the physics world.
+WallBehind PhysicsWallAt(World& world, const glm::vec3& position)
+{
+    WallBehind result;
+    const LayerMask walls = LayerMask::GetMask(world, game::Layers::WALL);
+    if (std::optional<RaycastHit> hit =
+            world.GetSystem<PhysicsWorld>().Raycast(position, kForward, InputManager::kStickRayLength, walls))
+    {
+        result.Wall = hit->Collider;
+        if (const Collider* wall = hit->Collider.Get())
+            result.Kind = LaunchRules::AreaKindOf(*wall);
+    }
+    return result;
+}
 } // namespace
 
 // ---- Taking the snapshot ----
@@ -92,19 +130,26 @@ void WallSnapshot::Take(const InputManager& rig)
         RetakeBoxes();
     // The rig's own rules for each wall, for this rig's balls.
     const Rigidbody* balls[2] = {rig.RigidbodyLeft.Get(), rig.RigidbodyRight.Get()};
-    for (SceneBox& box : _boxes)
+    const auto judge = [&rig, &balls](SceneBox& box)
     {
         box.Kind = LaunchRules::AreaKindOf(*box.Wall);
         for (int ball = 0; ball < 2; ++ball)
             box.Wanted[static_cast<std::size_t>(ball)] =
                 balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), box.Kind});
-    }
+    };
+    for (SceneBox& box : _boxes)
+        judge(box);
+    for (MovingBox& box : _moving)
+        judge(box);
 }
 
 void WallSnapshot::RetakeBoxes()
 {
     _boxes.clear();
+    _moving.clear();
+    _movingWalls.clear();
     _uncachedLayers = 0;
+    _movingLayers = 0;
     _wallMask = LayerMask::GetMask(_world, game::Layers::WALL);
     _inputMask = LayerMask::GetMask(_world, game::Layers::INPUT);
     _surfaceMask = LayerMask::GetMask(_world, game::Layers::INPUT, game::Layers::DEFAULT);
@@ -114,7 +159,8 @@ void WallSnapshot::RetakeBoxes()
     for (Collider* collider : _world.FindObjectsOfType<Collider>())
     {
         const BoxCollider* box = nullptr;
-        const std::uint32_t layerBit = Classify(*collider, box);
+        Rigidbody* body = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box, body);
         if (!box)
         {
             _uncachedLayers |= layerBit;
@@ -122,36 +168,33 @@ void WallSnapshot::RetakeBoxes()
         }
         const Transform& transform = collider->GetTransform();
         const glm::vec3 scale = transform.LossyScale();
-        const glm::quat rotation = transform.Rotation();
         SceneBox entry;
         entry.Wall = collider;
         entry.Handle = collider;
         entry.Layer = collider->GetGameObject().GetLayer();
-        entry.Pose = transform.ChainStamp();
         entry.Kind = LaunchRules::AreaKindOf(*collider);
         entry.LayerBit = layerBit;
         // As the physics world shapes it: at least a tenth of a millimetre thick.
         entry.Half = glm::max(glm::abs(box->Size * scale) * 0.5f, glm::vec3(1e-4f));
-        entry.Centre = transform.Position() + rotation * (box->Center * scale);
-        const glm::mat3 toWorld = glm::mat3_cast(rotation);
-        entry.ToLocal = glm::transpose(toWorld);
-        glm::vec3 extent(0.0f);
-        entry.AxisAligned = true;
-        for (int column = 0; column < 3; ++column)
-            for (int row = 0; row < 3; ++row)
-            {
-                const float a = std::abs(toWorld[column][row]);
-                extent[row] += a * entry.Half[column];
-                if (a > 1e-6f && a < 1.0f - 1e-6f)
-                    entry.AxisAligned = false;
-            }
-        entry.Min = entry.Centre - extent;
-        entry.Max = entry.Centre + extent;
+        if (body)
+        {
+            if (layerBit & _wallMask)
+                _movingWalls.push_back(static_cast<int>(_moving.size()));
+            _movingLayers |= layerBit;
+            MovingBox moving;
+            static_cast<SceneBox&>(moving) = entry;
+            moving.Body = body;
+            _moving.push_back(moving); // posed below
+            continue;
+        }
+        entry.Pose = transform.ChainStamp();
+        const glm::quat rotation = transform.Rotation();
+        PlaceBox(entry, transform.Position() + rotation * (box->Center * scale), rotation);
         _boxes.push_back(entry);
     }
     BuildWallGrid();
     _heldFrame = _world.GetTime().FrameCount;
-    _holds = true;
+    _holds = PlaceMovingBoxes();
 }
 
 void WallSnapshot::BuildWallGrid()
@@ -228,7 +271,9 @@ void WallSnapshot::BuildWallGrid()
 float WallSnapshot::FinishFloor() const
 {
     // A flight whose energy cannot lift it to the finish cannot finish.
-    float floor = WallsUncached() ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    // Not bounded while a wall moves, as while walls are asked of the physics world.
+    float floor = WallsUncached() || !_movingWalls.empty() ? -std::numeric_limits<float>::max()
+                                                           : std::numeric_limits<float>::max();
     for (const SceneBox& box : _boxes)
         if (box.Kind == SpecialAreaType::Finish)
             floor = std::min(floor, box.Min.y);
@@ -240,7 +285,7 @@ float WallSnapshot::FinishFloor() const
 std::optional<WallSnapshot::ForwardHit> WallSnapshot::CastForward(const glm::vec3& origin, float length,
                                                                   std::uint32_t mask) const
 {
-    if (mask & _uncachedLayers)
+    if (mask & (_uncachedLayers | _movingLayers))
     {
         const std::optional<RaycastHit> hit =
             _world.GetSystem<PhysicsWorld>().Raycast(origin, kForward, length, mask);
@@ -249,9 +294,8 @@ std::optional<WallSnapshot::ForwardHit> WallSnapshot::CastForward(const glm::vec
         return ForwardHit{hit->Point.z, hit->Collider.Get()};
     }
     std::optional<ForwardHit> nearest;
-    for (std::size_t i = 0; i < _boxes.size(); ++i)
+    for (const SceneBox& box : _boxes)
     {
-        const SceneBox& box = _boxes[i];
         if (!(box.LayerBit & mask))
             continue;
         if (const std::optional<float> enter = ForwardEntry(box, origin, length);
@@ -261,51 +305,60 @@ std::optional<WallSnapshot::ForwardHit> WallSnapshot::CastForward(const glm::vec
     return nearest;
 }
 
-int WallSnapshot::WallBoxAt(const glm::vec3& position) const
+WallSnapshot::WallBoxHit WallSnapshot::WallBoxAt(const glm::vec3& position) const
 {
+    constexpr float kLength = InputManager::kStickRayLength;
+    WallBoxHit result;
+    float nearest = std::numeric_limits<float>::max();
     const WallGrid& grid = _wallGrid;
     const float cx = (position.x - grid.Origin.x) / grid.Cell;
     const float cy = (position.y - grid.Origin.y) / grid.Cell;
-    if (!(cx >= 0.0f && cy >= 0.0f && cx < static_cast<float>(grid.Columns) &&
-          cy < static_cast<float>(grid.Rows)))
-        return -1;
-    const std::size_t cell =
-        static_cast<std::size_t>(static_cast<int>(cy) * grid.Columns + static_cast<int>(cx));
-    int found = -1;
-    float nearest = std::numeric_limits<float>::max();
-    for (int k = grid.Starts[cell]; k < grid.Starts[cell + 1]; ++k)
+    if (cx >= 0.0f && cy >= 0.0f && cx < static_cast<float>(grid.Columns) &&
+        cy < static_cast<float>(grid.Rows))
     {
-        const int index = grid.Boxes[static_cast<std::size_t>(k)];
-        if (const std::optional<float> enter = ForwardEntry(_boxes[static_cast<std::size_t>(index)], position,
-                                                            InputManager::kStickRayLength);
-            enter && *enter < nearest)
+        const std::size_t cell =
+            static_cast<std::size_t>(static_cast<int>(cy) * grid.Columns + static_cast<int>(cx));
+        for (int k = grid.Starts[cell]; k < grid.Starts[cell + 1]; ++k)
         {
-            nearest = *enter;
-            found = index;
+            const SceneBox& box = _boxes[static_cast<std::size_t>(grid.Boxes[static_cast<std::size_t>(k)])];
+            if (const std::optional<float> enter = ForwardEntry(box, position, kLength);
+                enter && *enter < nearest)
+            {
+                nearest = *enter;
+                result.Box = &box;
+            }
         }
     }
-    return found;
+    // A moving box decides only where the slack either way gives the same answer.
+    for (const int index : _movingWalls)
+    {
+        const MovingBox& box = _moving[static_cast<std::size_t>(index)];
+        const std::optional<float> enter = ForwardEntry(box, position, kLength);
+        if (ForwardEntry(box.Inner, position, kLength).has_value() !=
+                ForwardEntry(box.Outer, position, kLength).has_value() ||
+            (enter && result.Box && std::abs(*enter - nearest) < kMovingSlack))
+            return WallBoxHit{nullptr, true};
+        if (enter && *enter < nearest)
+        {
+            nearest = *enter;
+            result.Box = &box;
+        }
+    }
+    return result;
 }
 
 WallBehind WallSnapshot::WallAt(const glm::vec3& position) const
 {
     WallBehind result;
-    if (Current() && !WallsUncached())
+    if (!Current() || WallsUncached())
+        return PhysicsWallAt(_world, position);
+    const WallBoxHit hit = WallBoxAt(position);
+    if (hit.Undecided)
+        return PhysicsWallAt(_world, position);
+    if (hit.Box)
     {
-        if (const int box = WallBoxAt(position); box >= 0)
-        {
-            result.Wall = _boxes[static_cast<std::size_t>(box)].Wall;
-            result.Kind = _boxes[static_cast<std::size_t>(box)].Kind;
-        }
-        return result;
-    }
-    const LayerMask walls = LayerMask::GetMask(_world, game::Layers::WALL);
-    if (std::optional<RaycastHit> hit = _world.GetSystem<PhysicsWorld>().Raycast(
-            position, kForward, InputManager::kStickRayLength, walls))
-    {
-        result.Wall = hit->Collider;
-        if (const Collider* wall = hit->Collider.Get())
-            result.Kind = LaunchRules::AreaKindOf(*wall);
+        result.Wall = hit.Box->Wall;
+        result.Kind = hit.Box->Kind;
     }
     return result;
 }
@@ -313,55 +366,99 @@ WallBehind WallSnapshot::WallAt(const glm::vec3& position) const
 WallSample WallSnapshot::SampleAt(const InputManager& rig, const glm::vec3& position, int ball) const
 {
     WallSample sample;
-    if (WallsUncached())
+    const WallBoxHit hit = WallsUncached() ? WallBoxHit{nullptr, true} : WallBoxAt(position);
+    if (hit.Undecided)
     {
-        const WallBehind wall = WallAt(position);
+        const WallBehind wall = PhysicsWallAt(_world, position);
         const Rigidbody* body = ball == 0 ? rig.RigidbodyLeft.Get() : rig.RigidbodyRight.Get();
         sample.Wall = wall.Wall.Get();
         sample.Kind = wall.Kind;
         sample.Wanted = body && Wants(rig, *body, wall);
         return sample;
     }
-    if (const int index = WallBoxAt(position); index >= 0)
+    if (hit.Box)
     {
-        const SceneBox& box = _boxes[static_cast<std::size_t>(index)];
-        sample.Wall = box.Wall;
-        sample.Kind = box.Kind;
-        sample.Wanted = box.Wanted[static_cast<std::size_t>(ball)];
+        sample.Wall = hit.Box->Wall;
+        sample.Kind = hit.Box->Kind;
+        sample.Wanted = hit.Box->Wanted[static_cast<std::size_t>(ball)];
     }
     return sample;
 }
 
 // ---- Keeping the snapshot ----
 
-std::uint32_t WallSnapshot::Classify(const Collider& collider, const BoxCollider*& box) const
+std::uint32_t WallSnapshot::Classify(const Collider& collider, const BoxCollider*& box,
+                                     Rigidbody*& body) const
 {
     box = nullptr;
+    body = nullptr;
     if (!collider.IsRegistered() || !collider.IsActiveAndEnabled() || (collider.IsTrigger && !_hitTriggers))
         return 0;
-    // A collider on a body moves with it, and other shapes are not boxes: their layers stay with the
-    // physics world.
-    if (!collider.AttachedRigidbody())
-        box = dynamic_cast<const BoxCollider*>(&collider);
-    return 1u << std::clamp(collider.GetGameObject().GetLayer(), 0, 31);
+    const std::uint32_t layerBit = 1u << std::clamp(collider.GetGameObject().GetLayer(), 0, 31);
+    // Other shapes are not boxes: their layers stay with the physics world.
+    const BoxCollider* shape = dynamic_cast<const BoxCollider*>(&collider);
+    if (!shape)
+        return layerBit;
+    Rigidbody* attached = collider.AttachedRigidbody();
+    if (!attached)
+    {
+        box = shape;
+        return layerBit;
+    }
+    // A box on a body stands as a box when it is the body's whole shape: the body's only collider, on the
+    // body's own object and centred on it (a trigger moves as an object of its own). Its pose is then the
+    // body's. Any other collider on a body stays with the physics world.
+    const GameObject& object = collider.GetGameObject();
+    if (!collider.IsTrigger && &attached->GetGameObject() == &object && shape->Center == glm::vec3(0.0f) &&
+        object.GetComponentsInChildren<Collider>(true).size() == 1)
+    {
+        box = shape;
+        body = attached;
+    }
+    return layerBit;
 }
 
 bool WallSnapshot::SameColliders() const
 {
-    std::size_t next = 0;
+    std::size_t next = 0, nextMoving = 0;
     std::uint32_t uncached = 0;
     for (const Collider* collider : _world.FindObjectsOfType<Collider>())
     {
         const BoxCollider* box = nullptr;
-        const std::uint32_t layerBit = Classify(*collider, box);
+        Rigidbody* body = nullptr;
+        const std::uint32_t layerBit = Classify(*collider, box, body);
         if (!box)
             uncached |= layerBit;
-        else if (next < _boxes.size() && _boxes[next].Wall == collider)
+        else if (!body && next < _boxes.size() && _boxes[next].Wall == collider)
             ++next;
+        else if (body && nextMoving < _moving.size() && _moving[nextMoving].Wall == collider &&
+                 _moving[nextMoving].Body.Get() == body)
+            ++nextMoving;
         else
             return false;
     }
-    return next == _boxes.size() && uncached == _uncachedLayers;
+    return next == _boxes.size() && nextMoving == _moving.size() && uncached == _uncachedLayers;
+}
+
+bool WallSnapshot::PlaceMovingBoxes() const
+{
+    for (MovingBox& box : _moving)
+    {
+        const Collider* collider = box.Handle.Get();
+        const Rigidbody* body = box.Body.Get();
+        if (collider != box.Wall || !body || !collider->IsRegistered() || !collider->IsActiveAndEnabled() ||
+            collider->GetGameObject().GetLayer() != box.Layer || collider->AttachedRigidbody() != body)
+            return false;
+        // Where the physics world has the body, which is where its queries meet it.
+        const glm::vec3 centre = body->Position();
+        const glm::quat rotation = body->Rotation();
+        PlaceBox(box, centre, rotation);
+        box.Inner.Half = glm::max(box.Half - glm::vec3(kMovingSlack), glm::vec3(0.0f));
+        box.Outer.Half = box.Half + glm::vec3(kMovingSlack);
+        PlaceBox(box.Inner, centre, rotation);
+        PlaceBox(box.Outer, centre, rotation);
+    }
+    return true;
 }
 
 bool WallSnapshot::Current() const
@@ -394,7 +491,7 @@ bool WallSnapshot::Current() const
             collider->GetTransform().ChainStamp() != box.Pose)
             return false;
     }
-    _holds = true;
-    return true;
+    _holds = PlaceMovingBoxes();
+    return _holds;
 }
 } // namespace tether::bot

@@ -1,10 +1,12 @@
 #pragma once
 // The autoplay bot's snapshot of the scene's static box colliders, for the planner's many "what is
 // straight ahead of this point" questions: box tests instead of physics queries. The snapshot is kept while
-// no collider comes or goes and its boxes stay where they were (a level's walls do not move); layers
-// holding a collider a box cannot stand for (one on a moving body, or of another shape) are still asked of
-// the physics world. The wall boxes are also sorted into an x-y grid, so that the wall behind a point is
-// found among the few boxes of its cell.
+// no collider comes or goes and its static boxes stay where they were (most of a level's walls do not
+// move). A box that is the whole shape of a body (a moving platform) is kept too, its pose read from the
+// body afresh each frame, as the physics world's queries see it; layers holding a collider a box cannot
+// stand for (another shape, or one of several colliders of a body) are still asked of the physics world.
+// The static wall boxes are also sorted into an x-y grid, so that the wall behind a point is found among
+// the few boxes of its cell and the moving ones.
 
 #include "engine/core/Ref.h"
 #include "game/player/SpecialArea.h"
@@ -81,7 +83,16 @@ public:
     std::uint32_t SurfaceMask() const { return _surfaceMask; } // "Input" and "Default": behind a held ball
 
 private:
-    struct SceneBox
+    // A box's place in the world, as the casts straight ahead test it.
+    struct BoxFrame
+    {
+        bool AxisAligned = true;
+        glm::vec3 Min{0.0f}, Max{0.0f}; // world bounds
+        glm::vec3 Centre{0.0f};         // world
+        glm::mat3 ToLocal{1.0f};        // world directions into the box's axes
+        glm::vec3 Half{0.0f};           // half edge lengths along its axes
+    };
+    struct SceneBox : BoxFrame
     {
         Collider* Wall = nullptr; // valid while Current()
         Ref<Collider> Handle;     // the same, to tell later whether it is still there
@@ -89,13 +100,23 @@ private:
         std::uint64_t Pose = 0; // the signature of its transform and its parents' when taken
         SpecialAreaType Kind = SpecialAreaType::None;
         std::uint32_t LayerBit = 0;
-        bool AxisAligned = true;
-        glm::vec3 Min{0.0f}, Max{0.0f}; // world bounds
-        glm::vec3 Centre{0.0f};         // world
-        glm::mat3 ToLocal{1.0f};        // world directions into the box's axes
-        glm::vec3 Half{0.0f};           // half edge lengths along its axes
-        std::array<bool, 2> Wanted{};   // Wants() for the left and for the right ball
+        std::array<bool, 2> Wanted{}; // Wants() for the left and for the right ball
     };
+    // A box that is the whole shape of a body, posed as the body is now. Its pose comes from the body's
+    // position and rotation rather than from the physics world's own matrices, so a cast that meets it
+    // near a side, or about as near as another box, is left to the physics world.
+    struct MovingBox : SceneBox
+    {
+        Ref<Rigidbody> Body;
+        BoxFrame Inner, Outer; // the box less and more kMovingSlack on every side
+    };
+    // The answer of the boxes to a stick-now ray: the box it meets first (null: none), or undecided.
+    struct WallBoxHit
+    {
+        const SceneBox* Box = nullptr;
+        bool Undecided = false;
+    };
+
     // XY cells over the walls' bounds, each listing the wall boxes that overlap it.
     struct WallGrid
     {
@@ -108,18 +129,24 @@ private:
 
     void RetakeBoxes();
     void BuildWallGrid();
-    // The wall box a stick-now ray from `position` meets first; -1: none.
-    int WallBoxAt(const glm::vec3& position) const;
-    // The layer bit of a collider the snapshot takes in, with `box` set when it stands as a static box;
-    // 0 for one the physics world does not query (switched off, or a trigger when queries skip them).
-    std::uint32_t Classify(const Collider& collider, const BoxCollider*& box) const;
+    // The wall box a stick-now ray from `position` meets first.
+    WallBoxHit WallBoxAt(const glm::vec3& position) const;
+    // The layer bit of a collider the snapshot takes in, with `box` set when it stands as a box and `body`
+    // when that box is the whole shape of a body; 0 for one the physics world does not query (switched
+    // off, or a trigger when queries skip them).
+    std::uint32_t Classify(const Collider& collider, const BoxCollider*& box, Rigidbody*& body) const;
     // Whether the scene's colliders are the snapshot's, box for box and layer for layer.
     bool SameColliders() const;
+    // The moving boxes' poses as their bodies have them now; false when one is no longer what was taken.
+    bool PlaceMovingBoxes() const;
     bool WallsUncached() const { return (_uncachedLayers & _wallMask) != 0; }
 
     World& _world;
-    std::vector<SceneBox> _boxes;
-    std::uint32_t _uncachedLayers = 0; // layers a box snapshot cannot answer for
+    std::vector<SceneBox> _boxes;           // static, in creation order
+    mutable std::vector<MovingBox> _moving; // in creation order, posed when Current() last looked
+    std::vector<int> _movingWalls;          // the indices of the moving boxes on the wall layer
+    std::uint32_t _uncachedLayers = 0;      // layers a box snapshot cannot answer for
+    std::uint32_t _movingLayers = 0;        // layers with a moving box: their depths come from physics
     std::uint32_t _wallMask = 0, _inputMask = 0, _surfaceMask = 0;
     bool _hitTriggers = true;
     WallGrid _wallGrid;
