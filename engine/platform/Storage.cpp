@@ -214,33 +214,30 @@ bool Storage::DataFolderUnusable(const std::string& path, const fs::path& file) 
 
 bool Storage::WriteTextAtomic(const std::string& path, const std::string& text, const char* consequence)
 {
-    ReportWrites();
-    fs::path target = Resolve(path);
-    if (const auto found = _untouched.find(target.string()); found != _untouched.end())
-        return Refuse(target, consequence, found->second);
-    if (DataFolderUnusable(path, target))
-        return Refuse(target, consequence, "the folder could not be created");
-    StorageWrite write;
-    write.kind = StorageWrite::Kind::Replace;
-    write.file = std::move(target);
-    write.text = text;
-    write.consequence = consequence;
-    write.crashBeforeRename = _crashBeforeRename;
-    _writer.Queue(std::move(write));
-    return true;
+    return Queue(StorageWrite::Kind::Replace, path, text, consequence);
 }
 
 bool Storage::AppendText(const std::string& path, const std::string& text, const char* consequence)
 {
+    return Queue(StorageWrite::Kind::Append, path, text, consequence);
+}
+
+bool Storage::Queue(StorageWrite::Kind kind, const std::string& path, const std::string& text,
+                    const char* consequence)
+{
     ReportWrites();
-    fs::path file = Resolve(path);
-    if (DataFolderUnusable(path, file))
-        return Refuse(file, consequence, "the folder could not be created");
     StorageWrite write;
-    write.kind = StorageWrite::Kind::Append;
-    write.file = std::move(file);
+    write.kind = kind;
+    write.file = Resolve(path);
+    // Only a replace could write over a damaged file's bytes; an append adds to a log of ours.
+    if (kind == StorageWrite::Kind::Replace)
+        if (const auto found = _untouched.find(write.file.string()); found != _untouched.end())
+            return Refuse(write.file, consequence, found->second);
+    if (DataFolderUnusable(path, write.file))
+        return Refuse(write.file, consequence, "the folder could not be created");
     write.text = text;
     write.consequence = consequence;
+    write.crashBeforeRename = kind == StorageWrite::Kind::Replace && _crashBeforeRename;
     _writer.Queue(std::move(write));
     return true;
 }

@@ -114,6 +114,9 @@ private:
     void Report(const StorageWriteOutcome& outcome);
     // True when file (path resolved) lies in the data folder and that could not be created.
     bool DataFolderUnusable(const std::string& path, const std::filesystem::path& file) const;
+    // WriteTextAtomic and AppendText: the refusals known at once, else the write handed to the writer.
+    bool Queue(StorageWrite::Kind kind, const std::string& path, const std::string& text,
+               const char* consequence);
     // A refusal at once: logged like a failure of the writer's.
     bool Refuse(const std::filesystem::path& file, const char* consequence, const std::string& reason);
     // The first failure of a file logs one line; the next ones are quiet until WriteSucceeded.

@@ -70,8 +70,9 @@ void Replace(const StorageWrite& write, StorageWriteOutcome& outcome)
 
     auto fail = [&](const char* step, int error)
     {
-        outcome.failure = fmt::format("{} {}: {}; the previous {} is kept", step, temporary.filename().string(),
-                                      ErrorText(error), target.filename().string());
+        outcome.failure =
+            fmt::format("{} {}: {}; the previous {} is kept", step, temporary.filename().string(),
+                        ErrorText(error), target.filename().string());
         ::unlink(temporary.c_str());
     };
 
@@ -102,8 +103,8 @@ void Replace(const StorageWrite& write, StorageWriteOutcome& outcome)
         return fail("renaming", errno);
     // Without this, a power cut can undo the rename (or, on some file systems, leave an empty file).
     if (int error = StorageWriter::SyncFolder(outcome.folder); error != 0)
-        outcome.warning = fmt::format("Saved {} but could not sync its folder: {}", target.string(),
-                                      ErrorText(error));
+        outcome.warning =
+            fmt::format("Saved {} but could not sync its folder: {}", target.string(), ErrorText(error));
     outcome.written = true;
 }
 

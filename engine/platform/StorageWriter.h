@@ -38,7 +38,7 @@ struct StorageWriteOutcome
 {
     std::filesystem::path file;
     const char* consequence = nullptr;
-    std::filesystem::path folder;          // the file's folder, created first if missing
+    std::filesystem::path folder;           // the file's folder, created first if missing
     std::optional<std::string> folderError; // set when the folder could not be created: why
     bool written = false;
     std::string failure; // why it was not written; empty on success and after a simulated crash
