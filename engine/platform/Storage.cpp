@@ -1,3 +1,10 @@
+// Index
+//   ---- The data directory ----          where player data lives, created on first use
+//   ---- Reads ----                        regular files only, up to a cap
+//   ---- Failures ----                     one line per run of failures
+//   ---- Writes behind the frame ----      queued to the writer thread; its outcomes reported here
+//   ---- Other file operations ----        delete, move (after the queue is empty)
+
 #include "engine/platform/Storage.h"
 
 #include "engine/core/World.h"
@@ -10,52 +17,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tether
 {
 namespace fs = std::filesystem;
 
-namespace
-{
-// write(2) until everything is out (it may write less than asked).
-bool WriteAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0)
-    {
-        ssize_t written = ::write(fd, data, left);
-        if (written < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes a rename or unlink in directory durable. Returns errno, 0 on success.
-int SyncDirectory(const fs::path& directory)
-{
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
-}
-
-fs::path DirectoryOf(const fs::path& file)
-{
-    fs::path parent = file.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
-}
-} // namespace
+// ---- The data directory ----
 
 Storage::Storage(World& world) : _world(world) {}
+
+Storage::~Storage()
+{
+    Flush();
+}
 
 void Storage::SetDataDirectory(fs::path directory)
 {
@@ -91,13 +66,17 @@ bool Storage::EnsureDirectory(const fs::path& directory)
 {
     std::error_code error;
     fs::create_directories(directory, error);
+    return FolderCreated(directory, error ? std::optional<std::string>(error.message()) : std::nullopt);
+}
+
+bool Storage::FolderCreated(const fs::path& directory, const std::optional<std::string>& error)
+{
     bool& failing = _failing[directory.string()];
     if (error)
     {
         // Once per run of failures: every later save would otherwise log it again.
         if (!failing)
-            _world.GetLog().Error("Could not create the data folder {}: {}", directory.string(),
-                                  error.message());
+            _world.GetLog().Error("Could not create the data folder {}: {}", directory.string(), *error);
         failing = true;
         return false;
     }
@@ -115,18 +94,21 @@ fs::path Storage::Resolve(const std::string& path)
 
 fs::path Storage::TemporaryPathFor(const std::string& path)
 {
-    fs::path target = Resolve(path);
-    return target.parent_path() / (target.filename().string() + ".tmp");
+    return StorageWriter::TemporaryPathOf(Resolve(path));
 }
+
+// ---- Reads ----
 
 bool Storage::Exists(const std::string& path)
 {
+    Settle();
     std::error_code error;
     return fs::exists(fs::symlink_status(Resolve(path), error));
 }
 
 Storage::FileRead Storage::ReadFile(const std::string& path, std::size_t maxBytes)
 {
+    Settle();
     const fs::path file = Resolve(path);
     FileRead result;
     auto unreadable = [&](std::string problem)
@@ -194,6 +176,8 @@ std::optional<std::string> Storage::ReadText(const std::string& path)
     return std::move(read.text);
 }
 
+// ---- Failures ----
+
 void Storage::WriteFailed(const fs::path& file, const char* consequence, const std::string& reason)
 {
     bool& failing = _failing[file.string()];
@@ -201,7 +185,7 @@ void Storage::WriteFailed(const fs::path& file, const char* consequence, const s
         return;
     failing = true;
     if (consequence)
-        _world.GetLog().Error("{}: {}: {}", consequence, DirectoryOf(file).string(), reason);
+        _world.GetLog().Error("{}: {}: {}", consequence, StorageWriter::FolderOf(file).string(), reason);
     else
         _world.GetLog().Error("Could not write {}: {}", file.string(), reason);
 }
@@ -215,13 +199,103 @@ void Storage::WriteSucceeded(const fs::path& file)
     _world.GetLog().Info("{} is written again", file.string());
 }
 
+// ---- Writes behind the frame ----
+
+bool Storage::Refuse(const fs::path& file, const char* consequence, const std::string& reason)
+{
+    _allWritten = false;
+    WriteFailed(file, consequence, reason);
+    return false;
+}
+
+bool Storage::DataFolderUnusable(const std::string& path, const fs::path& file) const
+{
+    // Resolve has just tried to create the data folder, and logged why it could not.
+    return !_directoryReady && !fs::path(path).is_absolute() && StorageWriter::FolderOf(file) == _directory;
+}
+
+bool Storage::WriteTextAtomic(const std::string& path, const std::string& text, const char* consequence)
+{
+    return Queue(StorageWrite::Kind::Replace, path, text, consequence);
+}
+
+bool Storage::AppendText(const std::string& path, const std::string& text, const char* consequence)
+{
+    return Queue(StorageWrite::Kind::Append, path, text, consequence);
+}
+
+bool Storage::Queue(StorageWrite::Kind kind, const std::string& path, const std::string& text,
+                    const char* consequence)
+{
+    ReportWrites();
+    StorageWrite write;
+    write.kind = kind;
+    write.file = Resolve(path);
+    // Only a replace could write over a damaged file's bytes; an append adds to a log of ours.
+    if (kind == StorageWrite::Kind::Replace)
+        if (const auto found = _untouched.find(write.file.string()); found != _untouched.end())
+            return Refuse(write.file, consequence, found->second);
+    if (DataFolderUnusable(path, write.file))
+        return Refuse(write.file, consequence, "the folder could not be created");
+    write.text = text;
+    write.consequence = consequence;
+    write.crashBeforeRename = kind == StorageWrite::Kind::Replace && _crashBeforeRename;
+    _writer.Queue(std::move(write));
+    return true;
+}
+
+bool Storage::Flush()
+{
+    Settle();
+    return std::exchange(_allWritten, true);
+}
+
+void Storage::OnEndOfFrame()
+{
+    if (_writer.HasOutcomes())
+        ReportWrites();
+}
+
+void Storage::Settle()
+{
+    _writer.WaitUntilIdle();
+    ReportWrites();
+}
+
+void Storage::ReportWrites()
+{
+    if (!_writer.HasOutcomes())
+        return;
+    for (const StorageWriteOutcome& outcome : _writer.TakeOutcomes())
+        Report(outcome);
+}
+
+void Storage::Report(const StorageWriteOutcome& outcome)
+{
+    FolderCreated(outcome.folder, outcome.folderError);
+    if (outcome.written)
+    {
+        if (!outcome.warning.empty())
+            _world.GetLog().Warning("{}", outcome.warning);
+        WriteSucceeded(outcome.file);
+        return;
+    }
+    _allWritten = false;
+    if (!outcome.failure.empty()) // a simulated crash before the rename fails quietly
+        WriteFailed(outcome.file, outcome.consequence, outcome.failure);
+}
+
+// ---- Other file operations ----
+
 void Storage::KeepUntouched(const std::string& path, std::string reason)
 {
+    Settle();
     _untouched[Resolve(path).string()] = std::move(reason);
 }
 
 void Storage::RemoveStaleTemporary(const std::string& path)
 {
+    Settle();
     const fs::path temporary = TemporaryPathFor(path);
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(temporary, error)))
@@ -230,121 +304,9 @@ void Storage::RemoveStaleTemporary(const std::string& path)
         _world.GetLog().Info("Removed {}, left by an interrupted save", temporary.string());
 }
 
-bool Storage::WriteTextAtomic(const std::string& path, const std::string& text, const char* consequence)
-{
-    const fs::path target = Resolve(path);
-    const fs::path temporary = TemporaryPathFor(path);
-    const fs::path directory = DirectoryOf(target);
-    if (const auto found = _untouched.find(target.string()); found != _untouched.end())
-    {
-        WriteFailed(target, consequence, found->second);
-        return false;
-    }
-    if (!EnsureDirectory(directory))
-    {
-        WriteFailed(target, consequence, "the folder could not be created");
-        return false;
-    }
-
-    auto fail = [&](const char* step, int error)
-    {
-        WriteFailed(target, consequence,
-                    fmt::format("{} {}: {}; the previous {} is kept", step, temporary.filename().string(),
-                                std::strerror(error), target.filename().string()));
-        ::unlink(temporary.c_str());
-        return false;
-    };
-
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail("opening", errno);
-    if (!WriteAll(fd, text))
-    {
-        int error = errno;
-        ::close(fd);
-        return fail("writing", error);
-    }
-    // Nothing is buffered in user space (plain write(2)); fsync puts the bytes on the disk before the
-    // rename can make them visible under the real name.
-    if (::fsync(fd) != 0)
-    {
-        int error = errno;
-        ::close(fd);
-        return fail("syncing", error);
-    }
-    if (::close(fd) != 0)
-        return fail("closing", errno);
-
-    if (_crashBeforeRename)
-        return false; // as if the process died here: the temporary file stays, the old file is untouched
-
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return fail("renaming", errno);
-    // Without this, a power cut can undo the rename (or, on some file systems, leave an empty file).
-    if (int error = SyncDirectory(directory); error != 0)
-        _world.GetLog().Warning("Saved {} but could not sync its folder: {}", target.string(),
-                                std::strerror(error));
-    WriteSucceeded(target);
-    return true;
-}
-
-bool Storage::AppendText(const std::string& path, const std::string& text, const char* consequence)
-{
-    const fs::path file = Resolve(path);
-    if (!EnsureDirectory(DirectoryOf(file)))
-    {
-        WriteFailed(file, consequence, "the folder could not be created");
-        return false;
-    }
-    const int fd =
-        ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        WriteFailed(file, consequence, std::strerror(errno));
-        return false;
-    }
-    auto fail = [&](std::string reason)
-    {
-        ::close(fd);
-        WriteFailed(file, consequence, reason);
-        return false;
-    };
-    struct stat info
-    {
-    };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return fail("not a regular file");
-    const off_t start = info.st_size;
-    // A line torn by an earlier failure (or by a kill) is closed first, so this line starts on its own.
-    std::string line;
-    char last = '\n';
-    if (start > 0 && ::pread(fd, &last, 1, start - 1) == 1 && last != '\n')
-        line = "\n";
-    line += text;
-    // One call: a short write is a failure, and the part that made it is cut off again.
-    ssize_t written;
-    do
-        written = ::write(fd, line.data(), line.size());
-    while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(line.size()))
-    {
-        const int error = written < 0 ? errno : ENOSPC;
-        if (written > 0 && ::ftruncate(fd, start) != 0)
-            return fail(fmt::format("{}, and the torn line could not be cut off: {}", std::strerror(error),
-                                    std::strerror(errno)));
-        return fail(std::strerror(error));
-    }
-    if (::close(fd) != 0)
-    {
-        WriteFailed(file, consequence, std::strerror(errno));
-        return false;
-    }
-    WriteSucceeded(file);
-    return true;
-}
-
 bool Storage::Delete(const std::string& path)
 {
+    Settle();
     const fs::path file = Resolve(path);
     std::error_code error;
     bool removed = fs::remove(file, error);
@@ -358,6 +320,7 @@ bool Storage::Delete(const std::string& path)
 
 bool Storage::DeleteIfPresent(const std::string& path)
 {
+    Settle();
     const fs::path file = Resolve(path);
     if (!fs::path(path).is_absolute() && !_directoryReady)
     {
@@ -377,6 +340,7 @@ bool Storage::DeleteIfPresent(const std::string& path)
 
 bool Storage::Move(const std::string& from, const std::string& to)
 {
+    Settle();
     const fs::path source = Resolve(from);
     const fs::path target = Resolve(to);
     if (::rename(source.c_str(), target.c_str()) != 0)
@@ -385,7 +349,7 @@ bool Storage::Move(const std::string& from, const std::string& to)
                               std::strerror(errno));
         return false;
     }
-    SyncDirectory(DirectoryOf(target));
+    StorageWriter::SyncFolder(StorageWriter::FolderOf(target));
     return true;
 }
 } // namespace tether

@@ -5,15 +5,23 @@
 // fsync'ed, renamed over the old file, and the directory is fsync'ed, so a crash leaves the old or the
 // new content, never a torn file.
 //
+// Writes happen behind the frame: WriteTextAtomic and AppendText queue their work to one writer thread
+// (StorageWriter), which carries it out in order per file; a save still waiting gives way to a newer save
+// of the same file. Every other operation first waits for the queue to empty, so a caller always sees its
+// own writes; Flush waits too, and the destructor flushes. A write a crash can lose is one queued and not
+// yet renamed into place: from the call until the writer's fsyncs are done.
+//
 // Only regular files are read, up to a size cap: a link, a FIFO, a device or a folder in a file's place is
 // unreadable, never followed and never waited on. Appends write each line in one call and cut a torn line
 // back off, so a full disk never glues two lines together.
 //
 // Failures are return values (nothing here throws). A failing write logs one line, naming the folder, the
 // reason and what it means for the player ("progress is not being saved: DIR: reason"); later failures of
-// the same file stay quiet until a write of it succeeds again.
+// the same file stay quiet until a write of it succeeds again. A queued write's failure is logged on the
+// frame thread: at the end of the frame, or at the next call of Storage, Flush or teardown.
 
 #include "engine/core/WorldSystem.h"
+#include "engine/platform/StorageWriter.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +39,7 @@ class Storage final : public WorldSystem
 public:
     static constexpr SystemOrder kOrder = SystemOrder::Storage;
     explicit Storage(World& world);
+    ~Storage() override; // flushes: every queued write is on disk (or reported) before the writer goes
 
     // The data directory; created on first use. Without SetDataDirectory it is the default folder's
     // provider's answer (the game installs SDL's preference path), and without a provider
@@ -67,12 +76,19 @@ public:
     FileRead ReadFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
     // ReadFile's text; nullopt when it is missing or unreadable (logged).
     std::optional<std::string> ReadText(const std::string& path);
-    // Atomic replace. Returns false when it fails; the old file is kept. consequence says what a failure
-    // means for the player ("progress is not being saved") in the one line logged for a run of failures.
+    // Atomic replace, queued to the writer thread. Returns false when refused at once (a file kept
+    // untouched, a data folder already known to be unusable), and true when queued: whether it reached the
+    // disk is for Flush to say. A failure keeps the old file. consequence (a string literal) says what a
+    // failure means for the player ("progress is not being saved") in the one line logged for a run of
+    // failures.
     bool WriteTextAtomic(const std::string& path, const std::string& text, const char* consequence = nullptr);
-    // Appends one line (text ends in a line break) in one write; false on failure, and then the file is
-    // cut back to where it was. A file that does not end in a line break gets one first.
+    // Appends one line (text ends in a line break) in one write, queued like WriteTextAtomic and with its
+    // return value; a failed append cuts the file back to where it was. A file that does not end in a
+    // line break gets one first. Appends are never dropped or reordered.
     bool AppendText(const std::string& path, const std::string& text, const char* consequence = nullptr);
+    // Waits until every queued write is carried out and its failure, if any, logged. True when every write
+    // since the last Flush reached the disk (none refused, none failed).
+    bool Flush();
     // Refuses every later write of path (a damaged file that must not be written over), with reason as
     // the failure reported by those writes.
     void KeepUntouched(const std::string& path, std::string reason);
@@ -90,12 +106,29 @@ public:
     // The temporary file WriteTextAtomic uses for path ("<name>.tmp" beside it).
     std::filesystem::path TemporaryPathFor(const std::string& path);
 
-    // Test hook: when set, WriteTextAtomic stops after writing the temporary file and before the rename,
-    // as a crash there would, and returns false.
+    // Test hook: when set, the atomic replaces queued from now on stop after writing the temporary file
+    // and before the rename, as a crash there would, quietly; Flush then returns false.
     void SimulateCrashBeforeRename(bool crash) { _crashBeforeRename = crash; }
+
+    // Reports the outcomes of the writes carried out since the last frame.
+    void OnEndOfFrame() override;
 
 private:
     bool EnsureDirectory(const std::filesystem::path& directory);
+    // Records whether directory could be created (error: why not); its first failure in a run logs a line.
+    bool FolderCreated(const std::filesystem::path& directory, const std::optional<std::string>& error);
+    // Waits for the writer to finish the queue, then reports its outcomes: before any other operation.
+    void Settle();
+    // Logs the failures (and notes) of the writes carried out so far, on the calling (frame) thread.
+    void ReportWrites();
+    void Report(const StorageWriteOutcome& outcome);
+    // True when file (path resolved) lies in the data folder and that could not be created.
+    bool DataFolderUnusable(const std::string& path, const std::filesystem::path& file) const;
+    // WriteTextAtomic and AppendText: the refusals known at once, else the write handed to the writer.
+    bool Queue(StorageWrite::Kind kind, const std::string& path, const std::string& text,
+               const char* consequence);
+    // A refusal at once: logged like a failure of the writer's.
+    bool Refuse(const std::filesystem::path& file, const char* consequence, const std::string& reason);
     // The first failure of a file logs one line; the next ones are quiet until WriteSucceeded.
     void WriteFailed(const std::filesystem::path& file, const char* consequence, const std::string& reason);
     void WriteSucceeded(const std::filesystem::path& file);
@@ -107,5 +140,7 @@ private:
     bool _crashBeforeRename = false;
     std::map<std::string, bool> _failing; // by full path (file or folder): a failure logged, no success since
     std::map<std::string, std::string> _untouched; // by full path: why it must not be written
+    bool _allWritten = true;                       // no write refused or failed since the last Flush
+    StorageWriter _writer; // declared last, so destroyed first: its thread is joined before the rest goes
 };
 } // namespace tether

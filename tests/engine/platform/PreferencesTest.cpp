@@ -71,6 +71,7 @@ TEST_F(PreferencesTest, DeleteKeyAndDeleteAll)
     prefs.SetInt("b", 2);
     prefs.DeleteKey("a");
     EXPECT_FALSE(prefs.HasKey("a"));
+    ASSERT_TRUE(run->GetSystem<Storage>().Flush()); // a new run reads what this one has written
     EXPECT_EQ(NewRun()->GetSystem<Preferences>().GetInt("b"), 2);
     EXPECT_FALSE(NewRun()->GetSystem<Preferences>().HasKey("a"));
 
@@ -94,6 +95,7 @@ TEST_F(PreferencesTest, DamagedFileIsKeptAsideAndStoreStartsEmpty)
         EXPECT_FALSE(prefs.HasKey("a"));
         EXPECT_EQ(ReadWholeFile(dir / "prefs.json.corrupt"), damaged);
         prefs.SetInt("a", 3);
+        ASSERT_TRUE(run->GetSystem<Storage>().Flush());
         EXPECT_EQ(ReadWholeFile(dir / "prefs.json"), R"({"a":3})");
         EXPECT_EQ(ReadWholeFile(dir / "prefs.json.corrupt"), damaged);
     }

@@ -1,4 +1,5 @@
-// Storage: the data directory, whole-file access and the atomic replace that keeps player data whole.
+// Storage: the data directory, whole-file access, the atomic replace that keeps player data whole, and the
+// writer thread that carries the writes out behind the frame.
 
 #include "engine/platform/Storage.h"
 
@@ -11,8 +12,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace tether
 {
@@ -58,14 +62,17 @@ TEST_F(StorageTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile)
 TEST_F(StorageTest, CrashBeforeRenameLeavesOldFileIntact)
 {
     ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "old progress"));
+    ASSERT_TRUE(storage.Flush()); // on disk, not waiting to give way to the next save
     storage.SimulateCrashBeforeRename(true);
-    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "new progress"));
+    EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "new progress")); // queued
+    EXPECT_FALSE(storage.Flush());
     EXPECT_EQ(storage.ReadText("qvpp"), "old progress");
     EXPECT_EQ(ReadWholeFile(storage.TemporaryPathFor("qvpp")), "new progress");
 
     // The next run writes over the leftover temporary file.
     storage.SimulateCrashBeforeRename(false);
     ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "short"));
+    EXPECT_TRUE(storage.Flush());
     EXPECT_EQ(storage.ReadText("qvpp"), "short");
     EXPECT_FALSE(fs::exists(storage.TemporaryPathFor("qvpp")));
 }
@@ -73,11 +80,13 @@ TEST_F(StorageTest, CrashBeforeRenameLeavesOldFileIntact)
 TEST_F(StorageTest, FailedWriteKeepsOldFileAndLogsOneLineNamingIt)
 {
     ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "old progress"));
+    ASSERT_TRUE(storage.Flush());
     // A directory where the temporary file must go makes the write fail, even for root.
     fs::create_directory(storage.TemporaryPathFor("qvpp"));
     world.GetLog().ClearLines();
 
-    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "new progress"));
+    EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "new progress"));
+    EXPECT_FALSE(storage.Flush());
     EXPECT_EQ(storage.ReadText("qvpp"), "old progress");
     ASSERT_EQ(world.GetLog().Lines().size(), 1u);
     const std::string& line = world.GetLog().Lines()[0];
@@ -108,6 +117,7 @@ TEST_F(StorageTest, FileOperations)
     // Absolute paths are used as they are.
     const fs::path outside = root / "outside.txt";
     ASSERT_TRUE(storage.WriteTextAtomic(outside.string(), "x"));
+    EXPECT_TRUE(storage.Flush());
     EXPECT_EQ(ReadWholeFile(outside), "x");
 }
 
@@ -168,6 +178,7 @@ TEST_F(StorageTest, AppendClosesAnUnterminatedLineAndCutsATornOneBack)
     const fs::path file = storage.Resolve("analytics.jsonl");
     std::ofstream(file) << "{\"event\":\"level_sta"; // a line a kill cut short
     ASSERT_TRUE(storage.AppendText("analytics.jsonl", "{\"event\":\"level_started\"}\n"));
+    ASSERT_TRUE(storage.Flush());
     EXPECT_EQ(ReadWholeFile(file), "{\"event\":\"level_sta\n{\"event\":\"level_started\"}\n");
 
     // A disk that fills during the append: the file-size limit makes write(2) stop short (EFBIG).
@@ -178,14 +189,19 @@ TEST_F(StorageTest, AppendClosesAnUnterminatedLineAndCutsATornOneBack)
     rlimit limit = old;
     limit.rlim_cur = before.size() + 10;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const bool appended =
+    // The limit is the process's: the writer thread meets it too, as long as the append is carried out
+    // before the limit goes.
+    const bool queued =
         storage.AppendText("analytics.jsonl", "{\"event\":\"level_finished\",\"won\":true}\n");
+    const bool appended = storage.Flush();
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(queued);
     EXPECT_FALSE(appended);
     EXPECT_EQ(ReadWholeFile(file), before); // nothing of the torn line is left
 
     ASSERT_TRUE(storage.AppendText("analytics.jsonl", "{\"event\":\"level_started\"}\n"));
+    ASSERT_TRUE(storage.Flush());
     EXPECT_EQ(ReadWholeFile(file), before + "{\"event\":\"level_started\"}\n");
 }
 
@@ -197,9 +213,10 @@ TEST_F(StorageTest, ARunOfFailuresLogsOneLineWithItsMeaningUntilAWriteSucceeds)
     world.GetLog().ClearLines();
     for (int i = 0; i < 5; ++i)
     {
-        EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
-        EXPECT_FALSE(storage.AppendText("analytics.jsonl", "a\n", "analytics are not being recorded"));
+        EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+        EXPECT_TRUE(storage.AppendText("analytics.jsonl", "a\n", "analytics are not being recorded"));
     }
+    EXPECT_FALSE(storage.Flush());
     const std::vector<std::string> lines = world.GetLog().Lines();
     ASSERT_EQ(lines.size(), 2u);
     const std::string folder = (root / "data").string();
@@ -209,10 +226,15 @@ TEST_F(StorageTest, ARunOfFailuresLogsOneLineWithItsMeaningUntilAWriteSucceeds)
     // A success ends the run; the next failure is reported again.
     fs::remove(storage.TemporaryPathFor("qvpp"));
     EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "x", "progress is not being saved"));
+    EXPECT_TRUE(storage.Flush());
+    EXPECT_NE(world.GetLog().Lines().back().find("is written again"), std::string::npos);
     fs::create_directory(storage.TemporaryPathFor("qvpp"));
     world.GetLog().ClearLines();
-    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "y", "progress is not being saved"));
-    EXPECT_FALSE(storage.WriteTextAtomic("qvpp", "y", "progress is not being saved"));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "y", "progress is not being saved"));
+        EXPECT_FALSE(storage.Flush()); // one at a time: no pending save gives way to the next
+    }
     EXPECT_EQ(world.GetLog().Lines().size(), 1u);
 }
 
@@ -260,6 +282,74 @@ TEST_F(StorageTest, DeleteIfPresentFailsOnAFileInPlaceOfTheDataFolder)
     EXPECT_NE(other.GetLog().Lines()[0].find("progress is not being saved"), std::string::npos);
 }
 
+// ---- Writes behind the frame ----
+
+TEST_F(StorageTest, EveryOtherOperationSeesTheWritesQueuedBeforeIt)
+{
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "saved"));
+    EXPECT_TRUE(storage.Exists("qvpp"));
+    ASSERT_TRUE(storage.AppendText("analytics.jsonl", "a\n"));
+    EXPECT_TRUE(storage.Delete("analytics.jsonl")); // the line is on disk first: there is a file to delete
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "newer"));
+    ASSERT_TRUE(storage.Move("qvpp", "qvpp.corrupt"));
+    EXPECT_EQ(storage.ReadText("qvpp.corrupt"), "newer");
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "x"));
+    EXPECT_TRUE(storage.DeleteIfPresent("qvpp"));
+    EXPECT_TRUE(storage.Flush());
+    EXPECT_FALSE(fs::exists(root / "data" / "qvpp")); // no write came after the delete
+}
+
+TEST_F(StorageTest, QueuedWritesAreOnDiskAndTheirFailuresLoggedOnceTheWorldIsGone)
+{
+    const fs::path data = root / "run";
+    std::vector<std::string> logged;
+    std::string lines;
+    {
+        World run{1};
+        run.GetLog().SetQuiet(true);
+        run.GetLog().SetListener([&logged](LogLevel, std::string_view line) { logged.emplace_back(line); });
+        Storage& queued = run.GetSystem<Storage>();
+        queued.SetDataDirectory(data);
+        fs::create_directories(queued.TemporaryPathFor("blocked")); // its save cannot be written
+        for (int i = 0; i < 200; ++i)
+        {
+            // A save still waiting gives way to the newer one; appends all stay, in order.
+            ASSERT_TRUE(queued.WriteTextAtomic("qvpp", "save " + std::to_string(i)));
+            lines += std::to_string(i) + "\n";
+            ASSERT_TRUE(queued.AppendText("analytics.jsonl", std::to_string(i) + "\n"));
+        }
+        ASSERT_TRUE(queued.WriteTextAtomic("blocked", "x", "progress is not being saved"));
+    }
+    EXPECT_EQ(ReadWholeFile(data / "qvpp"), "save 199");
+    EXPECT_FALSE(fs::exists(data / "qvpp.tmp"));
+    EXPECT_EQ(ReadWholeFile(data / "analytics.jsonl"), lines);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].find("progress is not being saved: " + data.string() + ": "), 0u) << logged[0];
+}
+
+namespace
+{
+// The threads of this process, the writer among them once it runs.
+std::size_t ThreadCount()
+{
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+} // namespace
+
+TEST_F(StorageTest, TheWriterThreadStartsWithTheFirstWrite)
+{
+    const std::size_t before = ThreadCount();
+    EXPECT_EQ(storage.ReadText("qvpp"), std::nullopt);
+    EXPECT_TRUE(storage.DeleteIfPresent("qvpp"));
+    EXPECT_TRUE(storage.Flush());
+    EXPECT_EQ(ThreadCount(), before); // a World that never writes has no writer
+    ASSERT_TRUE(storage.AppendText("analytics.jsonl", "a\n"));
+    ASSERT_TRUE(storage.WriteTextAtomic("qvpp", "x"));
+    EXPECT_EQ(ThreadCount(), before + 1); // one for every write of this Storage
+    EXPECT_TRUE(storage.Flush());
+}
+
 TEST(StorageDefaults, DataDirectoryIsSdlPreferencePath)
 {
     const fs::path xdg = FreshTestDirectory("tether-xdg");
@@ -273,6 +363,7 @@ TEST(StorageDefaults, DataDirectoryIsSdlPreferencePath)
     const fs::path expected = xdg / "tether" / "tether";
     EXPECT_EQ(fs::weakly_canonical(storage.DataDirectory()), fs::weakly_canonical(expected));
     EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "x"));
+    EXPECT_TRUE(storage.Flush());
     EXPECT_TRUE(fs::exists(expected / "qvpp"));
 
     if (old)

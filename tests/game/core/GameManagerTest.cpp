@@ -48,7 +48,7 @@ public:
     }
     void PollAnalytics()
     {
-        const std::string text = ReadFileBytes(_game.dir / "analytics.jsonl").value_or("");
+        const std::string text = _game.ReadData("analytics.jsonl").value_or("");
         std::istringstream lines(text.substr(std::min(_analyticsRead, text.size())));
         _analyticsRead = text.size();
         for (std::string line; std::getline(lines, line);)
@@ -138,7 +138,7 @@ struct Flow
         LevelManager* level = Manager().CurrentLevel();
         return level ? level->GetGameObject().GetName() : "none";
     }
-    std::string Analytics() { return ReadFileBytes(game.dir / "analytics.jsonl").value_or(""); }
+    std::string Analytics() { return game.ReadData("analytics.jsonl").value_or(""); }
     // The name of the authored level template for a progress level.
     std::string Authored(int level)
     {
@@ -415,6 +415,7 @@ TEST(GameManager, PauseAndQuitSaveWithTheLocalQuitTime)
     flow.Reach(GameState::Gameplay);
     flow.Manager().AddCoins(4);
 
+    flow.game.Flush();
     fs::remove(flow.game.SavePath());
     flow.game.world.ApplicationPause(false); // resuming does nothing
     EXPECT_FALSE(fs::exists(flow.game.SavePath()));
@@ -446,11 +447,13 @@ TEST(GameManager, WinIsSavedBeforeItsAnalyticsLine)
 {
     Flow flow;
     flow.Reach(GameState::Yardstick);
+    flow.game.Flush();
     fs::create_directory(flow.game.dir / "qvpp.tmp");
     fs::remove(flow.game.dir / "analytics.jsonl");
     fs::create_directory(flow.game.dir / "analytics.jsonl");
     flow.game.world.GetLog().ClearLines();
     flow.Manager().OnLevelWin();
+    EXPECT_FALSE(flow.game.Flush());
 
     std::vector<std::string> failures;
     for (const std::string& line : flow.game.world.GetLog().Lines())

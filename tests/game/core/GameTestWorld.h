@@ -1,7 +1,7 @@
 #pragma once
 // A headless World with its own empty data directory (removed afterwards), quiet log lines kept in
-// memory, and helpers to read the save file. Configuration assets are cached per World, so a test that
-// replaces one never leaks it into the next.
+// memory, and helpers to read the save file (after the writes queued so far are on disk). Configuration
+// assets are cached per World, so a test that replaces one never leaks it into the next.
 
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -63,14 +63,26 @@ public:
         world.GetSystem<Storage>().SetDataDirectory(dir);
         world.GetLog().SetQuiet(true);
     }
-    ~GameTestWorld() { fs::remove_all(dir); }
+    ~GameTestWorld()
+    {
+        Flush(); // nothing is left to write into the folder while it goes
+        fs::remove_all(dir);
+    }
 
     fs::path SavePath() const { return dir / "qvpp"; }
     fs::path CorruptPath() const { return dir / "qvpp.corrupt"; }
-    // The save file's decoded JSON text; nullopt when there is no file.
-    std::optional<std::string> SavedJson() const
+    // Waits for the World's queued writes; true when every one since the last Flush reached the disk.
+    bool Flush() { return world.GetSystem<Storage>().Flush(); }
+    // The bytes of a file in the data directory once the queued writes are on disk; nullopt when missing.
+    std::optional<std::string> ReadData(const std::string& name)
     {
-        const std::optional<std::string> bytes = ReadFileBytes(SavePath());
+        Flush();
+        return ReadFileBytes(dir / name);
+    }
+    // The save file's decoded JSON text; nullopt when there is no file.
+    std::optional<std::string> SavedJson()
+    {
+        const std::optional<std::string> bytes = ReadData("qvpp");
         if (!bytes)
             return std::nullopt;
         return Encryptor::DecryptBase64(*bytes);

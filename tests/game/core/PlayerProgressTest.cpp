@@ -66,7 +66,7 @@ TEST(PlayerProgress, FreshRecordIsSavedAtOnceAsExactBase64)
 
     EXPECT_EQ(record, PlayerProgress{});
     EXPECT_EQ(record.ToJson(), kFreshJson);
-    EXPECT_EQ(ReadFileBytes(game.SavePath()),
+    EXPECT_EQ(game.ReadData("qvpp"),
               Encryptor::EncryptBase64(kFreshJson)); // one line, no line break
     EXPECT_EQ(PlayerProgressHelper::SaveFilePath(game.world), game.SavePath().string());
     EXPECT_FALSE(fs::exists(game.CorruptPath()));
@@ -166,13 +166,13 @@ TEST_P(SaveFileTest, ReadsOrReplacesAndKeepsDamagedBytes)
     EXPECT_EQ(record.Level, c.expectedLevel);
 
     if (c.fileUntouched)
-        EXPECT_EQ(ReadFileBytes(game.SavePath()), c.file);
+        EXPECT_EQ(game.ReadData("qvpp"), c.file);
     else
         EXPECT_EQ(game.SavedJson(), kFreshJson);
 
     if (c.keptAside)
     {
-        EXPECT_EQ(ReadFileBytes(game.CorruptPath()), c.file);
+        EXPECT_EQ(game.ReadData("qvpp.corrupt"), c.file);
         // One line names both files.
         int naming = 0;
         for (const std::string& line : game.world.GetLog().Lines())
@@ -182,7 +182,7 @@ TEST_P(SaveFileTest, ReadsOrReplacesAndKeepsDamagedBytes)
     }
     else
     {
-        EXPECT_EQ(ReadFileBytes(game.CorruptPath()), c.olderCorrupt);
+        EXPECT_EQ(game.ReadData("qvpp.corrupt"), c.olderCorrupt);
     }
 }
 
@@ -220,13 +220,13 @@ TEST(PlayerProgress, CrashBetweenTemporaryWriteAndRenameKeepsTheOldFile)
     PlayerProgress record;
     record.Level = 3;
     PlayerProgressHelper::SavePlayerProgress(game.world, &record);
-    const std::optional<std::string> before = ReadFileBytes(game.SavePath());
+    const std::optional<std::string> before = game.ReadData("qvpp");
 
     Storage& storage = game.world.GetSystem<Storage>();
     storage.SimulateCrashBeforeRename(true);
     record.Level = 4;
     PlayerProgressHelper::SavePlayerProgress(game.world, &record);
-    EXPECT_EQ(ReadFileBytes(game.SavePath()), before);
+    EXPECT_EQ(game.ReadData("qvpp"), before);
 
     // The next run reads the old record, untouched, and keeps nothing aside.
     World next;
@@ -237,6 +237,7 @@ TEST(PlayerProgress, CrashBetweenTemporaryWriteAndRenameKeepsTheOldFile)
 
     storage.SimulateCrashBeforeRename(false);
     PlayerProgressHelper::SavePlayerProgress(game.world, &record);
+    EXPECT_TRUE(game.Flush()); // another World's Storage does not wait for this one's writes
     EXPECT_EQ(PlayerProgressHelper::ReadPlayerProgress<PlayerProgress>(next).Level, 4);
 }
 
@@ -292,14 +293,14 @@ TEST(PlayerProgress, DamagedSaveThatCannotBeKeptAsideIsNeverOverwritten)
     WriteFileBytes(game.SavePath(), "abc");
     fs::create_directories(game.CorruptPath() / "full"); // a non-empty folder: the rename fails
     EXPECT_EQ(Read(game), PlayerProgress{});
-    EXPECT_EQ(ReadFileBytes(game.SavePath()), "abc");
+    EXPECT_EQ(game.ReadData("qvpp"), "abc");
 
     game.world.GetLog().ClearLines();
     PlayerProgress progress;
     progress.Level = 3;
     for (int i = 0; i < 3; ++i)
         PlayerProgressHelper::SavePlayerProgress(game.world, &progress);
-    EXPECT_EQ(ReadFileBytes(game.SavePath()), "abc");
+    EXPECT_EQ(game.ReadData("qvpp"), "abc");
     const std::vector<std::string> lines = game.world.GetLog().Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("progress is not being saved: " + game.dir.string()), std::string::npos)
@@ -313,6 +314,7 @@ TEST(PlayerProgress, StaleTemporaryFileIsRemovedAtStartUp)
     PlayerProgress progress;
     progress.Level = 2;
     PlayerProgressHelper::SavePlayerProgress(game.world, &progress);
+    game.Flush();
     WriteFileBytes(game.dir / "qvpp.tmp", "half a save");
     EXPECT_EQ(Read(game).Level, 2);
     EXPECT_FALSE(fs::exists(game.dir / "qvpp.tmp"));

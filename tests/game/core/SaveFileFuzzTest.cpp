@@ -49,20 +49,20 @@ TEST(SaveFileFuzz, EveryMutatedSaveReadsOrIsKeptAsideForAFreshRecord)
             ++read;
             expected->FillData();
             EXPECT_EQ(record, *expected);
-            EXPECT_EQ(ReadFileBytes(game.SavePath()), bytes);
+            EXPECT_EQ(game.ReadData("qvpp"), bytes);
             EXPECT_FALSE(fs::exists(game.CorruptPath()));
         }
         else if (bytes.empty())
         {
             EXPECT_EQ(record, PlayerProgress{});
-            EXPECT_EQ(ReadFileBytes(game.SavePath()), freshFile);
+            EXPECT_EQ(game.ReadData("qvpp"), freshFile);
         }
         else
         {
             ++kept;
             EXPECT_EQ(record, PlayerProgress{});
-            EXPECT_EQ(ReadFileBytes(game.CorruptPath()), bytes);
-            EXPECT_EQ(ReadFileBytes(game.SavePath()), freshFile);
+            EXPECT_EQ(game.ReadData("qvpp.corrupt"), bytes);
+            EXPECT_EQ(game.ReadData("qvpp"), freshFile);
         }
         if (::testing::Test::HasFailure())
             break; // one case is enough to see

@@ -320,12 +320,12 @@ TEST(Content, RigFallingOffTheFirstLevelEndsItLost)
     for (int i = 0; i < 600 && manager.GetGameState() == GameState::Gameplay; ++i)
         game.Frames(1);
     EXPECT_EQ(manager.GetGameState(), GameState::GameOverLose);
-    const std::string analytics = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
+    const std::string analytics = game.ReadData("analytics.jsonl").value_or("");
     EXPECT_NE(analytics.find(R"({"event":"level_finished","won":false,"score":0.0,"level":"1"})"),
               std::string::npos)
         << analytics;
     // Nothing reports the loss a second time as the second ball falls through.
     game.Frames(120);
-    const std::string later = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
+    const std::string later = game.ReadData("analytics.jsonl").value_or("");
     EXPECT_EQ(later, analytics);
 }

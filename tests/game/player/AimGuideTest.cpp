@@ -76,6 +76,7 @@ TEST_F(RigFixture, AimGuideSettingIsOnByDefaultAndKeptInThePreferences)
     EXPECT_TRUE(AimGuide::IsOn(world));
     AimGuide::SetOn(world, false);
     EXPECT_FALSE(AimGuide::IsOn(world));
+    game.Flush(); // another World's Storage does not wait for this one's writes
     World second(2);
     second.GetLog().SetQuiet(true);
     second.GetSystem<Storage>().SetDataDirectory(game.dir);

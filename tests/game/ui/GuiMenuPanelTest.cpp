@@ -61,9 +61,9 @@ protected:
     }
 
     void Frames(int count) { game.Frames(count); }
-    int LevelStartedReports() const
+    int LevelStartedReports()
     {
-        const std::string text = ReadFileBytes(game.dir / "analytics.jsonl").value_or("");
+        const std::string text = game.ReadData("analytics.jsonl").value_or("");
         int count = 0;
         for (std::size_t at = text.find("level_started"); at != std::string::npos;
              at = text.find("level_started", at + 1))
