@@ -93,6 +93,7 @@ TEST_F(StorageDefaultFolderTest, WithoutAProviderTheXdgDataFolderOrTetherDataHer
         Storage& own = fresh.GetSystem<Storage>();
         EXPECT_EQ(fs::weakly_canonical(own.DataDirectory()), fs::weakly_canonical(root / c.expected));
         EXPECT_TRUE(own.WriteTextAtomic("qvpp", "x"));
+        EXPECT_TRUE(own.Flush());
         EXPECT_TRUE(fs::is_regular_file(root / c.expected / "qvpp"));
         bool warned = false;
         for (const std::string& line : fresh.GetLog().Lines())
@@ -113,6 +114,7 @@ TEST_F(StorageDefaultFolderTest, AProviderIsAskedOnceAndItsFailureIsNamed)
         });
     EXPECT_EQ(storage.DataDirectory(), root / "provided");
     EXPECT_TRUE(storage.WriteTextAtomic("qvpp", "x"));
+    EXPECT_TRUE(storage.Flush());
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(fs::is_regular_file(root / "provided" / "qvpp"));
     EXPECT_FALSE(fs::exists(root / "xdg"));
