@@ -77,8 +77,9 @@ void World::RunEntry(Phase phase, std::size_t index, bool Component::*none, void
         if (list[index].component != component || !(component->*none))
             return;
     }
+    // Nothing else became runnable or not: the run list may keep this position (an empty entry is skipped)
+    // until the lists are compacted.
     list[index] = PhaseEntry{};
     _phaseListsDirty = true;
-    _runListsDirty[phase] = true;
 }
 } // namespace tether
