@@ -19,7 +19,9 @@
 //                                (CPU time of this thread in the table below).
 //
 // After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level> (goal <= 1.3),
-// and a line the autoplay speed beside its goal.
+// and beside it the frame over Bullet's own step in the same played frames (the CPU time inside
+// stepSimulation per frame, from further plays of the replay with that step timed); then a line with the
+// autoplay speed beside its goal.
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
@@ -47,6 +49,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -239,8 +242,54 @@ struct Measured
 {
     double frameMicros = 0.0;
     double rawMicros = 0.0;
+    double bulletMicros = 0.0; // Bullet's own step inside the played frames, per frame
 };
 std::map<int, Measured> gMeasured;
+
+// One play of a level from its save: CPU seconds of this thread from the first Gameplay frame to the win,
+// the frames in that span, and (with timeBullet) the part of those seconds spent in Bullet's step.
+struct PlayedSpan
+{
+    bool won = false;
+    double seconds = 0.0;
+    std::int64_t frames = 0;
+    double bulletSeconds = 0.0;
+};
+
+PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::string& input, bool timeBullet,
+                     std::string& error)
+{
+    PlayedSpan span;
+    WriteSaveAt(data, level);
+    std::unique_ptr<InputSource> replay;
+    if (!bot)
+    {
+        replay = ReplayInput::Parse(input, "bot input", error);
+        if (!replay)
+            return span;
+    }
+    GameRun run(data, bot, std::move(replay));
+    PhysicsState& physics = run.world.GetSystem<PhysicsWorld>().State();
+    // Play runs from the first Gameplay frame to the win without a break (Gameplay, then Yardstick).
+    double playStart = -1.0;
+    for (std::int64_t frame = 0; frame < kFrameCap && !run.Won(); ++frame)
+    {
+        if (playStart < 0 && run.State() == GameState::Gameplay)
+        {
+            playStart = ThreadSeconds();
+            physics.timeBulletSteps = timeBullet;
+        }
+        run.world.Frame(kStep);
+        if (playStart >= 0)
+            ++span.frames;
+    }
+    span.won = run.Won() && playStart >= 0;
+    if (!span.won)
+        error = "the level was not won";
+    span.seconds = ThreadSeconds() - playStart;
+    span.bulletSeconds = physics.bulletStepSeconds;
+    return span;
+}
 
 void PlayedFrame(benchmark::State& state, int level, bool bot)
 {
@@ -255,45 +304,40 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
     std::int64_t frames = 0;
     for (auto _ : state)
     {
-        WriteSaveAt(data, level);
-        std::unique_ptr<InputSource> replay;
-        if (!bot)
+        std::string error;
+        const PlayedSpan span = PlayLevel(data, level, bot, input, false, error);
+        if (!span.won)
         {
-            std::string error;
-            replay = ReplayInput::Parse(input, "bot input", error);
-            if (!replay)
-            {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-        }
-        GameRun run(data, bot, std::move(replay));
-        // Play runs from the first Gameplay frame to the win without a break (Gameplay, then Yardstick).
-        double playStart = -1.0, played = 0.0;
-        std::int64_t frame = 0;
-        for (; frame < kFrameCap && !run.Won(); ++frame)
-        {
-            if (playStart < 0 && run.State() == GameState::Gameplay)
-                playStart = ThreadSeconds();
-            run.world.Frame(kStep);
-            if (playStart >= 0)
-                ++frames;
-        }
-        if (!run.Won() || playStart < 0)
-        {
-            state.SkipWithError("the level was not won");
+            state.SkipWithError(error.c_str());
             return;
         }
-        played = ThreadSeconds() - playStart;
-        state.SetIterationTime(played);
-        seconds += played;
+        state.SetIterationTime(span.seconds);
+        seconds += span.seconds;
+        frames += span.frames;
     }
     const double micros = seconds * 1e6 / static_cast<double>(frames);
     state.counters["frame_us"] = micros;
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     if (!bot)
+    {
+        // Bullet's share, from further plays of the same replay with its step timed (the clock reads stay
+        // out of the frames measured above); the least of a few, as for any time on a shared machine.
+        constexpr int kTimedPlays = 5;
+        double bulletMicros = 0.0;
+        for (int play = 0; play < kTimedPlays; ++play)
+        {
+            std::string error;
+            const PlayedSpan span = PlayLevel(data, level, bot, input, true, error);
+            const double perFrame =
+                span.bulletSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, span.frames));
+            if (span.won && (play == 0 || perFrame < bulletMicros))
+                bulletMicros = perFrame;
+        }
+        state.counters["bullet_us"] = bulletMicros;
         gMeasured[level].frameMicros = micros;
+        gMeasured[level].bulletMicros = bulletMicros;
+    }
     fs::remove_all(data.parent_path());
 }
 
@@ -507,12 +551,16 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    // The second ratio puts the frame beside Bullet's step in those same frames: the raw step is stepped from
+    // one snapshot (its ball falls away from the wall) and can under-count Bullet where blocks shatter.
     if (!gMeasured.empty())
-        std::printf("\nlevel  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)\n");
+        std::printf("\nlevel  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)"
+                    "  Bullet in frame (us)  frame / Bullet in frame\n");
     for (const auto& [level, measured] : gMeasured)
         if (measured.frameMicros > 0 && measured.rawMicros > 0)
-            std::printf("%5d  %10.2f  %13.2f  %8.2f\n", level + 1, measured.frameMicros, measured.rawMicros,
-                        measured.frameMicros / measured.rawMicros);
+            std::printf("%5d  %10.2f  %13.2f  %8.2f  %28.2f  %23.2f\n", level + 1, measured.frameMicros,
+                        measured.rawMicros, measured.frameMicros / measured.rawMicros, measured.bulletMicros,
+                        measured.bulletMicros > 0 ? measured.frameMicros / measured.bulletMicros : 0.0);
     if (gAutoplayRealTimes > 0)
         std::printf("\nheadless autoplay of the authored levels: %.0f x real time (goal >= 1000)\n",
                     gAutoplayRealTimes);

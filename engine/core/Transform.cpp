@@ -264,6 +264,32 @@ Transform* Transform::Find(std::string_view path) const
     }
     return const_cast<Transform*>(current);
 }
+namespace
+{
+// The count of changes to watched transforms, one per World.
+struct WatchedMoveCount
+{
+    std::uint64_t value = 0;
+};
+} // namespace
+
+void Transform::WatchMoves() const
+{
+    // All the way up: a marked ancestor may have been re-parented under unmarked ones since.
+    for (const Transform* t = this; t; t = t->Parent())
+        t->_movesWatched = true;
+}
+
+std::uint64_t Transform::WatchedMoves(World& world)
+{
+    return world.Local<WatchedMoveCount>().value;
+}
+
+void Transform::NoteWatchedMove()
+{
+    ++GetWorld().Local<WatchedMoveCount>().value;
+}
+
 std::uint64_t Transform::ChainStamp() const
 {
     // FNV-1a over (transform, version) up the chain: a move or re-parenting anywhere above changes it.

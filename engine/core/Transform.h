@@ -75,13 +75,26 @@ public:
     // parents change (versions only grow, so an old stamp never comes back).
     std::uint64_t ChainStamp() const;
 
+    // ---- Move notices ----
+    // Marks this transform and its ancestors: from now on every change to the local pose or the parent of
+    // any of them advances WatchedMoves() of its World. A watcher of many transforms (the physics' static
+    // colliders) keeps the count it last saw and knows, without visiting them, whether any may have moved.
+    // Marks stay once set (a transform nobody watches any more only advances the count needlessly); when a
+    // marked transform is re-parented, the change advances the count and the watcher, re-reading it, marks
+    // the new ancestors with its next WatchMoves.
+    void WatchMoves() const;
+    static std::uint64_t WatchedMoves(World& world);
+
 private:
     friend class World;
     void Touch()
     {
         ++_version;
+        if (_movesWatched)
+            NoteWatchedMove();
         InvalidateWorld();
     }
+    void NoteWatchedMove();
     // Forgets the cached world pose of this transform and everything below it. A transform with a cached
     // value always has that value cached in its ancestors, so the walk stops at one that has none.
     void InvalidateWorld() const;
@@ -100,6 +113,7 @@ private:
     mutable bool _worldCached = false;
     mutable bool _inverseCached = false;
     mutable bool _rotationCached = false;
+    mutable bool _movesWatched = false; // this transform or one below it is watched (WatchMoves)
 };
 
 // Euler degrees (applied Z, then X, then Y) to a quaternion and back.

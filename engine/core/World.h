@@ -350,9 +350,13 @@ private:
     std::vector<std::unique_ptr<Component>> _deadComponents;
     std::vector<TimedDestroy> _timedDestroys;
     std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
-    // The positions of the runnable entries of each list, rebuilt before a pass once any has changed.
+    // The positions of the runnable entries of each list, ascending; they may also hold positions of
+    // entries no longer runnable (skipped). Kept up to date as entries become runnable, rebuilt before a
+    // pass once the list has been compacted (dirty).
     std::vector<std::uint32_t> _runLists[kPhaseCount];
     bool _runListsDirty[kPhaseCount] = {true, true, true};
+    std::uint64_t _runChanges[kPhaseCount] =
+        {}; // counts changes of what is runnable, to notice them mid-pass
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
     bool _phaseListsDirty = false;

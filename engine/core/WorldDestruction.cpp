@@ -56,9 +56,9 @@ void World::Release(Object& object)
                 const std::uint32_t index = component->_phaseIndex[phase];
                 if (index < list.size() && list[index].component == component)
                 {
+                    // The run list may keep its position: an empty entry is skipped.
                     list[index] = PhaseEntry{};
                     _phaseListsDirty = true;
-                    _runListsDirty[phase] = true;
                 }
             }
             if (component->_startQueued)
@@ -188,28 +188,43 @@ void World::SweepDestroyed()
     }
 }
 
+namespace
+{
+// Closes the holes (is(entry) true) of a list kept in creation order and re-numbers what moved: only the
+// entries from the first hole on, since each re-numbering writes into a component or object elsewhere in
+// memory and most holes are near the end (what was made last goes first).
+template <class List, class IsHole, class Renumber> bool CloseHoles(List& list, IsHole is, Renumber renumber)
+{
+    const auto first = std::find_if(list.begin(), list.end(), is);
+    if (first == list.end())
+        return false;
+    const std::size_t from = static_cast<std::size_t>(first - list.begin());
+    list.erase(std::remove_if(first, list.end(), is), list.end());
+    for (std::size_t i = from; i < list.size(); ++i)
+        renumber(list[i], i);
+    return true;
+}
+} // namespace
+
 void World::CompactLists()
 {
     if (_phaseListsDirty)
     {
         for (int phase = 0; phase < kPhaseCount; ++phase)
-        {
-            std::vector<PhaseEntry>& list = _phaseLists[phase];
-            std::erase_if(list, [](const PhaseEntry& entry) { return !entry.component; });
-            for (std::size_t i = 0; i < list.size(); ++i)
-                list[i].component->_phaseIndex[phase] = static_cast<std::uint32_t>(i);
-            _runListsDirty[phase] = true;
-        }
+            if (CloseHoles(
+                    _phaseLists[phase], [](const PhaseEntry& entry) { return !entry.component; },
+                    [phase](const PhaseEntry& entry, std::size_t i)
+                    { entry.component->_phaseIndex[phase] = static_cast<std::uint32_t>(i); }))
+                _runListsDirty[phase] = true; // their positions moved
         _phaseListsDirty = false;
     }
     if (!_listsDirty)
         return;
-    std::erase(_components, nullptr);
-    for (std::size_t i = 0; i < _components.size(); ++i)
-        _components[i]->_listIndex = i;
-    std::erase_if(_objects, [](const auto& o) { return !o; });
-    for (std::size_t i = 0; i < _objects.size(); ++i)
-        _objects[i]->_listIndex = i;
+    CloseHoles(
+        _components, [](const Component* c) { return !c; },
+        [](Component* c, std::size_t i) { c->_listIndex = i; });
+    CloseHoles(
+        _objects, [](const auto& o) { return !o; }, [](const auto& o, std::size_t i) { o->_listIndex = i; });
     _listsDirty = false;
 }
 } // namespace tether

@@ -4,6 +4,8 @@
 #include "engine/core/Assert.h"
 #include "engine/core/World.h"
 
+#include <algorithm>
+
 namespace tether
 {
 void World::AddToPhaseLists(Component& component)
@@ -23,11 +25,16 @@ void World::RefreshRunnable(Component& component)
     {
         std::vector<PhaseEntry>& list = _phaseLists[phase];
         const std::uint32_t index = component._phaseIndex[phase];
-        if (index < list.size() && list[index].component == &component && list[index].runnable != runnable)
-        {
-            list[index].runnable = runnable;
-            _runListsDirty[phase] = true;
-        }
+        if (index >= list.size() || list[index].component != &component || list[index].runnable == runnable)
+            continue;
+        list[index].runnable = runnable;
+        ++_runChanges[phase];
+        if (!runnable || _runListsDirty[phase])
+            continue; // a position left in the run list is skipped; a rebuild finds the new one
+        std::vector<std::uint32_t>& run = _runLists[phase];
+        const auto at = std::lower_bound(run.begin(), run.end(), index);
+        if (at == run.end() || *at != index)
+            run.insert(at, index);
     }
 }
 
@@ -46,21 +53,21 @@ void World::RunPhase(Phase phase, bool Component::*none, void (Component::*entry
                 run.push_back(static_cast<std::uint32_t>(i));
         _runListsDirty[phase] = false;
     }
-    // The runnable entries, until a call changes what is runnable; then every entry after that one.
+    // The run list in ascending order; when a call changes what is runnable (and so maybe the run list),
+    // on from the first position after the one just run.
     const std::size_t count = list.size();
-    std::size_t rest = count;
-    for (std::size_t k = 0; k < run.size(); ++k)
+    for (std::size_t k = 0; k < run.size();)
     {
-        const std::size_t index = run[k];
+        const std::uint32_t index = run[k];
+        if (index >= count)
+            break; // added during the pass
+        const std::uint64_t changes = _runChanges[phase];
         RunEntry(phase, index, none, entry);
-        if (_runListsDirty[phase])
-        {
-            rest = index + 1;
-            break;
-        }
+        if (_runChanges[phase] == changes)
+            ++k;
+        else
+            k = static_cast<std::size_t>(std::upper_bound(run.begin(), run.end(), index) - run.begin());
     }
-    for (std::size_t index = rest; index < count; ++index)
-        RunEntry(phase, index, none, entry);
 }
 
 void World::RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)())
@@ -77,8 +84,9 @@ void World::RunEntry(Phase phase, std::size_t index, bool Component::*none, void
         if (list[index].component != component || !(component->*none))
             return;
     }
+    // Nothing else became runnable or not: the run list may keep this position (an empty entry is skipped)
+    // until the lists are compacted.
     list[index] = PhaseEntry{};
     _phaseListsDirty = true;
-    _runListsDirty[phase] = true;
 }
 } // namespace tether

@@ -295,6 +295,7 @@ void BodyRegistry::ResolveCollider(int slot)
     {
         collisionFlags |= btCollisionObject::CF_STATIC_OBJECT;
         object->setWorldTransform(ShapeFrameWorld(collider, s.scale));
+        t.WatchMoves(); // the steps look at static poses only after a watched move
         object->forceActivationState(ISLAND_SLEEPING); // as Bullet does for static bodies
     }
     object->setCollisionFlags(collisionFlags);

@@ -218,12 +218,18 @@ void BodySync::SyncFromTransforms()
         s.pose.Watch(t);
         Teleport(s, btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
     }
+    // Static colliders: only after a change to a watched transform (a static one or its ancestors).
+    const std::uint64_t moves = Transform::WatchedMoves(world);
+    if (moves == staticMoves)
+        return;
+    staticMoves = moves;
     for (ColliderSlot* slot : registry.staticList)
     {
         ColliderSlot& s = *slot;
         if (!s.pose.Changed())
             continue;
         s.pose.Watch(*s.transform);
+        s.transform->WatchMoves(); // a re-parented one has new ancestors
         const glm::vec3 scale = s.transform->LossyScale();
         if (scale != s.scale)
         {

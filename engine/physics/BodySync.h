@@ -25,6 +25,9 @@ struct BodySync
     BodyRegistry& registry;
     float lastDt = 0.0f;     // seconds: the last step's length, 0 before the first
     bool aabbsStale = false; // the bounds of moving objects may lag behind their poses
+    // Transform::WatchedMoves when the static colliders' poses were last compared: while it stays the
+    // same no static collider has moved, and the steps skip them.
+    std::uint64_t staticMoves = ~std::uint64_t{0};
 
     // ---- Settings ----
     // Applies the component's fields that changed since they were last applied.

@@ -15,9 +15,21 @@
 #include "engine/physics/SpringJoint.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace tether
 {
+namespace
+{
+// CPU seconds of this thread (what the benchmarks compare, unaffected by other processes).
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+} // namespace
+
 // ---- PhysicsState ----
 
 PhysicsState::PhysicsState(World& owner)
@@ -123,7 +135,14 @@ void PhysicsState::Step(float dt)
     springs.Step(dt, brokenJoints);
     hinges.Step(dt);
 
-    dynamics->stepSimulation(dt, 0);
+    if (timeBulletSteps)
+    {
+        const double start = ThreadSeconds();
+        dynamics->stepSimulation(dt, 0);
+        bulletStepSeconds += ThreadSeconds() - start;
+    }
+    else
+        dynamics->stepSimulation(dt, 0);
     sync.aabbsStale = true;
 
     sync.WriteBack();

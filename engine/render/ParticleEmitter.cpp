@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -14,6 +15,26 @@ namespace tether
 namespace
 {
 constexpr float kGravity = 9.81f; // world units per second squared
+// Mixed into the World's seed for the particles' stream, so that it is not the game's own sequence.
+constexpr std::uint64_t kStreamSalt = 0x70617274696331ull;
+
+// The particles' random stream of a World: seeded on first use from the World's seed.
+struct ParticleStream
+{
+    Random random{1};
+    bool seeded = false;
+};
+
+Random& ParticleRandom(World& world)
+{
+    ParticleStream& stream = world.Local<ParticleStream>();
+    if (!stream.seeded)
+    {
+        stream.random.Seed(world.GetRandom().GetSeed() ^ kStreamSalt);
+        stream.seeded = true;
+    }
+    return stream.random;
+}
 
 glm::vec3 RandomUnitVector(Random& random)
 {
@@ -93,10 +114,24 @@ void ParticleEmitter::OnDisable()
     _particles.clear();
 }
 
+bool ParticleEmitter::Drawn() const
+{
+    const Renderer* renderer = GetWorld().FindSystem<Renderer>();
+    return renderer && renderer->Draws();
+}
+
 void ParticleEmitter::LateUpdate()
 {
-    const float deltaTime = GetWorld().GetTime().DeltaTime;
     const glm::vec3 position = GetTransform().Position();
+    if (!Drawn())
+    {
+        // Nobody shows them: none to keep, none to emit. Drawing that starts later begins from here.
+        _particles.clear();
+        _emitDebt = 0.0f;
+        _lastPosition = position;
+        return;
+    }
+    const float deltaTime = GetWorld().GetTime().DeltaTime;
     Simulate(deltaTime);
     if (Emitting && Rate > 0.0f && deltaTime > 0.0f)
     {
@@ -127,6 +162,8 @@ void ParticleEmitter::Simulate(float deltaTime)
 
 void ParticleEmitter::Emit(int count)
 {
+    if (!Drawn())
+        return;
     const glm::vec3 position = GetTransform().Position();
     EmitAlong(count, position, position, 0.0f);
 }
@@ -146,7 +183,7 @@ void ParticleEmitter::EmitAlong(int count, const glm::vec3& from, const glm::vec
 
 void ParticleEmitter::EmitOne(const glm::vec3& origin, float age)
 {
-    Random& random = GetWorld().GetRandom();
+    Random& random = ParticleRandom(GetWorld());
     const glm::quat rotation = GetTransform().Rotation();
     const float axisLength = glm::length(Direction);
     const glm::vec3 axis = axisLength > 0.0f ? Direction / axisLength : glm::vec3(0, 1, 0);

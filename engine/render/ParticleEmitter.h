@@ -1,7 +1,9 @@
 #pragma once
 // A small particle system: trails, splashes, shatter pieces and confetti. Particles are simulated in the
-// emitter's LateUpdate on scaled game time with the World's Random, so a headless run moves them exactly as
-// a windowed one (and a time scale of 0 freezes them); the renderer only reads them.
+// emitter's LateUpdate on scaled game time (a time scale of 0 freezes them); the renderer only reads them.
+// They draw from a random stream of their own, one per World seeded from the World's seed, never from the
+// World's Random: so nothing the game draws depends on them, and where no renderer draws (headless runs)
+// the emitters simulate and emit nothing at all, and hold no particles, with the game's run unchanged.
 //
 // Particles live in world space: once emitted they no longer follow the emitter. Continuous emission
 // spreads each frame's new particles along the path the emitter moved, so a fast ball leaves an unbroken
@@ -93,6 +95,7 @@ private:
     void OnDisable() override;
     void LateUpdate() override;
 
+    bool Drawn() const; // a renderer that draws is there to show the particles
     void Simulate(float deltaTime);
     void EmitAlong(int count, const glm::vec3& from, const glm::vec3& to, float deltaTime);
     void EmitOne(const glm::vec3& origin, float age);

@@ -193,6 +193,42 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
     EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "Wall")));
 }
 
+TEST_F(QueryTest, StaticCollidersFollowMovesOfTheirAncestorsAndOfNewParents)
+{
+    // The steps look at static poses only after a change to one of them or to an ancestor; a re-parented
+    // collider's new ancestors count from then on.
+    const std::uint32_t walls = LayerMask::GetMask(world, "Wall");
+    const auto distance = [&]
+    {
+        const auto hit = Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls);
+        return hit ? hit->Distance : -1.0f;
+    };
+    GameObject& holder = world.CreateObject("Holder");
+    GameObject& outer = world.CreateObject("Outer");
+    Transform& wall = world.Find("Wall")->GetTransform();
+    wall.SetParent(&holder.GetTransform());
+    Steps(1);
+    EXPECT_NEAR(distance(), 4.5f, 1e-3f);
+    holder.GetTransform().SetPosition({0, 0, 3});
+    Steps(1);
+    EXPECT_NEAR(distance(), 7.5f, 1e-3f) << "moved with its parent";
+    holder.GetTransform().SetParent(&outer.GetTransform());
+    Steps(1);
+    outer.GetTransform().SetPosition({0, 0, 10});
+    Steps(1);
+    EXPECT_NEAR(distance(), 17.5f, 1e-3f) << "moved with the new grandparent";
+    Steps(3);
+    EXPECT_NEAR(distance(), 17.5f, 1e-3f);
+
+    // A collider enabled and moved between two steps.
+    GameObject& late = StaticBox("Late", {0, 0, 30}, {1, 1, 1}, LayerMask::NameToLayer(world, "Wall"));
+    wall.GetComponent<BoxCollider>()->SetEnabled(false);
+    Steps(1);
+    late.GetTransform().SetPosition({0, 0, 40});
+    Steps(1);
+    EXPECT_NEAR(distance(), 39.5f, 1e-3f);
+}
+
 TEST_F(QueryTest, EachColliderOfABodyAnswersOnItsOwnLayer)
 {
     GameObject& ball = BallWithTouchSphere();

@@ -1,12 +1,15 @@
-// The particle simulation runs headless on the World's clock and Random: these frames have no GL at all.
+// The particle simulation runs on the World's clock with a random stream of its own, only where a renderer
+// draws: these frames have no GL at all, the rig's renderer only says that it draws.
 
 #include "engine/render/ParticleEmitter.h"
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace tether
@@ -15,15 +18,25 @@ namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Stands in for the GL backend: it draws nothing, but it is a renderer that draws.
+class DrawingRenderer final : public Renderer
+{
+public:
+    using Renderer::Renderer;
+    bool Draws() const override { return true; }
+};
+
 struct Rig
 {
     World world;
     GameObject* object = nullptr;
     ParticleEmitter* emitter = nullptr;
 
-    explicit Rig(std::uint64_t seed = 3) : world(seed)
+    explicit Rig(std::uint64_t seed = 3, bool drawn = true) : world(seed)
     {
         world.GetLog().SetQuiet(true);
+        if (drawn)
+            world.SetSystem<Renderer>(std::make_unique<DrawingRenderer>(world));
         object = &world.CreateObject("Trail");
         emitter = &object->AddComponent<ParticleEmitter>();
         emitter->Rate = 60.0f;
@@ -53,6 +66,42 @@ TEST(ParticleEmitter, SameSeedGivesTheSameParticles)
         EXPECT_EQ(a.emitter->Particles()[i].Position, b.emitter->Particles()[i].Position);
         EXPECT_EQ(a.emitter->Particles()[i].Lifetime, b.emitter->Particles()[i].Lifetime);
     }
+}
+
+TEST(ParticleEmitter, DrawsNothingFromTheWorldsRandom)
+{
+    // The game's sequence is the same with emitters busy, idle or absent, drawn or not.
+    const auto gameDrawAfter = [](bool drawn, int burst)
+    {
+        Rig rig(5, drawn);
+        rig.emitter->BurstOnEnable = burst;
+        rig.emitter->Shape = EmitterShape::Cone;
+        rig.emitter->Palette = {glm::vec4(1.0f), glm::vec4(0.5f)};
+        rig.object->SetActive(false);
+        rig.object->SetActive(true);
+        rig.Frames(30);
+        return rig.world.GetRandom().NextUInt();
+    };
+    const std::uint32_t reference = gameDrawAfter(false, 0);
+    EXPECT_EQ(gameDrawAfter(true, 0), reference);
+    EXPECT_EQ(gameDrawAfter(true, 40), reference);
+    EXPECT_EQ(Random(5).NextUInt(), reference) << "nothing else drew from it";
+}
+
+TEST(ParticleEmitter, WithoutADrawingRendererHoldsNoParticles)
+{
+    Rig rig(3, false);
+    rig.emitter->BurstOnEnable = 12;
+    rig.object->SetActive(false);
+    rig.object->SetActive(true);
+    rig.emitter->Emit(5);
+    rig.Frames(20);
+    EXPECT_TRUE(rig.emitter->Particles().empty());
+
+    // Drawing that starts later starts the emitter from there.
+    rig.world.SetSystem<Renderer>(std::make_unique<DrawingRenderer>(rig.world));
+    rig.Frames(30); // half a second at 60 per second
+    EXPECT_NEAR(static_cast<int>(rig.emitter->Particles().size()), 30, 2);
 }
 
 TEST(ParticleEmitter, EmitsAtRateAndParticlesDieAtTheirLifetime)

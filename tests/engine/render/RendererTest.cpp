@@ -133,7 +133,8 @@ TEST(RenderComponents, LoadFromSceneJson)
     EXPECT_EQ(emitter->Shape, EmitterShape::Cone);
     EXPECT_EQ(emitter->Look, ParticleLook::Square);
     EXPECT_EQ(emitter->Palette.size(), 2u);
-    EXPECT_EQ(emitter->Particles().size(), 3u) << "the burst fires when the loaded scene is enabled";
+    EXPECT_EQ(emitter->BurstOnEnable, 3);
+    EXPECT_TRUE(emitter->Particles().empty()) << "no renderer draws here: the burst holds no particles";
 
     EXPECT_EQ(root.GetComponent<DirectionalLight>()->Direction, glm::vec3(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(root.GetComponent<Backdrop>()->TopColor, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
