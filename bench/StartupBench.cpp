@@ -1,9 +1,12 @@
-// Start-up of the executable, as a player's shell sees it: whole runs of a fresh process, wall time from
-// posix_spawn to the end of waitpid (the loader, main, the first frame, the quit that saves, and the exit).
-// A run to the first frame and out is an upper bound of the time to the first frame.
+// Start-up of the executable, as a player's shell sees it: runs of a fresh process, wall time from
+// posix_spawn.
 //
-//   HeadlessFirstFrame   `tether --headless --frames 1 --data-dir <fresh dir> --log /dev/null`: median and
-//                        p90 of the runs. Goal: <= 10 ms.
+//   HeadlessToFirstFrame `tether --headless --frames 1 --data-dir <fresh dir> --log /dev/null` with its state
+//                        hashes on a pipe: the time until the first frame's line arrives (the loader, main,
+//                        the main scene and the first frame; the hash line is written at the frame's end).
+//                        Median and p90 of the runs. Goal: <= 10 ms.
+//   HeadlessFirstFrame   the same run without the hashes, to the end of waitpid: the first frame, the quit
+//                        that saves (waiting for the save to reach the disk) and the exit. An upper bound.
 //   HeadlessPlayerFolder the same run without --data-dir, XDG_DATA_HOME pointing at a fresh folder: the
 //                        player's data folder comes from SDL's preference path, so this run loads the window
 //                        module and SDL (informative: what a headless run pays for SDL).
@@ -42,11 +45,15 @@ std::string Executable()
     return other && *other ? other : TETHER_EXE;
 }
 
+// The child's descriptor a watched run writes its first line to (given as /dev/fd/3 on its command line).
+constexpr int kWatchedDescriptor = 3;
+
 // Spawns argv (standard input, output and error on /dev/null) with extra "NAME=value" environment
 // entries, waits for it, and returns its wall time in seconds; a failed spawn or a non-zero exit stops the
-// benchmark with an error.
+// benchmark with an error. With `firstLine`, descriptor 3 of the child is a pipe, and *firstLine is the
+// time until its first line break arrived (the whole run when none did).
 double TimedRun(benchmark::State& state, const std::vector<std::string>& args,
-                const std::vector<std::string>& extraEnvironment)
+                const std::vector<std::string>& extraEnvironment, double* firstLine = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
@@ -64,10 +71,35 @@ double TimedRun(benchmark::State& state, const std::vector<std::string>& args,
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    int watch[2] = {-1, -1};
+    if (firstLine)
+    {
+        if (pipe2(watch, O_CLOEXEC) != 0)
+        {
+            state.SkipWithError("cannot make a pipe");
+            return 0.0;
+        }
+        posix_spawn_file_actions_adddup2(&files, watch[1], kWatchedDescriptor); // dup2 clears close-on-exec
+    }
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    if (firstLine)
+    {
+        close(watch[1]);
+        bool seen = false;
+        char buffer[256];
+        for (ssize_t got = 0; spawned == 0 && (got = read(watch[0], buffer, sizeof buffer)) > 0;)
+            if (!seen && std::find(buffer, buffer + got, '\n') != buffer + got)
+            {
+                seen = true;
+                *firstLine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        close(watch[0]);
+        if (!seen)
+            *firstLine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     int status = 0;
     if (spawned == 0)
         waitpid(pid, &status, 0);
@@ -109,7 +141,7 @@ void Record(benchmark::State& state, const std::string& name, std::vector<double
 // Runs args kRuns times, each with a fresh scratch folder (made and removed outside the timing) whose
 // path replaces "{dir}" in args and in the environment entries.
 void RunEach(benchmark::State& state, const std::string& name, const std::vector<std::string>& args,
-             const std::vector<std::string>& environment = {})
+             const std::vector<std::string>& environment = {}, bool toFirstLine = false)
 {
     const fs::path root = fs::temp_directory_path() / ("tether-startup-" + std::to_string(::getpid()));
     const auto expand = [&root](std::vector<std::string> texts)
@@ -124,12 +156,23 @@ void RunEach(benchmark::State& state, const std::string& name, const std::vector
     {
         fs::remove_all(root);
         fs::create_directories(root);
-        const double wall = TimedRun(state, expand(args), expand(environment));
+        double firstLine = 0.0;
+        double wall = TimedRun(state, expand(args), expand(environment), toFirstLine ? &firstLine : nullptr);
+        if (toFirstLine)
+            wall = firstLine;
         state.SetIterationTime(wall);
         seconds.push_back(wall);
     }
     fs::remove_all(root);
     Record(state, name, seconds);
+}
+
+void HeadlessToFirstFrame(benchmark::State& state)
+{
+    RunEach(state, "HeadlessToFirstFrame",
+            {Executable(), "--headless", "--frames", "1", "--data-dir", "{dir}/data", "--log", "/dev/null",
+             "--state-hashes", "/dev/fd/" + std::to_string(kWatchedDescriptor)},
+            {}, true);
 }
 
 void HeadlessFirstFrame(benchmark::State& state)
@@ -149,6 +192,7 @@ void EmptyProgram(benchmark::State& state)
     RunEach(state, "EmptyProgram", {TETHER_STARTUP_FLOOR});
 }
 
+BENCHMARK(HeadlessToFirstFrame)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HeadlessFirstFrame)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HeadlessPlayerFolder)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyProgram)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -156,15 +200,15 @@ BENCHMARK(EmptyProgram)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMi
 void PrintSummary()
 {
     const std::map<std::string, Spread>& results = Results();
-    std::printf("\nStart-up of %s (wall time of whole runs, %d each)\n", Executable().c_str(), kRuns);
+    std::printf("\nStart-up of %s (wall time from the spawn, %d runs each)\n", Executable().c_str(), kRuns);
     for (const auto& [name, spread] : results)
     {
-        const bool goal = name == "HeadlessFirstFrame";
+        const bool goal = name == "HeadlessToFirstFrame";
         std::printf("  %-22s median %6.2f ms  p90 %6.2f ms%s\n", name.c_str(), spread.median, spread.p90,
                     goal ? (spread.p90 <= kGoalMs ? "  (goal <= 10 ms: met)" : "  (goal <= 10 ms: not met)")
                          : "");
     }
-    const auto run = results.find("HeadlessFirstFrame");
+    const auto run = results.find("HeadlessToFirstFrame");
     const auto floor = results.find("EmptyProgram");
     if (run != results.end() && floor != results.end())
         std::printf("  our own work (median over the floor): %.2f ms\n",

@@ -96,5 +96,8 @@ StateHashLog::~StateHashLog()
 void StateHashLog::OnEndOfFrame()
 {
     fmt::print(_file, "{} {:016x}\n", _world.GetTime().FrameCount, HashGameState(_world));
+    // Each line leaves at once: a run cut short keeps every frame it played, and a watcher (the start-up
+    // benchmark, a tool comparing two runs as they go) sees a frame as soon as it ends.
+    std::fflush(_file);
 }
 } // namespace tether
