@@ -20,7 +20,9 @@ int main(int argc, char** argv)
     }
     catch (const std::exception& error)
     {
-        // Loaders throw while the game starts (a configuration asset read on first use); nothing else should.
+        // An asset that fails to load: while the game starts (a configuration read on first use), or in
+        // play (a level or the segments, read by a routine on first use). The World is gone by here, its
+        // queued writes flushed; the save on disk is the last one made.
         std::fprintf(stderr, "tether: %s\n", error.what());
         return tether::kExitFailure;
     }

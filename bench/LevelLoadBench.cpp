@@ -6,10 +6,10 @@
 //                       shell and the segments read, the pick, the copies placed). Awake and OnEnable of the
 //                       level's components run inside the call and are timed with it. Each load is a
 //                       level's first in its run: the level's own template (an authored level's file; a
-//                       generated level's shell) is dropped from the World before it, while what the run
-//                       has read by then stays read (the templates earlier levels placed, and the segments,
-//                       which the generator reads and checks when the main scene loads; StartUp counts
-//                       them). Levels are numbered as the game shows them (1-10 authored, 11 the first
+//                       generated level's shell and every segment, which the generator reads and checks
+//                       for the first generated level of a run) is dropped from the World before it, while
+//                       what the run has read by then stays read (the templates earlier levels placed).
+//                       Levels are numbered as the game shows them (1-10 authored, 11 the first
 //                       generated). Goals: <= 1 ms for an authored level, <= 5 ms for generated level 100.
 //   StartUp             in process, what `tether --headless` does before its first frame ends: the types
 //                       registered, a World made and pointed at the assets and a fresh data directory, the
@@ -125,7 +125,12 @@ void LevelLoad(benchmark::State& state)
             if (authored)
                 ForgetTemplate(world, levels.AllLevels[static_cast<std::size_t>(level)]);
             else
+            {
+                // As the first generated level of a run: the shell and every segment read again.
                 ForgetTemplate(world, levels.EmptyLevelManager);
+                for (const TemplateRef& segment : levels.AllSegments)
+                    ForgetTemplate(world, segment);
+            }
             state.ResumeTiming();
 
             const Clock::time_point start = Clock::now();

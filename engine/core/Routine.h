@@ -55,7 +55,10 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); } // nothing throws inside the frame loop
+        // Kept, and rethrown by the World once this step of the routine returns: an asset that fails to
+        // load inside a routine ends the run with its message, as it would outside one.
+        void unhandled_exception() { error = std::current_exception(); }
+        std::exception_ptr error;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

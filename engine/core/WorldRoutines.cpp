@@ -118,6 +118,24 @@ void World::ResumeRoutine(std::uint64_t id)
     ++entry.resumes;
     Routine::Handle handle = entry.handle;
     handle.resume();
+    if (std::exception_ptr error = handle.promise().error)
+    {
+        // The routine ended by throwing: it is gone with the routines awaiting it (the error is theirs too),
+        // and the error goes on to whoever runs the frame.
+        for (std::uint64_t ended = id; ended != 0;)
+        {
+            auto thrown = _routines.find(ended);
+            // A parent in the middle of its own step started this child there: the error passes into that
+            // step, and the parent's own resume ends it.
+            if (thrown == _routines.end() || (ended != id && thrown->second.running))
+                break;
+            const std::uint64_t parent = thrown->second.parent;
+            thrown->second.running = false;
+            KillRoutine(ended);
+            ended = parent;
+        }
+        std::rethrow_exception(error);
+    }
     auto after = _routines.find(id);
     if (after == _routines.end())
         return;

@@ -30,12 +30,6 @@ std::string RootFieldPointer(const GameObject& root, const Component& component,
 }
 } // namespace
 
-void LevelGenerator::Awake()
-{
-    if (LevelsConfiguration::Instance(GetWorld()))
-        LoadSegments(GetWorld());
-}
-
 std::vector<const LevelSegment*> LevelGenerator::LoadSegments(World& world)
 {
     const LevelsConfiguration* levels = LevelsConfiguration::Instance(world);

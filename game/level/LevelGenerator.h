@@ -24,9 +24,8 @@ public:
     // The segment on the root of each template of AllSegments, in their order. Throws LoadError naming
     // the template file and the JSON pointer of the fault for a template without a LevelSegment on its
     // root or with a SegmentHeight of 0 or less (the stacking loop would never end).
+    // Read on the first generated level, not at start-up (no authored level needs them): a bad segment
+    // ends the run there with its message.
     static std::vector<const LevelSegment*> LoadSegments(World& world);
-
-private:
-    void Awake() override; // checks the segments when the scene loads, so bad data stops the start
 };
 } // namespace tether

@@ -1,7 +1,8 @@
 // Generated levels through the real executable: the autoplay bot wins a sample of (seed, level) pairs
 // past the authored list within three minutes of game time each (the full check of 200 pairs is
-// scripts/check-generated.sh), the log names each level's budget and picked difficulty, and a level that
-// cannot be won stops a headless run after five losses in a row with one line and status 1.
+// scripts/check-generated.sh), the log names each level's budget and picked difficulty, a level that
+// cannot be won stops a headless run after five losses in a row with one line and status 1, and a broken
+// level or segment file ends the run with one line naming it.
 
 #include "E2eSupport.h"
 #include "engine/core/World.h"
@@ -10,6 +11,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -100,4 +103,46 @@ TEST_F(GeneratedLevelsTest, AnUnwinnableLevelStopsTheHeadlessRunAfterFiveLossesI
     for (const std::string& change : StateChanges(ReadFile(File("run.log"))))
         losses += change.ends_with(" to GameOverLose") ? 1 : 0;
     EXPECT_EQ(losses, 5);
+}
+
+// A level or segment file that cannot be read is found when the level is first asked for, inside the
+// game's routines: the run ends there with one line naming the file and the fault, status 1, and the
+// save keeps the player's level.
+TEST_F(GeneratedLevelsTest, ABrokenLevelOrSegmentFileEndsTheRunWithOneLineNamingIt)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;    // under templates/
+        const char* replace; // the first occurrence of this text...
+        const char* with;    // ...becomes this
+        int level;           // the save's progress level
+        const char* message; // the start of the line after "tether: "
+    };
+    const Case cases[] = {
+        {"an authored level", "Level01.json", "{", "{\"broken\": ", 0,
+         "templates/Level01.json: malformed JSON"},
+        {"a segment, at the first generated level", "Segment_Blocks.json", "\"SegmentHeight\": 15.0",
+         "\"SegmentHeight\": 0", FirstGenerated(),
+         "templates/Segment_Blocks.json: /components/0/SegmentHeight: expected a height greater than 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(TETHER_ASSETS_DIR, assets, fs::copy_options::recursive);
+        std::string text = ReadFile(assets / "templates" / c.file);
+        const std::size_t at = text.find(c.replace);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.replace).size(), c.with);
+        std::ofstream(assets / "templates" / c.file, std::ios::trunc) << text;
+
+        const RunResult result = PlayOne(1, c.level, "--assets " + Quoted(assets));
+        EXPECT_EQ(result.status, 1);
+        const std::vector<std::string> lines = Lines(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_TRUE(lines[0].starts_with(std::string("tether: ") + c.message)) << lines[0];
+        EXPECT_EQ(SavedLevel(), c.level);
+    }
 }

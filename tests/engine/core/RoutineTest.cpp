@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tether;
 using namespace tether::test;
 
@@ -126,6 +128,20 @@ Routine DestroysItsOwner(World& world, GameObject& owner)
     Write("R1");
 }
 
+Routine ThrowsAfterAFrame()
+{
+    Write("C0");
+    co_await NextFrame();
+    throw std::runtime_error("templates/Broken.json: malformed JSON");
+}
+
+Routine ThrowsAtOnce()
+{
+    Write("C0");
+    throw std::runtime_error("templates/Broken.json: malformed JSON");
+    co_return;
+}
+
 Routine DeactivatesItsOwner(GameObject& owner)
 {
     Write("R0");
@@ -192,6 +208,34 @@ TEST_F(Routines, ChildThatFinishesAtOnceLetsTheParentGoOnWithoutWaiting)
 {
     probe->StartRoutine(Parent(&ChildFinishingAtOnce));
     EXPECT_EQ(Journal::Lines(), (Lines{"R0", "C0", "R1"}));
+}
+
+// A routine that throws (an asset failing to load inside it) ends, and the error reaches whoever runs the
+// frame, through a parent awaiting it too; the World goes on working after it.
+TEST_F(Routines, AThrowingRoutineEndsAndItsErrorReachesTheFramesCaller)
+{
+    // A child throwing in a later frame, and one throwing in its first step, inside its parent's step.
+    probe->StartRoutine(Parent(&ThrowsAfterAFrame));
+    EXPECT_THROW(
+        {
+            try
+            {
+                Frame();
+            }
+            catch (const std::runtime_error& error)
+            {
+                EXPECT_STREQ(error.what(), "templates/Broken.json: malformed JSON");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_THROW(probe->StartRoutine(Parent(&ThrowsAtOnce)), std::runtime_error);
+    EXPECT_EQ(RoutineLines(), (Lines{"R0", "C0", "R0", "C0"})); // no parent went on past its child
+    Journal::Reset();
+    probe->StartRoutine(AwaitNextFrame());
+    EXPECT_NO_THROW(Frame());
+    EXPECT_NO_THROW(Frame());
+    EXPECT_EQ(RoutineLines(), (Lines{"R0", "R1", "R2"}));
 }
 
 TEST_F(Routines, StoppingAParentEndsItsChild)
