@@ -29,6 +29,7 @@
 #include "app/HeadlessRun.h"
 #include "app/bot/AutoplayBot.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
@@ -53,7 +54,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,14 +72,6 @@ constexpr std::uint64_t kSeed = 1;
 constexpr std::int64_t kFrameCap = 36000; // ten minutes of game time: a level the bot cannot win still ends
 constexpr double kFramesPerSecond = 60.0;
 constexpr float kStep = kHeadlessFrameSeconds;
-
-// CPU seconds of this thread: frame costs on a shared machine, without the time other processes take.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 int AuthoredLevels()
 {
@@ -164,9 +156,9 @@ void AutoplayLevels(benchmark::State& state)
         TimedBot(World& world, double& total) : bot(world), seconds(total) {}
         PointerFrame Next(std::int64_t frame) override
         {
-            const double start = ThreadSeconds();
+            const double start = ThreadCpuSeconds();
             const PointerFrame pointer = bot.Next(frame);
-            seconds += ThreadSeconds() - start;
+            seconds += ThreadCpuSeconds() - start;
             return pointer;
         }
     };
@@ -276,7 +268,7 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
     {
         if (playStart < 0 && run.State() == GameState::Gameplay)
         {
-            playStart = ThreadSeconds();
+            playStart = ThreadCpuSeconds();
             physics.timeBulletSteps = timeBullet;
         }
         run.world.Frame(kStep);
@@ -286,7 +278,7 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
     span.won = run.Won() && playStart >= 0;
     if (!span.won)
         error = "the level was not won";
-    span.seconds = ThreadSeconds() - playStart;
+    span.seconds = ThreadCpuSeconds() - playStart;
     span.bulletSeconds = physics.bulletStepSeconds;
     return span;
 }
@@ -497,13 +489,13 @@ void RawLevelStep(benchmark::State& state, int level)
         return;
     }
     RawLevel raw(run.world.GetSystem<PhysicsWorld>().State(), *joint);
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     for (auto _ : state)
     {
         raw.ApplySpring();
         raw.world.stepSimulation(kStep, 0);
     }
-    const double micros = (ThreadSeconds() - start) * 1e6;
+    const double micros = (ThreadCpuSeconds() - start) * 1e6;
     state.counters["objects"] = static_cast<double>(raw.objects.size());
     state.counters["bodies"] = raw.bodies;
     gMeasured[level].rawMicros = micros / static_cast<double>(state.iterations());

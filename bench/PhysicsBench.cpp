@@ -14,6 +14,7 @@
 
 #include "AllocationCounter.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -28,7 +29,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <new>
@@ -127,14 +127,6 @@ struct RawScene
     }
 };
 
-// CPU seconds of this thread: step costs on a shared machine, without the time other processes take.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
 // Allocations per iteration of the loop just run.
 void CountAllocations(benchmark::State& state, long long before)
 {
@@ -147,13 +139,13 @@ std::map<int, double> gRawMicros, gFrameMicros; // per wall count: RawPhysicsSte
 // The mean CPU microseconds of one iteration of the loop just run.
 double MicrosPerIteration(double startSeconds, benchmark::State& state)
 {
-    return (ThreadSeconds() - startSeconds) * 1e6 / static_cast<double>(state.iterations());
+    return (ThreadCpuSeconds() - startSeconds) * 1e6 / static_cast<double>(state.iterations());
 }
 
 void RawPhysicsStep(benchmark::State& state)
 {
     RawScene scene(static_cast<int>(state.range(1)));
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     scene.world.setForceUpdateAllAabbs(state.range(0) == 0);
     const long long before = gAllocations.load();
     for (auto _ : state)
@@ -222,7 +214,7 @@ void HeadlessFrame(benchmark::State& state)
 {
     EngineScene scene(true, static_cast<int>(state.range(0)));
     const long long before = gAllocations.load();
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     for (auto _ : state)
         scene.world.Frame(kStep);
     gFrameMicros[static_cast<int>(state.range(0))] = MicrosPerIteration(start, state);

@@ -10,6 +10,7 @@
 // After the runs a line gives the frame thread's share of a save, SaveQueued over SaveCarriedOut
 // (goal <= 0.1: the fsyncs stay off the frame).
 
+#include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
 
@@ -18,7 +19,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -53,14 +53,6 @@ struct Folder
     }
 };
 
-// CPU time of the calling thread, in seconds.
-double ThreadSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // The calling thread's CPU time of write(), each one carried out before the next (the writer idle, as
 // between a frame's saves).
 template <class Write> double QueuedCall(benchmark::State& state, Folder& folder, Write write)
@@ -68,9 +60,9 @@ template <class Write> double QueuedCall(benchmark::State& state, Folder& folder
     double seconds = 0.0;
     for (auto _ : state)
     {
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         benchmark::DoNotOptimize(write());
-        const double call = ThreadSeconds() - start;
+        const double call = ThreadCpuSeconds() - start;
         state.SetIterationTime(call);
         seconds += call;
         if (!folder.storage.Flush())

@@ -355,8 +355,8 @@ private:
     // pass once the list has been compacted (dirty).
     std::vector<std::uint32_t> _runLists[kPhaseCount];
     bool _runListsDirty[kPhaseCount] = {true, true, true};
-    std::uint64_t _runChanges[kPhaseCount] =
-        {}; // counts changes of what is runnable, to notice them mid-pass
+    // Counts changes of what is runnable in each list, so that a pass notices them mid-way.
+    std::uint64_t _runChanges[kPhaseCount] = {};
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
     bool _phaseListsDirty = false;

@@ -8,6 +8,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/HingeJoint.h"
@@ -15,21 +16,9 @@
 #include "engine/physics/SpringJoint.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace tether
 {
-namespace
-{
-// CPU seconds of this thread (what the benchmarks compare, unaffected by other processes).
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-} // namespace
-
 // ---- PhysicsState ----
 
 PhysicsState::PhysicsState(World& owner)
@@ -137,9 +126,9 @@ void PhysicsState::Step(float dt)
 
     if (timeBulletSteps)
     {
-        const double start = ThreadSeconds();
+        const double start = ThreadCpuSeconds();
         dynamics->stepSimulation(dt, 0);
-        bulletStepSeconds += ThreadSeconds() - start;
+        bulletStepSeconds += ThreadCpuSeconds() - start;
     }
     else
         dynamics->stepSimulation(dt, 0);
