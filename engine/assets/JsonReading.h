@@ -157,6 +157,25 @@ glm::vec<N, float> ReadFloats(const Reader& reader, const Json& json, const std:
     return out;
 }
 
+// The same readers for the value of `key` in the object at `owner`: the value's own pointer is made only
+// for the message of a value they refuse (most values read are fine).
+inline bool ReadBool(const Reader& reader, const Json& json, const std::string& owner, std::string_view key)
+{
+    return json.is_boolean() ? json.get<bool>() : ReadBool(reader, json, Child(owner, key));
+}
+inline std::string ReadString(const Reader& reader, const Json& json, const std::string& owner,
+                              std::string_view key)
+{
+    return json.is_string() ? json.get<std::string>() : ReadString(reader, json, Child(owner, key));
+}
+template <int N>
+glm::vec<N, float> ReadFloats(const Reader& reader, const Json& json, const std::string& owner,
+                              std::string_view key, const char* what)
+{
+    glm::vec<N, float> read;
+    return TryFloats<N>(json, read) ? read : ReadFloats<N>(reader, json, Child(owner, key), what);
+}
+
 // Keys of an object that a reader handles itself (a component's "type" and "enabled").
 using ReservedKeys = std::initializer_list<std::string_view>;
 

@@ -92,28 +92,19 @@ bool ReadObjectKey(World& world, const Reader& reader, GameObject& object, const
                    const Json& value, const std::string& pointer)
 {
     Transform& transform = object.GetTransform();
-    glm::vec3 read;
     if (key == "active")
-        object.SetActive(value.is_boolean() ? value.get<bool>()
-                                            : ReadBool(reader, value, Child(pointer, key)));
+        object.SetActive(ReadBool(reader, value, pointer, key));
     else if (key == "layer")
         object.SetLayer(ReadLayer(world, reader, value, Child(pointer, key)));
     else if (key == "tag")
-        object.SetTag(value.is_string() ? value.get<std::string>()
-                                        : ReadString(reader, value, Child(pointer, key)));
+        object.SetTag(ReadString(reader, value, pointer, key));
     else if (key == "position")
-        transform.SetLocalPosition(TryFloats<3>(value, read)
-                                       ? read
-                                       : ReadFloats<3>(reader, value, Child(pointer, key), "[x, y, z]"));
+        transform.SetLocalPosition(ReadFloats<3>(reader, value, pointer, key, "[x, y, z]"));
     else if (key == "rotation")
-        transform.SetLocalRotation(EulerDegreesToQuat(
-            TryFloats<3>(value, read)
-                ? read
-                : ReadFloats<3>(reader, value, Child(pointer, key), "Euler degrees [x, y, z]")));
+        transform.SetLocalRotation(
+            EulerDegreesToQuat(ReadFloats<3>(reader, value, pointer, key, "Euler degrees [x, y, z]")));
     else if (key == "scale")
-        transform.SetLocalScale(TryFloats<3>(value, read)
-                                    ? read
-                                    : ReadFloats<3>(reader, value, Child(pointer, key), "[x, y, z]"));
+        transform.SetLocalScale(ReadFloats<3>(reader, value, pointer, key, "[x, y, z]"));
     else
         return false;
     return true;
@@ -124,8 +115,7 @@ bool ReadObjectKey(World& world, const Reader& reader, GameObject& object, const
 const TypeInfo& ReadComponentType(const Reader& reader, const Json& json, const std::string& owner,
                                   std::string_view key)
 {
-    const std::string typeName =
-        json.is_string() ? json.get<std::string>() : ReadString(reader, json, Child(owner, key));
+    const std::string typeName = ReadString(reader, json, owner, key);
     const TypeInfo* type = TypeRegistry::Instance().Find(std::string_view(typeName));
     if (!type)
         reader.Fail(Child(owner, key), "unknown component type " + Quoted(typeName));
@@ -387,11 +377,9 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
     const auto name = json.find("name");
     if (!placed && name == json.end())
         reader.Fail(pointer, "missing \"name\"");
-    GameObject& object = placed ? PlaceTemplate(load, reader, json, pointer, parent)
-                                : load.world.CreateInertObject(
-                                      name->is_string() ? name->get<std::string>()
-                                                        : ReadString(reader, *name, Child(pointer, "name")),
-                                      parent);
+    GameObject& object =
+        placed ? PlaceTemplate(load, reader, json, pointer, parent)
+               : load.world.CreateInertObject(ReadString(reader, *name, pointer, "name"), parent);
     if (!load.top)
         load.top = &object;
     if (!reader.root)
