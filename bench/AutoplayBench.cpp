@@ -25,6 +25,7 @@
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
+#include "BenchMain.h"
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
 #include "app/bot/AutoplayBot.h"
@@ -537,11 +538,8 @@ int main(int argc, char** argv)
         Resources::LoadScene(probe, "main");
     }
     RegisterPerLevel();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     // The second ratio puts the frame beside Bullet's step in those same frames: the raw step is stepped from
     // one snapshot (its ball falls away from the wall) and can under-count Bullet where blocks shatter.

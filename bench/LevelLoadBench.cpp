@@ -19,6 +19,7 @@
 //
 // Wall time; the machine is shared, so compare runs made one after the other.
 
+#include "BenchMain.h"
 #include "engine/assets/AssetLibrary.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -199,11 +200,8 @@ BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     if (!gLevelMillis.empty())
         std::printf("\nLevel load (first load of the level in a run, wall ms):\n");

@@ -13,6 +13,7 @@
 // so that the layer's cost grows no faster than Bullet's. The rope alone is measured in RopeBench.
 
 #include "AllocationCounter.h"
+#include "BenchMain.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
@@ -238,11 +239,8 @@ BENCHMARK(HeadlessFrameNoRope)->Arg(200)->Arg(3200)->Unit(benchmark::kMicrosecon
 int main(int argc, char** argv)
 {
     Resources::SetDefaultRoot(TETHER_ASSETS_DIR); // the layer names and collision matrix
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     if (!gFrameMicros.empty())
         std::printf("\nwalls  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)\n");

@@ -16,6 +16,8 @@
 // The executable measured is TETHER_EXE, or $TETHER_STARTUP_EXE when set (to measure another build). After
 // the runs each figure is printed beside its goal. The machine is shared: compare figures of one run.
 
+#include "BenchMain.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -218,11 +220,8 @@ void PrintSummary()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     PrintSummary();
     return 0;
 }

@@ -10,6 +10,7 @@
 // After the runs a line gives the frame thread's share of a save, SaveQueued over SaveCarriedOut
 // (goal <= 0.1: the fsyncs stay off the frame).
 
+#include "BenchMain.h"
 #include "engine/core/ThreadClock.h"
 #include "engine/core/World.h"
 #include "engine/platform/Storage.h"
@@ -105,11 +106,8 @@ BENCHMARK(SaveCarriedOut)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     if (gQueuedSaveMicros > 0.0 && gCarriedOutSaveMicros > 0.0)
         std::printf("save on the frame thread: %.1f us of %.1f us carried out: %.3f (goal <= 0.1)\n",
                     gQueuedSaveMicros, gCarriedOutSaveMicros, gQueuedSaveMicros / gCarriedOutSaveMicros);

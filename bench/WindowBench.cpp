@@ -19,6 +19,7 @@
 // The summary after the runs prints each figure beside its goal. WINDOW_BENCH_SCREENSHOT=FILE writes the
 // last frame of the level 5 replay as a PNG.
 
+#include "BenchMain.h"
 #include "FrameTimes.h"
 #include "app/Autoplay.h"
 #include "engine/assets/Resources.h"
@@ -367,11 +368,8 @@ int main(int argc, char** argv)
                 threadsGiven ? "as given" : "set by the bench");
     RegisterAllTypes();
     Resources::SetDefaultRoot(TETHER_ASSETS_DIR);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     std::printf("\n");
     if (gFigures.startupMs > 0.0)
