@@ -356,16 +356,21 @@ namespace
 {
 constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
 constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
+
+// An integer (json.is_number_integer()) that an int holds.
+bool IntInRange(const Json& json)
+{
+    return json.is_number_unsigned()
+               ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
+               : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
+}
 } // namespace
 
 int ReadInt(const Reader& reader, const Json& json, const std::string& pointer)
 {
     if (!json.is_number_integer())
         reader.Expected(pointer, "an integer", json);
-    const bool inRange = json.is_number_unsigned()
-                             ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
-                             : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
-    if (!inRange)
+    if (!IntInRange(json))
         reader.Expected(
             pointer, "an integer from " + std::to_string(kIntMin) + " to " + std::to_string(kIntMax), json);
     return static_cast<int>(json.get<std::int64_t>());
@@ -657,18 +662,10 @@ bool TryReadPlain(const FieldType& type, void* value, const Json& json)
             *static_cast<bool*>(value) = json.get<bool>();
             return true;
         case FieldKind::Int:
-        {
-            if (!json.is_number_integer())
-                return false;
-            const bool inRange =
-                json.is_number_unsigned()
-                    ? json.get<std::uint64_t>() <= std::uint64_t(kIntMax)
-                    : json.get<std::int64_t>() >= kIntMin && json.get<std::int64_t>() <= kIntMax;
-            if (!inRange)
+            if (!json.is_number_integer() || !IntInRange(json))
                 return false;
             *static_cast<int*>(value) = static_cast<int>(json.get<std::int64_t>());
             return true;
-        }
         case FieldKind::Float:
             return TryFloat(json, *static_cast<float*>(value));
         case FieldKind::Double:
