@@ -42,15 +42,10 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     const GlProgram* current = nullptr;
     for (const MeshBatch& batch : frame.MeshBatches)
     {
-        GlProgram* program = shader.Variant(batch.Patterned, batch.Shape == MeshShape::Box,
-                                            batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0);
-        if (!program)
+        const int casters = batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0;
+        if (!shader.UseVariant(batch.Patterned, batch.Shape == MeshShape::Box, casters, frame, viewportRows,
+                               current))
             continue;
-        if (program != current)
-        {
-            GlMeshShader::Use(*program, frame, viewportRows);
-            current = program;
-        }
         const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];
         glBindVertexArray(mesh.Vao.Id());
         glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());

@@ -66,6 +66,20 @@ GlProgram* GlMeshShader::Variant(bool patterned, bool box, int casters)
     return _failed[index] ? nullptr : &_variants[index];
 }
 
+bool GlMeshShader::UseVariant(bool patterned, bool box, int casters, const DrawList& frame,
+                              glm::vec2 viewportRows, const GlProgram*& current)
+{
+    GlProgram* program = Variant(patterned, box, casters);
+    if (!program)
+        return false;
+    if (program != current)
+    {
+        Use(*program, frame, viewportRows);
+        current = program;
+    }
+    return true;
+}
+
 void GlMeshShader::Use(GlProgram& program, const DrawList& frame, glm::vec2 viewportRows)
 {
     glUseProgram(program.Id());

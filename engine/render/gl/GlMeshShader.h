@@ -37,11 +37,14 @@ public:
     // checks the source. False with a one-line reason.
     bool Init(std::string& error);
 
-    // The variant for a surface and the frame's caster count (0 to kMaxShadowCasters), compiled on first
-    // use; null if the driver rejects it (TakeError then gives the reason, once).
-    GlProgram* Variant(bool patterned, bool box, int casters);
     // The one-line reason the last variant that failed to build gave, and "" after that.
     std::string TakeError() { return std::move(_error); }
+
+    // Makes the variant current with this frame's uniforms, unless it is `current` already (the program a
+    // pass last made current, updated here). False when the variant could not be built: draw nothing
+    // with it.
+    bool UseVariant(bool patterned, bool box, int casters, const DrawList& frame, glm::vec2 viewportRows,
+                    const GlProgram*& current);
 
     // Makes program current with this frame's uniforms. viewportRows: the window row where the viewport
     // starts (gl_FragCoord counts window rows when drawing straight into the window; 0 into a target of
@@ -49,6 +52,10 @@ public:
     static void Use(GlProgram& program, const DrawList& frame, glm::vec2 viewportRows);
 
 private:
+    // The variant for a surface and the frame's caster count (0 to kMaxShadowCasters), compiled on first
+    // use; null if the driver rejects it (TakeError then gives the reason, once).
+    GlProgram* Variant(bool patterned, bool box, int casters);
+
     static constexpr int kCasterCounts[] = {0, 2, 4}; // the counts variants are built for
     static constexpr int kVariantCount = 4 * 3;
 

@@ -31,15 +31,9 @@ void GlRopePass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     const GlProgram* current = nullptr;
     for (const RopeTube& rope : frame.Ropes)
     {
-        GlProgram* program =
-            shader.Variant(rope.Patterned, false, static_cast<int>(frame.ShadowCasters.size()));
-        if (!program)
+        if (!shader.UseVariant(rope.Patterned, false, static_cast<int>(frame.ShadowCasters.size()), frame,
+                               viewportRows, current))
             continue;
-        if (program != current)
-        {
-            GlMeshShader::Use(*program, frame, viewportRows);
-            current = program;
-        }
         // The tube is already in world space.
         glVertexAttrib4f(2, 1, 0, 0, 0);
         glVertexAttrib4f(3, 0, 1, 0, 0);
