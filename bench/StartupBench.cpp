@@ -17,18 +17,15 @@
 // the runs each figure is printed beside its goal. The machine is shared: compare figures of one run.
 
 #include "BenchMain.h"
+#include "ChildRun.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +34,8 @@ extern char** environ;
 namespace
 {
 namespace fs = std::filesystem;
+using tether::bench::ChildRun;
+using tether::bench::RunChild;
 
 constexpr int kRuns = 100;
 constexpr double kGoalMs = 10.0;
@@ -50,69 +49,24 @@ std::string Executable()
 // The child's descriptor a watched run writes its first line to (given as /dev/fd/3 on its command line).
 constexpr int kWatchedDescriptor = 3;
 
-// Spawns argv (standard input, output and error on /dev/null) with extra "NAME=value" environment
-// entries, waits for it, and returns its wall time in seconds; a failed spawn or a non-zero exit stops the
-// benchmark with an error. With `firstLine`, descriptor 3 of the child is a pipe, and *firstLine is the
-// time until its first line break arrived (the whole run when none did).
+// Runs args with extra "NAME=value" environment entries and returns its wall time in seconds; a failed
+// spawn or a non-zero exit stops the benchmark with an error. With `firstLine`, descriptor 3 of the child is
+// a pipe, and *firstLine is the time until its first line break arrived (the whole run when none did).
 double TimedRun(benchmark::State& state, const std::vector<std::string>& args,
                 const std::vector<std::string>& extraEnvironment, double* firstLine = nullptr)
 {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
+    std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
-        envp.push_back(*entry);
-    for (const std::string& entry : extraEnvironment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    int watch[2] = {-1, -1};
+        environment.emplace_back(*entry);
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    const ChildRun run = RunChild(args, environment, firstLine ? kWatchedDescriptor : -1, "\n");
     if (firstLine)
-    {
-        if (pipe2(watch, O_CLOEXEC) != 0)
-        {
-            state.SkipWithError("cannot make a pipe");
-            return 0.0;
-        }
-        posix_spawn_file_actions_adddup2(&files, watch[1], kWatchedDescriptor); // dup2 clears close-on-exec
-    }
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data());
-    if (firstLine)
-    {
-        close(watch[1]);
-        bool seen = false;
-        char buffer[256];
-        for (ssize_t got = 0; spawned == 0 && (got = read(watch[0], buffer, sizeof buffer)) > 0;)
-            if (!seen && std::find(buffer, buffer + got, '\n') != buffer + got)
-            {
-                seen = true;
-                *firstLine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        close(watch[0]);
-        if (!seen)
-            *firstLine = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
-    int status = 0;
-    if (spawned == 0)
-        waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&files);
-
-    if (spawned != 0)
+        *firstLine = run.mark.value_or(run.seconds);
+    if (!run.started)
         state.SkipWithError(("cannot start " + args[0]).c_str());
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    else if (!run.exitedZero)
         state.SkipWithError((args[0] + " did not exit with status 0").c_str());
-    return std::chrono::duration<double>(end - start).count();
+    return run.seconds;
 }
 
 // Median and p90 of each benchmark's runs, in milliseconds, for the summary.

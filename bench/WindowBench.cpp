@@ -20,6 +20,7 @@
 // last frame of the level 5 replay as a PNG.
 
 #include "BenchMain.h"
+#include "ChildRun.h"
 #include "FrameTimes.h"
 #include "app/Autoplay.h"
 #include "engine/assets/Resources.h"
@@ -43,9 +44,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -162,15 +161,6 @@ struct WindowedGame
 // child failed or never drew.
 std::optional<double> TimeToFirstFrame(const fs::path& dir, const std::string& threads)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-
     // The environment of a machine without a display.
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
@@ -187,41 +177,11 @@ std::optional<double> TimeToFirstFrame(const fs::path& dir, const std::string& t
     const std::vector<std::string> arguments = {
         TETHER_EXE, "--frames",   "1",           "--verbose",    "--seed",
         "1",        "--data-dir", data.string(), "--screenshot", (dir / "first.png").string()};
-    std::vector<char*> argv, envp;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    const auto started = Clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, TETHER_EXE, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    std::optional<double> milliseconds;
-    if (spawned == 0)
-    {
-        std::string pending;
-        char buffer[4096];
-        ssize_t got = 0;
-        while (!milliseconds && (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        {
-            pending.append(buffer, static_cast<std::size_t>(got));
-            if (pending.find("first frame presented") != std::string::npos)
-                milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        }
-        while (read(pipeEnds[0], buffer, sizeof buffer) > 0)
-        {
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            milliseconds.reset();
-    }
-    close(pipeEnds[0]);
-    return milliseconds;
+    const tether::bench::ChildRun run =
+        tether::bench::RunChild(arguments, environment, STDOUT_FILENO, "first frame presented");
+    if (!run.exitedZero || !run.mark)
+        return std::nullopt;
+    return *run.mark * 1e3;
 }
 
 void WindowStartup(benchmark::State& state)
