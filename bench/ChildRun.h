@@ -3,15 +3,14 @@
 // standard input, output and error on /dev/null, except one descriptor of the child that may be a pipe
 // the benchmark reads, to time when a mark (a log line, a hash line) first comes through it.
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <fcntl.h>
 #include <optional>
+#include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tether::bench
