@@ -12,16 +12,18 @@
 //                                generated ones (the first and level 30, from the run's seed). bot 1: the bot
 //                                plans and plays; bot 0: the bot's recorded pointer replayed, the game's own
 //                                frame.
-//   RawLevelStep/<level>         one bare Bullet step of the same level: a btDiscreteDynamicsWorld holding
-//                                copies of the level's collision objects, taken on the first frame of
-//                                play that has a free ball, with the rig's spring applied as the
-//                                physics benchmark applies it, tuned as the physics world is tuned
-//                                (CPU time of this thread in the table below).
+//   RawLevelStep/<level>         one bare Bullet step of a snapshot of the same level: a
+//                                btDiscreteDynamicsWorld holding copies of the level's collision objects,
+//                                taken on the first frame of play that has a free ball, with the rig's
+//                                spring applied as the physics benchmark applies it, tuned as the physics
+//                                world is tuned, stepped over and over (CPU time of this thread).
 //
-// After the runs a table gives, per level, PlayedFrame/<level>/0 over RawLevelStep/<level> (goal <= 1.3),
-// and beside it the frame over Bullet's own step in the same played frames (the CPU time inside
-// stepSimulation per frame, from further plays of the replay with that step timed); then a line with the
-// autoplay speed beside its goal.
+// After the runs a table gives, per level, PlayedFrame/<level>/0 over the raw Bullet step of that same play
+// (goal <= 1.3): the CPU time inside stepSimulation per step, from further plays of the replay with that
+// step timed, so the very states the frames stepped, shattered pieces and all. Beside it, the frame over
+// RawLevelStep's snapshot step, which sees one moment of the level (its ball swinging free, no pieces) and
+// so under-counts Bullet wherever play is busier than that moment. Then a line with the autoplay speed
+// beside its goal.
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
@@ -235,7 +237,7 @@ struct Measured
 {
     double frameMicros = 0.0;
     double rawMicros = 0.0;
-    double bulletMicros = 0.0; // Bullet's own step inside the played frames, per frame
+    double bulletMicros = 0.0; // Bullet's own step inside the played frames, per step
 };
 std::map<int, Measured> gMeasured;
 
@@ -247,6 +249,7 @@ struct PlayedSpan
     double seconds = 0.0;
     std::int64_t frames = 0;
     double bulletSeconds = 0.0;
+    std::int64_t bulletSteps = 0;
 };
 
 PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::string& input, bool timeBullet,
@@ -281,6 +284,7 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
         error = "the level was not won";
     span.seconds = ThreadCpuSeconds() - playStart;
     span.bulletSeconds = physics.bulletStepSeconds;
+    span.bulletSteps = physics.bulletSteps;
     return span;
 }
 
@@ -322,10 +326,10 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
         {
             std::string error;
             const PlayedSpan span = PlayLevel(data, level, bot, input, true, error);
-            const double perFrame =
-                span.bulletSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, span.frames));
-            if (span.won && (play == 0 || perFrame < bulletMicros))
-                bulletMicros = perFrame;
+            const double perStep =
+                span.bulletSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, span.bulletSteps));
+            if (span.won && (play == 0 || perStep < bulletMicros))
+                bulletMicros = perStep;
         }
         state.counters["bullet_us"] = bulletMicros;
         gMeasured[level].frameMicros = micros;
@@ -541,16 +545,17 @@ int main(int argc, char** argv)
     if (!tether::bench::RunBenchmarks(argc, argv))
         return 1;
 
-    // The second ratio puts the frame beside Bullet's step in those same frames: the raw step is stepped from
-    // one snapshot (its ball falls away from the wall) and can under-count Bullet where blocks shatter.
+    // The goal's ratio is over Bullet's step in the very states the frames stepped; the snapshot's ratio
+    // beside it is the older, looser figure (see the file's head).
     if (!gMeasured.empty())
-        std::printf("\nlevel  frame (us)  raw step (us)  frame / raw step (goal <= 1.3)"
-                    "  Bullet in frame (us)  frame / Bullet in frame\n");
+        std::printf("\nlevel  frame (us)  Bullet step in play (us)  frame / Bullet step (goal <= 1.3)"
+                    "  snapshot step (us)  frame / snapshot step\n");
     for (const auto& [level, measured] : gMeasured)
-        if (measured.frameMicros > 0 && measured.rawMicros > 0)
-            std::printf("%5d  %10.2f  %13.2f  %8.2f  %28.2f  %23.2f\n", level + 1, measured.frameMicros,
-                        measured.rawMicros, measured.frameMicros / measured.rawMicros, measured.bulletMicros,
-                        measured.bulletMicros > 0 ? measured.frameMicros / measured.bulletMicros : 0.0);
+        if (measured.frameMicros > 0 && measured.bulletMicros > 0)
+            std::printf("%5d  %10.2f  %24.2f  %8.2f  %33.2f  %21.2f\n", level + 1, measured.frameMicros,
+                        measured.bulletMicros, measured.frameMicros / measured.bulletMicros,
+                        measured.rawMicros,
+                        measured.rawMicros > 0 ? measured.frameMicros / measured.rawMicros : 0.0);
     if (gAutoplayRealTimes > 0)
         std::printf("\nheadless autoplay of the authored levels: %.0f x real time (goal >= 1000)\n",
                     gAutoplayRealTimes);

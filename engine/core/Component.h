@@ -46,6 +46,10 @@ public:
     bool IsEnabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // False once the base trigger callback ran: the component has no such callback.
+    bool HearsTriggerEnter() const { return !_noTriggerEnter; }
+    bool HearsTriggerStay() const { return !_noTriggerStay; }
+    bool HearsTriggerExit() const { return !_noTriggerExit; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -74,9 +78,11 @@ public:
     virtual void LateUpdate() { _noLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& /*other*/) {}
-    virtual void OnTriggerStay(Collider& /*other*/) {}
-    virtual void OnTriggerExit(Collider& /*other*/) {}
+    // The trigger callbacks: likewise, the base versions mark the component as deaf to that call, and
+    // deliveries pass it by from then on (HearsTrigger*).
+    virtual void OnTriggerEnter(Collider& /*other*/) { _noTriggerEnter = true; }
+    virtual void OnTriggerStay(Collider& /*other*/) { _noTriggerStay = true; }
+    virtual void OnTriggerExit(Collider& /*other*/) { _noTriggerExit = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
 
@@ -93,6 +99,9 @@ private:
     bool _noUpdate = false;       // set by the base entry points: nothing to call
     bool _noFixedUpdate = false;
     bool _noLateUpdate = false;
+    bool _noTriggerEnter = false;
+    bool _noTriggerStay = false;
+    bool _noTriggerExit = false;
     std::uint64_t _order = 0;   // creation order, for update lists
     std::size_t _listIndex = 0; // position in the World's component list
     // Positions in the World's FixedUpdate, Update and LateUpdate lists.

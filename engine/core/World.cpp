@@ -35,9 +35,18 @@ World::World(std::uint64_t seed) : _random(seed)
     _id = WorldRegistry::Register(*this, _slots);
 }
 
-WorldSystem& World::AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system)
+std::size_t World::NextSystemKey()
+{
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_ptr<WorldSystem> system)
 {
     WorldSystem& added = *system;
+    if (key >= _systemsByKey.size())
+        _systemsByKey.resize(key + 1, nullptr);
+    _systemsByKey[key] = &added;
     const auto after =
         std::upper_bound(_systems.begin(), _systems.end(), order,
                          [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
@@ -92,7 +101,13 @@ World::~World()
     _objects.clear();
     _locals.clear();
     while (!_systems.empty())
+    {
+        // Out of both lists before it goes, as a system's destructor may look up the others.
+        std::unique_ptr<WorldSystem> last = std::move(_systems.back().system);
+        _systemsByKey[_systems.back().key] = nullptr;
         _systems.pop_back();
+        last.reset();
+    }
     WorldRegistry::Unregister(_id);
 }
 

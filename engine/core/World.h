@@ -79,10 +79,8 @@ public:
     }
     template <class T> T* FindSystem() const
     {
-        for (const SystemEntry& entry : _systems)
-            if (entry.key == SystemKey<T>())
-                return static_cast<T*>(entry.system.get());
-        return nullptr;
+        const std::size_t key = SystemKey<T>();
+        return key < _systemsByKey.size() ? static_cast<T*>(_systemsByKey[key]) : nullptr;
     }
     // Installs a specific implementation (a null renderer, a recording haptics backend...), in the place of
     // the one it replaces.
@@ -93,6 +91,7 @@ public:
             if (entry.key == SystemKey<T>())
             {
                 entry.system = std::move(system);
+                _systemsByKey[entry.key] = &ref;
                 return ref;
             }
         return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
@@ -220,19 +219,21 @@ public:
 
 private:
     using Slot = detail::ObjectSlot;
-    // One address per system type, compared instead of type_info (whose comparison may compare names).
-    template <class T> static const void* SystemKey()
+    // One small number per system type, given out on first use: the system's place in _systemsByKey, so
+    // that finding a system is one index (systems are looked up on every body read and every query).
+    static std::size_t NextSystemKey();
+    template <class T> static std::size_t SystemKey()
     {
-        static const char key = 0;
-        return &key;
+        static const std::size_t key = NextSystemKey();
+        return key;
     }
     struct SystemEntry
     {
-        const void* key;
+        std::size_t key;
         SystemOrder order;
         std::unique_ptr<WorldSystem> system;
     };
-    WorldSystem& AddSystem(const void* key, SystemOrder order, std::unique_ptr<WorldSystem> system);
+    WorldSystem& AddSystem(std::size_t key, SystemOrder order, std::unique_ptr<WorldSystem> system);
     struct LocalBase
     {
         virtual ~LocalBase() = default;
@@ -368,6 +369,7 @@ private:
 
     double _accumulator = 0.0;                       // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems;               // in SystemOrder, then creation order
+    std::vector<WorldSystem*> _systemsByKey;         // the same systems by SystemKey; null where absent
     std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;
 };

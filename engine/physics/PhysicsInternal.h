@@ -42,9 +42,10 @@ struct PhysicsState : BulletWorld
     TriggerPairs triggers;
     std::vector<Handle> brokenJoints; // joints that broke this step, for their OnBreak
     // For benchmarks: while on, the CPU time of this thread spent inside Bullet's stepSimulation adds up
-    // in bulletStepSeconds (two clock reads a step, so off unless asked for).
+    // in bulletStepSeconds, over bulletSteps steps (two clock reads a step, so off unless asked for).
     bool timeBulletSteps = false;
     double bulletStepSeconds = 0.0;
+    std::int64_t bulletSteps = 0;
 
     // ---- Registration (from the components' OnEnable and OnDisable) ----
     void AddBody(Rigidbody& rb);

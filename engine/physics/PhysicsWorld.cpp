@@ -129,6 +129,7 @@ void PhysicsState::Step(float dt)
         const double start = ThreadCpuSeconds();
         dynamics->stepSimulation(dt, 0);
         bulletStepSeconds += ThreadCpuSeconds() - start;
+        ++bulletSteps;
     }
     else
         dynamics->stepSimulation(dt, 0);

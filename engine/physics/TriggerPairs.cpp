@@ -120,7 +120,7 @@ void TriggerPairs::EndPairsOf(Collider& collider, Rigidbody* body)
             }
             else
             {
-                DeliverSide(*other, other->AttachedRigidbody(), collider, Phase::Exit);
+                DeliverSide(*other, BodyOf(*other), collider, Phase::Exit);
             }
         }
     }
@@ -151,11 +151,34 @@ void TriggerPairs::Deliver()
             if (event.phase != Phase::Exit && !PairCurrent(event.pair))
                 break; // one side left during an earlier callback and has had its exit
             if (side == 0)
-                DeliverSide(*a, a->AttachedRigidbody(), *b, event.phase);
+                DeliverSide(*a, BodyOf(*a), *b, event.phase);
             else
-                DeliverSide(*b, b->AttachedRigidbody(), *a, event.phase);
+                DeliverSide(*b, BodyOf(*b), *a, event.phase);
         }
     }
+}
+
+Rigidbody* TriggerPairs::BodyOf(const Collider& collider) const
+{
+    // The registry's placement when it has one: what Collider::AttachedRigidbody finds, without its lookup
+    // of the physics world.
+    if (const std::optional<Rigidbody*> placed = _registry.PlacedBody(collider))
+        return *placed;
+    return collider.AttachedRigidbody();
+}
+
+bool TriggerPairs::Hears(const Component& component, Phase phase)
+{
+    switch (phase)
+    {
+        case Phase::Enter:
+            return component.HearsTriggerEnter();
+        case Phase::Stay:
+            return component.HearsTriggerStay();
+        case Phase::Exit:
+            return component.HearsTriggerExit();
+    }
+    return true;
 }
 
 void TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
@@ -164,17 +187,20 @@ void TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& ot
         _targetStack.emplace_back();
     std::vector<Handle>& targets = _targetStack[static_cast<std::size_t>(_deliveryDepth)];
     targets.clear();
-    const auto collect = [&targets](const GameObject& object)
+    // Components without this callback are passed by: calling them would only find that out again.
+    const auto collect = [&targets, phase](const GameObject& object)
     {
         const Transform* transform = &object.GetTransform();
         for (const auto& component : object.Components())
-            if (component.get() != transform)
+            if (component.get() != transform && Hears(*component, phase))
                 targets.push_back(component->GetHandle());
     };
     const GameObject& object = self.GetGameObject();
     collect(object);
     if (selfBody && &selfBody->GetGameObject() != &object)
         collect(selfBody->GetGameObject());
+    if (targets.empty())
+        return;
 
     const Handle otherHandle = other.GetHandle();
     ++_deliveryDepth;
