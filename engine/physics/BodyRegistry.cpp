@@ -211,7 +211,7 @@ int BodyRegistry::FindOwnerBody(const Collider& collider) const
 void BodyRegistry::RemoveOwnObject(ColliderSlot& s)
 {
     if (s.object && s.inWorld)
-        bullet.dynamics->removeCollisionObject(s.object.get());
+        bullet.RemoveObject(*s.object);
     s.inWorld = false;
     s.object.reset();
 }
@@ -384,7 +384,7 @@ void BodyRegistry::RemoveBodyFromWorld(BodySlot& s)
 {
     if (!s.inWorld)
         return;
-    bullet.dynamics->removeRigidBody(s.body.get());
+    bullet.RemoveBody(*s.body);
     s.inWorld = false;
 }
 

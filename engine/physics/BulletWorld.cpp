@@ -33,6 +33,20 @@ BulletWorld::BulletWorld(World& world)
     dynamics->setForceUpdateAllAabbs(false);
 }
 
+std::uint32_t BulletWorld::PresentGroups()
+{
+    if (groupsStale)
+    {
+        groups = 0;
+        const btCollisionObjectArray& objects = dynamics->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle())
+                groups |= static_cast<std::uint32_t>(proxy->m_collisionFilterGroup);
+        groupsStale = false;
+    }
+    return groups;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
     const int p0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject)->getUserIndex3();

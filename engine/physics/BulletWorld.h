@@ -80,12 +80,30 @@ struct BulletWorld
     void AddObject(btCollisionObject& object, int layer)
     {
         dynamics->addCollisionObject(&object, static_cast<int>(1u << layer), -1);
+        groups |= 1u << layer;
     }
     // A body, in the group of its colliders' layers (of its own layer while it has none).
     void AddBody(btRigidBody& body, std::uint32_t colliderLayers, int layer)
     {
         const std::uint32_t group = colliderLayers ? colliderLayers : 1u << layer;
         dynamics->addRigidBody(&body, static_cast<int>(group), -1);
+        groups |= group;
     }
+    void RemoveObject(btCollisionObject& object)
+    {
+        dynamics->removeCollisionObject(&object);
+        groupsStale = true;
+    }
+    void RemoveBody(btRigidBody& body)
+    {
+        dynamics->removeRigidBody(&body);
+        groupsStale = true;
+    }
+    // The groups of everything in the world, together: a query whose layer mask misses them all can find
+    // nothing, and need not walk the broadphase.
+    std::uint32_t PresentGroups();
+
+    std::uint32_t groups = 0; // every group added since the last count (a superset after removals)
+    bool groupsStale = false; // something left since: count again before the next use
 };
 } // namespace tether

@@ -292,6 +292,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     if (!segment)
         return std::nullopt;
     _state->PrepareQuery(layerMask);
+    if (!(_state->PresentGroups() & layerMask))
+        return std::nullopt;
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     ClosestRayWalk walk(segment->from, segment->to, callback);
     _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
@@ -313,6 +315,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     if (!segment)
         return result;
     _state->PrepareQuery(layerMask);
+    if (!(_state->PresentGroups() & layerMask))
+        return result;
     const BodyRegistry& registry = _state->registry;
     AllRay callback(FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->rayTest(segment->from, segment->to, callback);
@@ -354,6 +358,8 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     if (!segment || radius < 0.0f)
         return std::nullopt;
     _state->PrepareQuery(layerMask);
+    if (!(_state->PresentGroups() & layerMask))
+        return std::nullopt;
     btSphereShape sphere(radius);
     ClosestSweep callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     _state->dynamics->convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), segment->from),
@@ -368,6 +374,8 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const glm::vec3& center, 
     if (!(radius >= 0.0f))
         return result;
     _state->PrepareQuery(layerMask);
+    if (!(_state->PresentGroups() & layerMask))
+        return result;
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);

@@ -193,6 +193,32 @@ TEST_F(QueryTest, ColliderMovedByItsTransformIsFoundWhereItNowIs)
     EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, "Wall")));
 }
 
+TEST_F(QueryTest, LayersThatLeaveAndComeBackAreFoundAgain)
+{
+    // Queries skip the broadphase when nothing in the world is on their layers: that shortcut must follow
+    // colliders leaving, coming back, and coming back on another layer.
+    const std::uint32_t walls = LayerMask::GetMask(world, "Wall");
+    const std::uint32_t crush = LayerMask::GetMask(world, "CrushBlock");
+    GameObject& wall = *world.Find("Wall");
+    auto& box = *wall.GetComponent<BoxCollider>();
+    box.SetEnabled(false);
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls));
+    EXPECT_FALSE(Physics().SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, walls));
+    EXPECT_TRUE(Physics().OverlapSphere({0, 0, 5}, 0.3f, walls).empty());
+    box.SetEnabled(true);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Wall");
+
+    box.SetEnabled(false);
+    wall.SetLayer(LayerMask::NameToLayer(world, "CrushBlock"));
+    box.SetEnabled(true);
+    Steps(1);
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls));
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, crush)), "Wall");
+    EXPECT_EQ(NameOf(Physics().SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, 100, crush)), "Wall");
+    ASSERT_EQ(Physics().RaycastAll({0, 0, 0}, {0, 0, 1}, 100, crush).size(), 1u);
+    EXPECT_EQ(Physics().OverlapSphere({0, 0, 5}, 0.3f, crush).size(), 1u);
+}
+
 TEST_F(QueryTest, StaticCollidersFollowMovesOfTheirAncestorsAndOfNewParents)
 {
     // The steps look at static poses only after a change to one of them or to an ancestor; a re-parented
