@@ -261,10 +261,13 @@ void WallSnapshot::BuildWallGrid()
             continue;
         int x0, x1, y0, y1;
         cellRange(_boxes[i], x0, x1, y0, y1);
+        const SceneBox& box = _boxes[i];
+        const GridEntry entry{box.Min.x, box.Min.y, box.Max.x,           box.Max.y,
+                              box.Min.z, box.Max.z, static_cast<int>(i), box.AxisAligned};
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 grid.Boxes[static_cast<std::size_t>(fill[static_cast<std::size_t>(y * grid.Columns + x)]++)] =
-                    static_cast<int>(i);
+                    entry;
     }
 }
 
@@ -318,13 +321,28 @@ WallSnapshot::WallBoxHit WallSnapshot::WallBoxAt(const glm::vec3& position) cons
     {
         const std::size_t cell =
             static_cast<std::size_t>(static_cast<int>(cy) * grid.Columns + static_cast<int>(cx));
-        for (int k = grid.Starts[cell]; k < grid.Starts[cell + 1]; ++k)
+        const GridEntry* entry = grid.Boxes.data() + grid.Starts[cell];
+        const GridEntry* const end = grid.Boxes.data() + grid.Starts[cell + 1];
+        for (; entry != end; ++entry)
         {
-            const SceneBox& box = _boxes[static_cast<std::size_t>(grid.Boxes[static_cast<std::size_t>(k)])];
-            if (const std::optional<float> enter = ForwardEntry(box, position, kLength);
-                enter && *enter < nearest)
+            // ForwardEntry's own tests, on the entry's copy of the bounds; a turned box is asked in full.
+            if (position.x <= entry->MinX || position.x >= entry->MaxX || position.y <= entry->MinY ||
+                position.y >= entry->MaxY || position.z >= entry->MaxZ || position.z + kLength < entry->MinZ)
+                continue;
+            const SceneBox& box = _boxes[static_cast<std::size_t>(entry->Box)];
+            float enter = entry->MinZ - position.z;
+            if (!entry->AxisAligned)
             {
-                nearest = *enter;
+                const std::optional<float> turned = ForwardEntry(box, position, kLength);
+                if (!turned)
+                    continue;
+                enter = *turned;
+            }
+            else if (enter <= 0.0f || enter > kLength)
+                continue;
+            if (enter < nearest)
+            {
+                nearest = enter;
                 result.Box = &box;
             }
         }

@@ -117,6 +117,14 @@ private:
         bool Undecided = false;
     };
 
+    // A wall box as a grid cell lists it: its world bounds side by side, so that the stick-now test of the
+    // boxes of a cell reads one short run of memory and turns to the box itself only for a turned one.
+    struct GridEntry
+    {
+        float MinX = 0.0f, MinY = 0.0f, MaxX = 0.0f, MaxY = 0.0f, MinZ = 0.0f, MaxZ = 0.0f;
+        int Box = 0; // into _boxes
+        bool AxisAligned = true;
+    };
     // XY cells over the walls' bounds, each listing the wall boxes that overlap it.
     struct WallGrid
     {
@@ -124,7 +132,7 @@ private:
         float Cell = 1.0f;
         int Columns = 0, Rows = 0;
         std::vector<int> Starts; // Columns * Rows + 1 offsets into Boxes
-        std::vector<int> Boxes;
+        std::vector<GridEntry> Boxes;
     };
 
     void RetakeBoxes();
