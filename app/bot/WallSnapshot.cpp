@@ -130,21 +130,35 @@ void WallSnapshot::Take(const InputManager& rig)
         RetakeBoxes();
     // The rig's own rules for each wall, for this rig's balls.
     const Rigidbody* balls[2] = {rig.RigidbodyLeft.Get(), rig.RigidbodyRight.Get()};
-    const auto judge = [&rig, &balls](SceneBox& box)
+    bool changed = false;
+    const auto judge = [&rig, &balls, &changed](SceneBox& box)
     {
-        box.Kind = LaunchRules::AreaKindOf(*box.Wall);
+        const SpecialAreaType kind = LaunchRules::AreaKindOf(*box.Wall);
+        std::array<bool, 2> wanted{};
         for (int ball = 0; ball < 2; ++ball)
-            box.Wanted[static_cast<std::size_t>(ball)] =
-                balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), box.Kind});
+            wanted[static_cast<std::size_t>(ball)] =
+                balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), kind});
+        changed = changed || kind != box.Kind || wanted != box.Wanted;
+        box.Kind = kind;
+        box.Wanted = wanted;
     };
     for (SceneBox& box : _boxes)
         judge(box);
     for (MovingBox& box : _moving)
         judge(box);
+    if (changed)
+        ++_generation;
+}
+
+bool WallSnapshot::AnswersFlightsAlone() const
+{
+    return !WallsUncached() && _movingWalls.empty() &&
+           (_surfaceMask & (_uncachedLayers | _movingLayers)) == 0;
 }
 
 void WallSnapshot::RetakeBoxes()
 {
+    ++_generation;
     _boxes.clear();
     _moving.clear();
     _movingWalls.clear();
