@@ -237,13 +237,14 @@ void WallSnapshot::BuildWallGrid()
     grid.Cell = kWallGridCell;
     while ((span.x / grid.Cell + 1.0f) * (span.y / grid.Cell + 1.0f) > kWallGridMaxCells)
         grid.Cell *= 2.0f;
+    grid.InverseCell = 1.0f / grid.Cell;
     grid.Origin = low;
     grid.Columns = static_cast<int>(span.x / grid.Cell) + 1;
     grid.Rows = static_cast<int>(span.y / grid.Cell) + 1;
     // In floats first: a box reaching past the grid (or to infinity) is clamped before any cast to int.
     const auto cellOf = [&grid](float at, float origin, int count)
     {
-        const float cell = std::clamp((at - origin) / grid.Cell, 0.0f, static_cast<float>(count - 1));
+        const float cell = std::clamp((at - origin) * grid.InverseCell, 0.0f, static_cast<float>(count - 1));
         return cell == cell ? static_cast<int>(cell) : 0; // NaN: the first cell
     };
     const auto cellRange = [&grid, &cellOf](const SceneBox& box, int& x0, int& x1, int& y0, int& y1)
@@ -328,8 +329,8 @@ WallSnapshot::WallBoxHit WallSnapshot::WallBoxAt(const glm::vec3& position) cons
     WallBoxHit result;
     float nearest = std::numeric_limits<float>::max();
     const WallGrid& grid = _wallGrid;
-    const float cx = (position.x - grid.Origin.x) / grid.Cell;
-    const float cy = (position.y - grid.Origin.y) / grid.Cell;
+    const float cx = (position.x - grid.Origin.x) * grid.InverseCell;
+    const float cy = (position.y - grid.Origin.y) * grid.InverseCell;
     if (cx >= 0.0f && cy >= 0.0f && cx < static_cast<float>(grid.Columns) &&
         cy < static_cast<float>(grid.Rows))
     {

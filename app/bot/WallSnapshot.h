@@ -137,6 +137,7 @@ private:
     {
         glm::vec2 Origin{0.0f};
         float Cell = 1.0f;
+        float InverseCell = 1.0f; // 1 / Cell, exactly: Cell is a power of two
         int Columns = 0, Rows = 0;
         std::vector<int> Starts; // Columns * Rows + 1 offsets into Boxes
         std::vector<GridEntry> Boxes;
