@@ -364,9 +364,10 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
             _overWanted[which].assign(static_cast<std::size_t>(_steps), 0);
     }
     const float floorY = std::min(t.Anchor.y, launch->Held.y) - kFallDepth;
+    const FlightModel::Flight flight(_model, predictedLeft, predictedRight);
     for (int k = 0; k < _steps; ++k)
     {
-        _model.Step(predictedLeft, predictedRight);
+        flight.Step(predictedLeft, predictedRight);
         for (int which = 0; which < flying; ++which)
         {
             const PredictedBall& p = which == 0 ? thrown : other;

@@ -47,84 +47,116 @@ struct FlightModel
     float MaxDistance = 0.0f;
     std::vector<WindZone> Winds; // none in a level without fans
 
-    // Step and HeightBound are defined below, in this header: the climb search calls them for every
-    // predicted step of every throw it tries, and inlined there the numbers that stay put over a flight
-    // are loaded (and the drag's divisions made) outside its loop.
-    void Step(PredictedBall& left, PredictedBall& right) const;
-
     // The highest `ball` can still climb while the other end of the joint stays at `anchor`: its kinetic
     // energy and the joint's stretch, all spent on height, and above MaxDistance over the anchor some of
     // it held by the stretch that height needs. Drag, the damper and the stretch limit only take energy
     // away; the bound allows for the steps' rounding. Gravity must point straight down.
     float HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const;
 
-private:
-    // A velocity change along a direction, with the frozen z dropped as the rig's constraints drop it.
-    static void AddVelocity(PredictedBall& ball, const glm::vec3& change)
+    // The physics steps of one flight of `left` and `right`, whose masses, drag and use of gravity stay as
+    // they are when it starts: what does not change over the flight is worked out once, here.
+    class Flight
     {
-        ball.Velocity += glm::vec3(change.x, change.y, 0.0f);
-    }
-    static void Move(PredictedBall& ball, const glm::vec3& gravity, float dt);
+    public:
+        Flight(const FlightModel& model, const PredictedBall& left, const PredictedBall& right);
+        void Step(PredictedBall& left, PredictedBall& right) const;
+
+    private:
+        // A velocity change along a direction, with the frozen z dropped as the rig's constraints drop it.
+        static void AddVelocity(PredictedBall& ball, const glm::vec3& change)
+        {
+            ball.Velocity += glm::vec3(change.x, change.y, 0.0f);
+        }
+        void Move(PredictedBall& ball, float damping) const;
+
+        const FlightModel& _model;
+        float _maxBallsDistance2 = 0.0f; // squared, as are the joint's band's ends
+        float _maxDistance2 = 0.0f, _minDistance2 = 0.0f;
+        bool _leftHeld = false;         // the left ball is kinematic: the right one is the free one
+        float _jointInverseMass = 0.0f; // both balls' inverse masses
+        float _springDamper = 0.0f;     // Spring * dt + Damper
+        float _impulseDivisor = 1.0f;   // of the joint's implicit impulse
+        glm::vec3 _gravityStep{0.0f};   // Gravity * dt
+        float _leftDamping = 1.0f, _rightDamping = 1.0f; // velocity factors of drag over a step
+    };
 };
 
 // ---- Definitions ----
+//
+// Here in the header: the climb search steps every flight it tries, and its calls inline.
 
-inline void FlightModel::Move(PredictedBall& ball, const glm::vec3& gravity, float dt)
+inline FlightModel::Flight::Flight(const FlightModel& model, const PredictedBall& left,
+                                   const PredictedBall& right)
+    : _model(model)
+{
+    const float dt = model.StepSeconds;
+    _maxBallsDistance2 = model.MaxBallsDistance * model.MaxBallsDistance;
+    _maxDistance2 = model.MaxDistance * model.MaxDistance;
+    _minDistance2 = model.MinDistance * model.MinDistance;
+    _leftHeld = left.InverseMass == 0.0f;
+    const PredictedBall& own = model.JointOnLeft ? left : right;
+    const PredictedBall& connected = model.JointOnLeft ? right : left;
+    _jointInverseMass = own.InverseMass + connected.InverseMass;
+    _springDamper = model.Spring * dt + model.Damper;
+    _impulseDivisor = 1.0f + dt * _jointInverseMass * _springDamper;
+    _gravityStep = model.Gravity * dt;
+    _leftDamping = 1.0f / (1.0f + left.Drag * dt);
+    _rightDamping = 1.0f / (1.0f + right.Drag * dt);
+}
+
+inline void FlightModel::Flight::Move(PredictedBall& ball, float damping) const
 {
     if (ball.InverseMass == 0.0f)
         return;
     if (ball.UseGravity)
-        AddVelocity(ball, gravity * dt);
-    ball.Velocity *= 1.0f / (1.0f + ball.Drag * dt);
-    ball.Position += ball.Velocity * dt;
+        AddVelocity(ball, _gravityStep);
+    ball.Velocity *= damping;
+    ball.Position += ball.Velocity * _model.StepSeconds;
 }
 
-inline void FlightModel::Step(PredictedBall& left, PredictedBall& right) const
+inline void FlightModel::Flight::Step(PredictedBall& left, PredictedBall& right) const
 {
-    const float dt = StepSeconds;
-    if (JointIntact)
+    const FlightModel& m = _model;
+    const float dt = m.StepSeconds;
+    if (m.JointIntact)
     {
         // The rig's hard limit: at full stretch (in x and y) the free ball stops (the left one when both
         // are free).
         const float dx = left.Position.x - right.Position.x;
         const float dy = left.Position.y - right.Position.y;
-        if (dx * dx + dy * dy >= MaxBallsDistance * MaxBallsDistance)
+        if (dx * dx + dy * dy >= _maxBallsDistance2)
         {
-            PredictedBall& free = left.InverseMass == 0.0f ? right : left;
+            PredictedBall& free = _leftHeld ? right : left;
             free.Velocity = glm::vec3(0.0f);
         }
 
         // The joint: an implicit spring-damper along the line between the balls, outside its band only.
-        PredictedBall& own = JointOnLeft ? left : right;
-        PredictedBall& connected = JointOnLeft ? right : left;
+        PredictedBall& own = m.JointOnLeft ? left : right;
+        PredictedBall& connected = m.JointOnLeft ? right : left;
         const glm::vec3 delta = connected.Position - own.Position;
         const float length2 = glm::dot(delta, delta);
-        const float inverseMass = own.InverseMass + connected.InverseMass;
-        if ((length2 > MaxDistance * MaxDistance || length2 < MinDistance * MinDistance) &&
-            inverseMass > 0.0f)
+        if ((length2 > _maxDistance2 || length2 < _minDistance2) && _jointInverseMass > 0.0f)
         {
             const float length = std::sqrt(length2);
-            const float excess = length > MaxDistance ? length - MaxDistance : length - MinDistance;
+            const float excess = length > m.MaxDistance ? length - m.MaxDistance : length - m.MinDistance;
             if (excess != 0.0f && length >= 1e-6f)
             {
                 const glm::vec3 n = delta / length;
                 const float rate = glm::dot(connected.Velocity - own.Velocity, n);
-                const float k = Spring, c = Damper;
-                const float impulse =
-                    dt * (k * excess + (k * dt + c) * rate) / (1.0f + dt * inverseMass * (k * dt + c));
+                const float impulse = dt * (m.Spring * excess + _springDamper * rate) / _impulseDivisor;
                 AddVelocity(own, n * impulse * own.InverseMass);
                 AddVelocity(connected, -n * impulse * connected.InverseMass);
             }
         }
     }
-    for (const WindZone& wind : Winds)
+    for (const WindZone& wind : m.Winds)
         for (PredictedBall* ball : {&left, &right})
             if (ball->InverseMass != 0.0f && ball->Position.x >= wind.Min.x &&
                 ball->Position.x <= wind.Max.x && ball->Position.y >= wind.Min.y &&
                 ball->Position.y <= wind.Max.y)
                 AddVelocity(*ball, wind.Force * ball->InverseMass * dt);
-    Move(left, Gravity, dt);
-    Move(right, Gravity, dt);
+    Move(left, _leftDamping);
+    Move(right, _rightDamping);
 }
 
 inline float FlightModel::HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const
