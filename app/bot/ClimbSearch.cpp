@@ -365,6 +365,7 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
     }
     const float floorY = std::min(t.Anchor.y, launch->Held.y) - kFallDepth;
     const FlightModel::Flight flight(_model, predictedLeft, predictedRight);
+    const FlightModel::HeightBound heightBound(_model, thrown, other.Position); // for a boundable flight
     for (int k = 0; k < _steps; ++k)
     {
         flight.Step(predictedLeft, predictedRight);
@@ -380,7 +381,7 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
             break;
         if (boundable && !runs[0].Wall)
         {
-            const float top = _model.HeightBound(thrown, other.Position);
+            const float top = heightBound.Top(thrown);
             float bound = top - _higher + kRunBonus * static_cast<float>(kRunBonusSteps);
             if (_finishOpens && top >= _finishFloor)
                 bound += kFinishBonus;

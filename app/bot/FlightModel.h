@@ -47,11 +47,27 @@ struct FlightModel
     float MaxDistance = 0.0f;
     std::vector<WindZone> Winds; // none in a level without fans
 
-    // The highest `ball` can still climb while the other end of the joint stays at `anchor`: its kinetic
+    // The highest a ball can still climb while the other end of the joint stays at `anchor`: its kinetic
     // energy and the joint's stretch, all spent on height, and above MaxDistance over the anchor some of
     // it held by the stretch that height needs. Drag, the damper and the stretch limit only take energy
-    // away; the bound allows for the steps' rounding. Gravity must point straight down.
-    float HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const;
+    // away; the bound allows for the steps' rounding. Gravity must point straight down. Made once for a
+    // flight of a ball whose mass stays as it is, and asked at each of its steps.
+    class HeightBound
+    {
+    public:
+        HeightBound(const FlightModel& model, const PredictedBall& ball, const glm::vec3& anchor);
+        float Top(const PredictedBall& ball) const;
+
+    private:
+        glm::vec3 _anchor{0.0f};
+        float _maxDistance = 0.0f, _minDistance = 0.0f;
+        float _g = 0.0f;  // gravity's pull, per unit of mass
+        float _kk = 0.0f; // the spring per unit of the ball's mass; 0 without a joint
+        float _halfKk = 0.0f, _twoKk = 0.0f, _gg = 0.0f;
+        float _rounding = 0.0f;    // the steps' allowance, in energy
+        float _slackTop = 0.0f;    // MaxDistance above the anchor
+        float _slackEnergy = 0.0f; // g times that height
+    };
 
     // The physics steps of one flight of `left` and `right`, whose masses, drag and use of gravity stay as
     // they are when it starts: what does not change over the flight is worked out once, here.
@@ -159,32 +175,43 @@ inline void FlightModel::Flight::Step(PredictedBall& left, PredictedBall& right)
     Move(right, _rightDamping);
 }
 
-inline float FlightModel::HeightBound(const PredictedBall& ball, const glm::vec3& anchor) const
+inline FlightModel::HeightBound::HeightBound(const FlightModel& model, const PredictedBall& ball,
+                                             const glm::vec3& anchor)
+    : _anchor(anchor), _maxDistance(model.MaxDistance), _minDistance(model.MinDistance)
+{
+    _g = -model.Gravity.y;
+    _kk = model.JointIntact ? model.Spring * ball.InverseMass : 0.0f;
+    _halfKk = 0.5f * _kk;
+    _twoKk = 2.0f * _kk;
+    _gg = _g * _g;
+    _rounding = 0.05f * _g;
+    _slackTop = anchor.y + model.MaxDistance;
+    _slackEnergy = _g * _slackTop;
+}
+
+inline float FlightModel::HeightBound::Top(const PredictedBall& ball) const
 {
     // Per unit of mass: the energy the ball could still spend on height, kinetic and the joint's
     // stretch, with an allowance for the steps' rounding.
-    const float g = -Gravity.y;
-    const float kk = JointIntact ? Spring * ball.InverseMass : 0.0f;
     float spare = 0.5f * glm::dot(ball.Velocity, ball.Velocity);
-    if (kk > 0.0f)
+    if (_kk > 0.0f)
     {
-        const float length = glm::distance(ball.Position, anchor);
+        const float length = glm::distance(ball.Position, _anchor);
         float excess = 0.0f;
-        if (length > MaxDistance)
-            excess = length - MaxDistance;
-        else if (length < MinDistance)
-            excess = MinDistance - length;
-        spare += 0.5f * kk * excess * excess;
+        if (length > _maxDistance)
+            excess = length - _maxDistance;
+        else if (length < _minDistance)
+            excess = _minDistance - length;
+        spare += _halfKk * excess * excess;
     }
-    const float energy = g * ball.Position.y + 1.05f * spare + 0.05f * g;
-    float top = energy / g;
+    const float energy = _g * ball.Position.y + 1.05f * spare + _rounding;
+    float top = energy / _g;
     // Higher than MaxDistance above the anchor the joint is stretched by at least the difference, and
     // that stretch holds energy too: u above that height costs g u + kk u^2 / 2 of what is left there.
-    const float slackTop = anchor.y + MaxDistance;
-    if (kk > 0.0f && top > slackTop)
+    if (_kk > 0.0f && top > _slackTop)
     {
-        const float left = energy - g * slackTop;
-        top = slackTop + (std::sqrt(g * g + 2.0f * kk * left) - g) / kk;
+        const float left = energy - _slackEnergy;
+        top = _slackTop + (std::sqrt(_gg + _twoKk * left) - _g) / _kk;
     }
     return top;
 }
