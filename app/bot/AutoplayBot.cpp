@@ -147,10 +147,14 @@ PointerFrame AutoplayBot::ButtonFrame(const char* buttonName)
         _step = Step::Watch;
         return Up();
     }
+    // Whether it takes taps first: the panel waits a while before it does, and its layout is not needed
+    // until then.
     const UiEvents* events = _world.FindSystem<UiEvents>();
     const Button* button = FindButton(_world, buttonName);
-    const std::optional<glm::vec2> at = button ? TapPoint(*button) : std::nullopt;
-    if (!events || !button || !at || !events->IsClickable(*button))
+    if (!events || !button || !events->IsClickable(*button))
+        return Up();
+    const std::optional<glm::vec2> at = TapPoint(*button);
+    if (!at)
         return Up();
     _world.GetLog().Debug("bot: press {}", buttonName);
     _step = Step::Tap;

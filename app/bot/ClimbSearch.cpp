@@ -3,6 +3,7 @@
 // Index
 //   ---- Search and scoring constants ----
 //   ---- Setting up ----        the throwers: balls that can be thrown now, with their leash and anchor
+//   ---- A plan asked again ---- what the search reads, and the last plan made from it
 //   ---- The search ----        climbs first, then any wall; coarse to fine, or the whole fine grid
 //   ---- One throw ----         its launch, its predicted flight and the scores of its chances to stick
 //   ---- Runs over a wall ----
@@ -24,7 +25,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace tether::bot
 {
@@ -83,7 +86,7 @@ PredictedBall Predicted(const Rigidbody& body)
 // ---- Setting up ----
 
 ClimbSearch::ClimbSearch(ThrowPlanner& planner, InputManager& rig, Rigidbody* held)
-    : _planner(planner), _rig(rig), _config(*GameplayConfiguration::Instance(planner.GetWorld()))
+    : _planner(planner), _rig(rig), _held(held), _config(*GameplayConfiguration::Instance(planner.GetWorld()))
 {
     _best.Score = kNoScore;
     const Rigidbody* left = rig.RigidbodyLeft.Get();
@@ -132,6 +135,78 @@ void ClimbSearch::FindThrowers(Rigidbody* held)
         t.AnchorState = Predicted(*t.AnchorBody);
         _throwers.push_back(t);
     }
+}
+
+// ---- A plan asked again ----
+
+namespace
+{
+// Plain values appended as their bytes, one by one (never a whole struct, whose padding holds no value).
+class ByteWriter
+{
+public:
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : _out(out) {}
+    template <class T> ByteWriter& operator<<(const T& value)
+    {
+        static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+        _out.insert(_out.end(), bytes, bytes + sizeof(T));
+        return *this;
+    }
+    ByteWriter& operator<<(float value) { return *this << std::bit_cast<std::uint32_t>(value); }
+    ByteWriter& operator<<(const glm::vec2& v) { return *this << v.x << v.y; }
+    ByteWriter& operator<<(const glm::vec3& v) { return *this << v.x << v.y << v.z; }
+    ByteWriter& operator<<(const PredictedBall& ball)
+    {
+        return *this << ball.Position << ball.Velocity << ball.InverseMass << ball.Drag << ball.UseGravity;
+    }
+
+private:
+    std::vector<std::uint8_t>& _out;
+};
+} // namespace
+
+std::vector<std::uint8_t> ClimbSearch::Inputs() const
+{
+    std::vector<std::uint8_t> bytes;
+    const WallSnapshot& walls = _planner.Snapshot();
+    // Walls behind points and depths behind the finger from the static boxes only: then they are the same
+    // while the snapshot's generation is.
+    if (_throwers.empty() || !walls.AnswersFlightsAlone())
+        return bytes;
+    ByteWriter out(bytes);
+    out << walls.Generation() << &_rig << _held << &_config;
+    out << _config.RigidbodiesMaxDistance << _config.MaxForce << _config.BoosterForceModifier
+        << _config.YardstickForceModifier;
+    out << _model.Gravity << _model.StepSeconds << _model.MaxBallsDistance << _model.JointIntact
+        << _model.JointOnLeft << _model.Spring << _model.Damper << _model.MinDistance << _model.MaxDistance
+        << _model.Winds.size();
+    for (const WindZone& wind : _model.Winds)
+        out << wind.Min << wind.Max << wind.Force;
+    out << _state << _finishOpens << _higher << _steps << _finishFloor << _throwers.size();
+    for (const Thrower& t : _throwers)
+        out << t.Ball << t.AnchorBody << t.Index << t.Anchor << t.PlaneZ << t.Longest << t.AnchorArea
+            << t.Booster << t.Finish << t.BallState << t.AnchorState << t.Ball->Mass << t.AnchorBody->Mass;
+    return bytes;
+}
+
+ThrowPlan ClimbSearch::Plan(ClimbMemo& memo)
+{
+    std::vector<std::uint8_t> inputs = Inputs();
+    if (!inputs.empty() && inputs == memo.Inputs && memo.Plan.Ball.Get() == memo.Ball &&
+        memo.Plan.TargetBall.Get() == memo.TargetBall && memo.Plan.Target.Get() == memo.Target &&
+        std::all_of(memo.Asked.begin(), memo.Asked.end(),
+                    [this](const ClimbMemo::OnScreen& asked)
+                    { return _view.OnScreen(asked.Touch) == asked.Shown; }))
+        return memo.Plan;
+    const ThrowPlan plan = Plan();
+    memo.Inputs = std::move(inputs);
+    memo.Asked = std::move(_asked);
+    memo.Plan = plan;
+    memo.Ball = plan.Ball.Get();
+    memo.TargetBall = plan.TargetBall.Get();
+    memo.Target = plan.Target.Get();
+    return plan;
 }
 
 // ---- The search ----
@@ -245,7 +320,9 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
     if (pull < ThrowPlanner::kShortestPull)
         return kNoScore;
     const glm::vec3 touch(glm::vec2(t.Anchor) - direction * pull, t.PlaneZ);
-    if (!_view.OnScreen(touch))
+    const bool shown = _view.OnScreen(touch);
+    _asked.push_back(ClimbMemo::OnScreen{touch, shown});
+    if (!shown)
         return kNoScore;
     const std::optional<Launch> launch = _planner.LaunchFor(touch, t.Anchor);
     if (!launch)
@@ -287,9 +364,11 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
             _overWanted[which].assign(static_cast<std::size_t>(_steps), 0);
     }
     const float floorY = std::min(t.Anchor.y, launch->Held.y) - kFallDepth;
+    const FlightModel::Flight flight(_model, predictedLeft, predictedRight);
+    const FlightModel::HeightBound heightBound(_model, thrown, other.Position); // for a boundable flight
     for (int k = 0; k < _steps; ++k)
     {
-        _model.Step(predictedLeft, predictedRight);
+        flight.Step(predictedLeft, predictedRight);
         for (int which = 0; which < flying; ++which)
         {
             const PredictedBall& p = which == 0 ? thrown : other;
@@ -302,7 +381,7 @@ float ClimbSearch::TryThrow(const Thrower& t, int angleIndex, int pullIndex)
             break;
         if (boundable && !runs[0].Wall)
         {
-            const float top = _model.HeightBound(thrown, other.Position);
+            const float top = heightBound.Top(thrown);
             float bound = top - _higher + kRunBonus * static_cast<float>(kRunBonusSteps);
             if (_finishOpens && top >= _finishFloor)
                 bound += kFinishBonus;

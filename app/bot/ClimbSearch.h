@@ -39,6 +39,9 @@ public:
     ClimbSearch(ThrowPlanner& planner, InputManager& rig, Rigidbody* held);
     // The best throw found; an empty plan when no ball can be thrown.
     ThrowPlan Plan();
+    // The same, taken from `memo` when the search would read just what the memo's plan was made from,
+    // otherwise searched and kept there.
+    ThrowPlan Plan(ClimbMemo& memo);
 
 private:
     static constexpr float kNoScore = -1e30f; // below any stick's score: no stick found
@@ -86,6 +89,10 @@ private:
     };
 
     void FindThrowers(Rigidbody* held);
+    // Every value the search reads, in bytes, after the set-up, but for the camera's projection: the
+    // throwers, the model, the game's numbers and the wall snapshot's generation. Empty when the flights
+    // ask the physics world, whose answers no such list holds.
+    std::vector<std::uint8_t> Inputs() const;
     void Search(bool climbsOnly, bool exhaustive);
     std::optional<Tried> TryOnce(int thrower, int angle, int pull);
     // The flight of one throw, scored into _best; returns its own best score (kNoScore when none).
@@ -98,6 +105,7 @@ private:
 
     ThrowPlanner& _planner;
     InputManager& _rig;
+    Rigidbody* _held = nullptr;
     const GameplayConfiguration& _config;
     const Camera* _camera = nullptr;
     ScreenView _view;
@@ -116,6 +124,7 @@ private:
     std::vector<std::uint8_t> _tried;
     // Per flight, for the thrown ball (0) and the anchor (1, when a booster throws both).
     std::vector<Stick> _sticks[2];
+    std::vector<ClimbMemo::OnScreen> _asked;  // the finger's points the flights asked of _view, in order
     std::vector<std::uint8_t> _overWanted[2]; // per step, for the both-stick bonus of a booster throw
 };
 } // namespace tether::bot

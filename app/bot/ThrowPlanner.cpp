@@ -156,7 +156,7 @@ std::optional<Launch> ThrowPlanner::LaunchFor(const glm::vec3& touch, const glm:
 
 ThrowPlan ThrowPlanner::PlanClimb(InputManager& rig, Rigidbody* held)
 {
-    return ClimbSearch(*this, rig, held).Plan();
+    return ClimbSearch(*this, rig, held).Plan(_lastClimb);
 }
 
 ThrowPlan ThrowPlanner::PlanYardstick(InputManager& rig, Rigidbody* held)

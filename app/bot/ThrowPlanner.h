@@ -17,7 +17,9 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tether
 {
@@ -43,6 +45,29 @@ struct ThrowPlan
     glm::vec3 StickPoint{0.0f};
     float Climb = 0.0f; // the stick's height above the higher ball now
     float Score = 0.0f;
+};
+
+// The last climb plan and everything the search read to make it, so that a plan asked again of the same
+// scene is not searched again: a press that missed its ball is planned anew with the rig where it was
+// (while the camera may still move). The search is the same when all it reads is, and it then asks the
+// same points of the screen.
+struct ClimbMemo
+{
+    // Whether the camera showed a finger's point, as the search asked it: the one reading that changes while
+    // the camera moves, and one that changes the search only where its answer does.
+    struct OnScreen
+    {
+        glm::vec3 Touch{0.0f};
+        bool Shown = false;
+    };
+
+    std::vector<std::uint8_t> Inputs; // empty: nothing kept
+    std::vector<OnScreen> Asked;      // in the order asked
+    ThrowPlan Plan;
+    // What the plan's handles resolved to when it was made: a handle gone since means another scene.
+    const Rigidbody* Ball = nullptr;
+    const Rigidbody* TargetBall = nullptr;
+    const Collider* Target = nullptr;
 };
 
 // What the rig makes of a finger held at a point of the touch plane.
@@ -94,5 +119,6 @@ public:
 private:
     World& _world;
     WallSnapshot _snapshot;
+    ClimbMemo _lastClimb;
 };
 } // namespace tether::bot

@@ -130,21 +130,35 @@ void WallSnapshot::Take(const InputManager& rig)
         RetakeBoxes();
     // The rig's own rules for each wall, for this rig's balls.
     const Rigidbody* balls[2] = {rig.RigidbodyLeft.Get(), rig.RigidbodyRight.Get()};
-    const auto judge = [&rig, &balls](SceneBox& box)
+    bool changed = false;
+    const auto judge = [&rig, &balls, &changed](SceneBox& box)
     {
-        box.Kind = LaunchRules::AreaKindOf(*box.Wall);
+        const SpecialAreaType kind = LaunchRules::AreaKindOf(*box.Wall);
+        std::array<bool, 2> wanted{};
         for (int ball = 0; ball < 2; ++ball)
-            box.Wanted[static_cast<std::size_t>(ball)] =
-                balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), box.Kind});
+            wanted[static_cast<std::size_t>(ball)] =
+                balls[ball] && Wants(rig, *balls[ball], WallBehind{Ref<Collider>(box.Wall), kind});
+        changed = changed || kind != box.Kind || wanted != box.Wanted;
+        box.Kind = kind;
+        box.Wanted = wanted;
     };
     for (SceneBox& box : _boxes)
         judge(box);
     for (MovingBox& box : _moving)
         judge(box);
+    if (changed)
+        ++_generation;
+}
+
+bool WallSnapshot::AnswersFlightsAlone() const
+{
+    return !WallsUncached() && _movingWalls.empty() &&
+           (_surfaceMask & (_uncachedLayers | _movingLayers)) == 0;
 }
 
 void WallSnapshot::RetakeBoxes()
 {
+    ++_generation;
     _boxes.clear();
     _moving.clear();
     _movingWalls.clear();
@@ -223,13 +237,14 @@ void WallSnapshot::BuildWallGrid()
     grid.Cell = kWallGridCell;
     while ((span.x / grid.Cell + 1.0f) * (span.y / grid.Cell + 1.0f) > kWallGridMaxCells)
         grid.Cell *= 2.0f;
+    grid.InverseCell = 1.0f / grid.Cell;
     grid.Origin = low;
     grid.Columns = static_cast<int>(span.x / grid.Cell) + 1;
     grid.Rows = static_cast<int>(span.y / grid.Cell) + 1;
     // In floats first: a box reaching past the grid (or to infinity) is clamped before any cast to int.
     const auto cellOf = [&grid](float at, float origin, int count)
     {
-        const float cell = std::clamp((at - origin) / grid.Cell, 0.0f, static_cast<float>(count - 1));
+        const float cell = std::clamp((at - origin) * grid.InverseCell, 0.0f, static_cast<float>(count - 1));
         return cell == cell ? static_cast<int>(cell) : 0; // NaN: the first cell
     };
     const auto cellRange = [&grid, &cellOf](const SceneBox& box, int& x0, int& x1, int& y0, int& y1)
@@ -261,10 +276,13 @@ void WallSnapshot::BuildWallGrid()
             continue;
         int x0, x1, y0, y1;
         cellRange(_boxes[i], x0, x1, y0, y1);
+        const SceneBox& box = _boxes[i];
+        const GridEntry entry{box.Min.x, box.Min.y, box.Max.x,           box.Max.y,
+                              box.Min.z, box.Max.z, static_cast<int>(i), box.AxisAligned};
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 grid.Boxes[static_cast<std::size_t>(fill[static_cast<std::size_t>(y * grid.Columns + x)]++)] =
-                    static_cast<int>(i);
+                    entry;
     }
 }
 
@@ -311,20 +329,35 @@ WallSnapshot::WallBoxHit WallSnapshot::WallBoxAt(const glm::vec3& position) cons
     WallBoxHit result;
     float nearest = std::numeric_limits<float>::max();
     const WallGrid& grid = _wallGrid;
-    const float cx = (position.x - grid.Origin.x) / grid.Cell;
-    const float cy = (position.y - grid.Origin.y) / grid.Cell;
+    const float cx = (position.x - grid.Origin.x) * grid.InverseCell;
+    const float cy = (position.y - grid.Origin.y) * grid.InverseCell;
     if (cx >= 0.0f && cy >= 0.0f && cx < static_cast<float>(grid.Columns) &&
         cy < static_cast<float>(grid.Rows))
     {
         const std::size_t cell =
             static_cast<std::size_t>(static_cast<int>(cy) * grid.Columns + static_cast<int>(cx));
-        for (int k = grid.Starts[cell]; k < grid.Starts[cell + 1]; ++k)
+        const GridEntry* entry = grid.Boxes.data() + grid.Starts[cell];
+        const GridEntry* const end = grid.Boxes.data() + grid.Starts[cell + 1];
+        for (; entry != end; ++entry)
         {
-            const SceneBox& box = _boxes[static_cast<std::size_t>(grid.Boxes[static_cast<std::size_t>(k)])];
-            if (const std::optional<float> enter = ForwardEntry(box, position, kLength);
-                enter && *enter < nearest)
+            // ForwardEntry's own tests, on the entry's copy of the bounds; a turned box is asked in full.
+            if (position.x <= entry->MinX || position.x >= entry->MaxX || position.y <= entry->MinY ||
+                position.y >= entry->MaxY || position.z >= entry->MaxZ || position.z + kLength < entry->MinZ)
+                continue;
+            const SceneBox& box = _boxes[static_cast<std::size_t>(entry->Box)];
+            float enter = entry->MinZ - position.z;
+            if (!entry->AxisAligned)
             {
-                nearest = *enter;
+                const std::optional<float> turned = ForwardEntry(box, position, kLength);
+                if (!turned)
+                    continue;
+                enter = *turned;
+            }
+            else if (enter <= 0.0f || enter > kLength)
+                continue;
+            if (enter < nearest)
+            {
+                nearest = enter;
                 result.Box = &box;
             }
         }

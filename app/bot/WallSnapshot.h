@@ -79,6 +79,13 @@ public:
     // the walls are not all in the snapshot (a finish may be anywhere).
     float FinishFloor() const;
 
+    // Counts the snapshots whose boxes, or the rig's rules for them, differ from the one before: while it
+    // stays the same, so do the answers of SampleAt and of CastForward on the boxes.
+    std::uint64_t Generation() const { return _generation; }
+    // Whether the walls behind predicted points and the depths behind the finger come from the static boxes
+    // alone (no layer of theirs is asked of the physics world or holds a moving box).
+    bool AnswersFlightsAlone() const;
+
     std::uint32_t InputMask() const { return _inputMask; }     // layer "Input": the touch plane
     std::uint32_t SurfaceMask() const { return _surfaceMask; } // "Input" and "Default": behind a held ball
 
@@ -117,14 +124,23 @@ private:
         bool Undecided = false;
     };
 
+    // A wall box as a grid cell lists it: its world bounds side by side, so that the stick-now test of the
+    // boxes of a cell reads one short run of memory and turns to the box itself only for a turned one.
+    struct GridEntry
+    {
+        float MinX = 0.0f, MinY = 0.0f, MaxX = 0.0f, MaxY = 0.0f, MinZ = 0.0f, MaxZ = 0.0f;
+        int Box = 0; // into _boxes
+        bool AxisAligned = true;
+    };
     // XY cells over the walls' bounds, each listing the wall boxes that overlap it.
     struct WallGrid
     {
         glm::vec2 Origin{0.0f};
         float Cell = 1.0f;
+        float InverseCell = 1.0f; // 1 / Cell, exactly: Cell is a power of two
         int Columns = 0, Rows = 0;
         std::vector<int> Starts; // Columns * Rows + 1 offsets into Boxes
-        std::vector<int> Boxes;
+        std::vector<GridEntry> Boxes;
     };
 
     void RetakeBoxes();
@@ -150,6 +166,7 @@ private:
     std::uint32_t _wallMask = 0, _inputMask = 0, _surfaceMask = 0;
     bool _hitTriggers = true;
     WallGrid _wallGrid;
+    std::uint64_t _generation = 0;
     mutable int _snapshotObjects = -1; // the physics world's count of objects that goes with the snapshot
     mutable std::int64_t _heldFrame = -1;
     mutable bool _holds = false;
