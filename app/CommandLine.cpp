@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <unistd.h>
 
 #ifndef TETHER_DEFAULT_ASSETS
 #define TETHER_DEFAULT_ASSETS "assets"
@@ -30,11 +32,14 @@ std::optional<std::int64_t> RunOptions::FrameLimit() const
 
 std::string DefaultAssetsDirectory()
 {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
+    // One readlink (fs::read_symlink would lstat the link first, a slow call on /proc).
+    char exe[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof exe)
     {
-        fs::path beside = exe.parent_path() / "assets";
+        std::error_code error;
+        const fs::path beside =
+            fs::path(std::string_view(exe, static_cast<std::size_t>(length))).parent_path() / "assets";
         if (fs::is_directory(beside, error))
             return beside.string();
     }

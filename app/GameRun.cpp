@@ -67,7 +67,8 @@ bool HasDisplay()
 int RunGame(const RunOptions& options)
 {
     // ---- Set-up ----
-    RegisterAllTypes();
+    // Nothing up to the data directory reads the type tables, which main may still be building on a
+    // helper thread: RegisterAllTypes() below waits for them.
     const std::uint64_t seed = options.Seed ? *options.Seed : Random::FreshSeed();
     World world(seed);
     Resources::SetRoot(world, options.AssetsDirectory);
@@ -96,6 +97,7 @@ int RunGame(const RunOptions& options)
     else
         storage.SetDefaultDirectoryProvider(SdlPreferencePath);
     log.Debug("Data directory: {}", storage.DataDirectory().string());
+    RegisterAllTypes(); // before the first asset is read or component made
 
     if (options.ClearData)
     {

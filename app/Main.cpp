@@ -4,12 +4,18 @@
 #include "app/GameRun.h"
 #include "app/QuitSignals.h"
 #include "engine/assets/LoadError.h"
+#include "game/GameTypes.h"
 
 #include <cstdio>
 #include <exception>
+#include <thread>
 
 int main(int argc, char** argv)
 {
+    // The type tables depend on nothing the command line says: a helper thread builds them while this one
+    // parses it and sets the run up (a good part of start-up either way). RunGame's own RegisterAllTypes()
+    // returns once they are complete, before anything reads them; the helper is joined when main returns.
+    std::jthread types([] { tether::RegisterAllTypes(); });
     tether::ParsedCommandLine parsed = tether::ParseCommandLine(argc, argv);
     if (parsed.ExitNow)
         return *parsed.ExitNow;

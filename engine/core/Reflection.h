@@ -32,6 +32,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -392,9 +393,10 @@ private:
     static void CheckSameDataAsset(const DataAssetTypeInfo& known, std::type_index type);
     std::vector<std::unique_ptr<DataAssetTypeInfo>> _dataAssets; // in registration order
     std::vector<std::unique_ptr<TypeInfo>> _types;               // in registration order
-    // Lookups (every copied component asks once or twice).
+    // Lookups (every copied component asks once or twice). By type a hash table: an ordered map of
+    // type_index compares mangled names with strcmp at every step; it is only ever looked up, never walked.
     std::map<std::string, const TypeInfo*, std::less<>> _byName;
-    std::map<std::type_index, const TypeInfo*> _byType;
+    std::unordered_map<std::type_index, const TypeInfo*> _byType;
 };
 
 // Invokes a described method by name on a component; false when it has no such method.

@@ -187,6 +187,34 @@ TEST_F(CommandLineTest, MalformedReplayIsOneLineNamingFileAndLine)
 
 // ---- Assets and data ----
 
+// An installed copy reads the assets folder beside the executable; without one, the repository's.
+TEST_F(CommandLineTest, AssetsFolderBesideTheExecutableIsTheDefault)
+{
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin / "assets" / "scenes");
+    std::ofstream(bin / "assets" / "scenes" / "main.json") << R"({"name": "Main"})";
+    fs::copy_file(TETHER_EXE, bin / "tether");
+    fs::create_directories(dir / "bare");
+    fs::copy_file(TETHER_EXE, dir / "bare" / "tether");
+    const struct
+    {
+        fs::path exe;
+        std::string assets;
+    } cases[] = {{bin / "tether", (bin / "assets").string()}, {dir / "bare" / "tether", TETHER_ASSETS_DIR}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.exe.string());
+        const int status = std::system((Quoted(c.exe) + " --headless --frames 1 --verbose " + DataDir() +
+                                        " >" + Path("out.txt") + " 2>&1 </dev/null")
+                                           .c_str());
+        const std::string out = ReadFile(dir / "out.txt");
+        ASSERT_EQ(ExitStatus(status), 0) << out;
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_GE(lines.size(), 2u) << out;
+        EXPECT_EQ(lines[1], "[debug] Assets: " + c.assets);
+    }
+}
+
 TEST_F(CommandLineTest, MissingMainSceneIsOneLineNamingItAndStatusOne)
 {
     fs::create_directories(dir / "empty-assets");
