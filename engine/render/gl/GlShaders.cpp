@@ -172,14 +172,18 @@ float Band(float s)
     return smoothstep(0.25 - aa, 0.25 + aa, distance);
 }
 
-float PatternMask(float pattern, vec2 uv)
+// How much of the pattern covers uv: the variant's own pattern, stripes (1), dots (2) or chevrons (3).
+float PatternMask(vec2 uv)
 {
-    float stripes = Band((uv.x + uv.y) * 0.70710678);
+#if TETHER_PATTERN == 1
+    return Band((uv.x + uv.y) * 0.70710678);
+#elif TETHER_PATTERN == 2
     vec2 cell = fract(uv) - 0.5;
     float aa = max(fwidth(uv.x), 1e-4) * 1.5;
-    float dots = 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
-    float chevrons = Band(uv.y + abs(fract(uv.x) - 0.5));
-    return pattern < 1.5 ? stripes : (pattern < 2.5 ? dots : chevrons);
+    return 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
+#else
+    return Band(uv.y + abs(fract(uv.x) - 0.5));
+#endif
 }
 #endif
 
@@ -226,7 +230,7 @@ void main()
     vec2 facePosition = acrossX ? vObjectPosition.zy : (acrossY ? vObjectPosition.xz : vObjectPosition.xy);
 #endif
 #ifdef TETHER_PATTERN
-    albedo = mix(albedo, vPatternColor.rgb, PatternMask(vParams.x, facePosition * vParams.y) * vPatternColor.a);
+    albedo = mix(albedo, vPatternColor.rgb, PatternMask(facePosition * vParams.y) * vPatternColor.a);
 #endif
 #ifdef TETHER_BOX_EDGES
     // A darker line along a box's edges makes walls read as solid blocks.
@@ -466,6 +470,11 @@ const std::vector<ShaderText>& ShaderTexts()
 const ShaderText& GetShaderText(ShaderId id)
 {
     return ShaderTexts()[static_cast<std::size_t>(id)];
+}
+
+std::string PatternDefine(int pattern)
+{
+    return fmt::format("#define TETHER_PATTERN {}\n", pattern);
 }
 
 std::string CasterCountDefine(int casters)

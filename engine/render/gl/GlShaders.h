@@ -31,7 +31,8 @@ const ShaderText& GetShaderText(ShaderId id);
 
 // Variants of the mesh shader, chosen per draw so that no fragment pays for what its surface lacks
 // (software rasterisers run both sides of a branch).
-constexpr const char* kPatternDefine = "#define TETHER_PATTERN\n";
+// The pattern a patterned variant draws: 1 stripes, 2 dots, 3 chevrons (MaterialPattern's values).
+std::string PatternDefine(int pattern);
 constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
 // The number of shadow casters the mesh shader reads (0, 2 or 4; 4 without this line).
 std::string CasterCountDefine(int casters);
