@@ -115,10 +115,12 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     glBindTexture(GL_TEXTURE_2D, _atlas.Id());
     if (_font.Dirty())
     {
-        // Glyphs baked this frame.
+        // The rows of the glyphs baked this frame.
+        const auto [first, end] = _font.DirtyRows();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED,
-                        GL_UNSIGNED_BYTE, _font.Pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kAtlasSize, end - first, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        _font.Pixels().data() + static_cast<std::size_t>(first) * FontAtlas::kAtlasSize);
         _font.ClearDirty();
     }
     UploadStream(_instanceBuffer, _instances.data(), _instances.size() * sizeof(Instance));
