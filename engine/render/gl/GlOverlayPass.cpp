@@ -26,6 +26,9 @@ bool GlOverlayPass::Init(const std::filesystem::path& fonts, std::string& error)
     _rects = BuildProgram(GetShaderText(ShaderId::Overlay), false, error);
     if (!_rects)
         return false;
+    _filledRects = BuildProgram(GetShaderText(ShaderId::Overlay), false, error, kFillDefine);
+    if (!_filledRects)
+        return false;
     _glyphs = BuildProgram(GetShaderText(ShaderId::Overlay), false, error, kGlyphDefine);
     if (!_glyphs)
         return false;
@@ -130,7 +133,7 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer.Id());
-    for (GlProgram* program : {&_rects, &_glyphs})
+    for (GlProgram* program : {&_rects, &_filledRects, &_glyphs})
     {
         glUseProgram(program->Id());
         glUniform2fv(program->Uniform("uViewportSize"), 1, glm::value_ptr(viewportSize));
@@ -138,15 +141,21 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
         glUniform1f(program->Uniform("uSdfOnEdge"), static_cast<float>(FontAtlas::kOnEdge) / 255.0f);
         glUniform1f(program->Uniform("uSdfScale"), FontAtlas::kDistanceScale / 255.0f);
     }
-    // In submission order: each run of rectangles or of glyphs is one draw with its own program.
+    // In submission order: each run of instances that one program draws (whole rectangles, partly shown
+    // ones, glyphs) is one draw.
+    const auto programOf = [this](const Instance& instance) -> const GlProgram*
+    {
+        if (instance.mode.x >= 0.5f)
+            return &_glyphs;
+        return instance.shape.y < 1.0f ? &_filledRects : &_rects;
+    };
     const GlProgram* current = nullptr;
     for (std::size_t first = 0; first < _instances.size();)
     {
-        const float kind = _instances[first].mode.x;
+        const GlProgram* program = programOf(_instances[first]);
         std::size_t end = first + 1;
-        while (end < _instances.size() && _instances[end].mode.x == kind)
+        while (end < _instances.size() && programOf(_instances[end]) == program)
             ++end;
-        const GlProgram* program = kind < 0.5f ? &_rects : &_glyphs;
         if (program != current)
         {
             glUseProgram(program->Id());

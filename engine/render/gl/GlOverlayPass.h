@@ -49,7 +49,7 @@ private:
 
     FontAtlas _font;
     Canvas2D _canvas;
-    GlProgram _rects, _glyphs;
+    GlProgram _rects, _filledRects, _glyphs; // whole rectangles, partly shown ones, glyphs
     GlVertexArray _vao;
     GlBuffer _instanceBuffer;
     GlTexture _atlas;

@@ -388,6 +388,7 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius)
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 
+#ifdef TETHER_FILL
 // The shown share of the shape, anti-aliased over a pixel at its moving edge.
 float FillMask(vec2 p)
 {
@@ -405,12 +406,16 @@ float FillMask(vec2 p)
     float linear = clamp(-extent + amount * 2.0 * extent - coordinate + 0.5, 0.0, 1.0);
     return amount >= 1.0 ? 1.0 : (vMode.y > 1.5 ? radial : linear);
 }
+#endif
 
 void main()
 {
     float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
     float distance = RoundedBox(vLocal, vHalfSize, radius);
-    float coverage = clamp(0.5 - distance, 0.0, 1.0) * FillMask(vLocal);
+    float coverage = clamp(0.5 - distance, 0.0, 1.0);
+#ifdef TETHER_FILL
+    coverage *= FillMask(vLocal);
+#endif
     float inside = vShape.z > 0.0 ? clamp(0.5 - (distance + vShape.z), 0.0, 1.0) : 1.0;
     vec4 color = mix(vEdgeColor, vColor, inside);
     float alpha = color.a * coverage;

@@ -28,6 +28,7 @@ protected:
                                         both,
                                         PatternDefine(3) + kBoxEdgesDefine,
                                         kGlyphDefine,
+                                        kFillDefine,
                                         CasterCountDefine(0),
                                         both + CasterCountDefine(0),
                                         both + CasterCountDefine(2)};
