@@ -26,9 +26,6 @@ bool GlOverlayPass::Init(const std::filesystem::path& fonts, std::string& error)
     _rects = BuildProgram(GetShaderText(ShaderId::Overlay), false, error);
     if (!_rects)
         return false;
-    _filledRects = BuildProgram(GetShaderText(ShaderId::Overlay), false, error, kFillDefine);
-    if (!_filledRects)
-        return false;
     _glyphs = BuildProgram(GetShaderText(ShaderId::Overlay), false, error, kGlyphDefine);
     if (!_glyphs)
         return false;
@@ -133,8 +130,17 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer.Id());
+    const auto partlyShown = [](const Instance& instance)
+    { return instance.mode.x < 0.5f && instance.shape.y < 1.0f; };
+    if (!_filledRects && !_filledFailed && std::any_of(_instances.begin(), _instances.end(), partlyShown))
+    {
+        _filledRects = BuildProgram(GetShaderText(ShaderId::Overlay), false, _error, kFillDefine);
+        _filledFailed = !_filledRects;
+    }
     for (GlProgram* program : {&_rects, &_filledRects, &_glyphs})
     {
+        if (!*program)
+            continue;
         glUseProgram(program->Id());
         glUniform2fv(program->Uniform("uViewportSize"), 1, glm::value_ptr(viewportSize));
         glUniform1i(program->Uniform("uAtlas"), 0);
@@ -143,11 +149,11 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     }
     // In submission order: each run of instances that one program draws (whole rectangles, partly shown
     // ones, glyphs) is one draw.
-    const auto programOf = [this](const Instance& instance) -> const GlProgram*
+    const auto programOf = [&](const Instance& instance) -> const GlProgram*
     {
         if (instance.mode.x >= 0.5f)
             return &_glyphs;
-        return instance.shape.y < 1.0f ? &_filledRects : &_rects;
+        return partlyShown(instance) ? &_filledRects : &_rects;
     };
     const GlProgram* current = nullptr;
     for (std::size_t first = 0; first < _instances.size();)
@@ -156,6 +162,11 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
         std::size_t end = first + 1;
         while (end < _instances.size() && programOf(_instances[end]) == program)
             ++end;
+        if (!*program)
+        {
+            first = end;
+            continue;
+        }
         if (program != current)
         {
             glUseProgram(program->Id());

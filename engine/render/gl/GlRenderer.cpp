@@ -166,6 +166,8 @@ void GlRenderer::OnRender()
         _backdrop.Draw(_frame, _stats);
     DrawOverlays(_overlay.Begin(glm::vec2(_targetSize)));
     _overlay.Draw(glm::vec2(_targetSize), _stats);
+    if (const std::string error = _overlay.TakeError(); !error.empty())
+        _world.GetLog().Error("{}", error);
 
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
