@@ -17,7 +17,8 @@
 //                      <= 160 MB.
 //
 // The summary after the runs prints each figure beside its goal. WINDOW_BENCH_SCREENSHOT=FILE writes the
-// last frame of the level 5 replay as a PNG.
+// last frame of the level 5 replay as a PNG; WINDOW_BENCH_FRAMES=FILE writes one line per played frame
+// (level, frame, its times in ms, what it drew), to find what the slowest frames have in common.
 
 #include "BenchMain.h"
 #include "ChildRun.h"
@@ -28,6 +29,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ReplayInput.h"
 #include "engine/platform/Storage.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/WindowedRun.h"
 #include "game/GameTypes.h"
 #include "game/core/Encryptor.h"
@@ -220,6 +222,20 @@ void PlayedLevels(benchmark::State& state)
     const fs::path replays = fs::path(TETHER_ASSETS_DIR) / ".." / "tests" / "data" / "replays";
     std::vector<double> frames, levelFrames;
     double cpu = 0.0; // process CPU seconds of the measured frames, every thread (the rasteriser's too)
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> frameLog(nullptr, &std::fclose);
+    if (const char* path = std::getenv("WINDOW_BENCH_FRAMES"))
+    {
+        frameLog.reset(std::fopen(path, "w"));
+        if (!frameLog)
+        {
+            state.SkipWithError(fmt::format("cannot write {} (WINDOW_BENCH_FRAMES)", path).c_str());
+            return;
+        }
+    }
+    if (frameLog)
+        std::fprintf(frameLog.get(),
+                     "level frame frame_ms simulation_ms drawing_ms submit_ms meshes particles "
+                     "overlay_commands draw_calls\n");
     for (auto _ : state)
     {
         frames.clear();
@@ -246,6 +262,14 @@ void PlayedLevels(benchmark::State& state)
             options.AfterFrame = [&](const FrameTiming& timing)
             {
                 levelFrames.push_back(timing.Frame);
+                if (frameLog)
+                {
+                    const Renderer::FrameStats& drawn = game.world.GetSystem<Renderer>().LastFrame();
+                    std::fprintf(frameLog.get(), "%d %zu %.3f %.3f %.3f %.3f %d %d %d %d\n", level + 1,
+                                 levelFrames.size(), timing.Frame * 1e3, timing.Simulation * 1e3,
+                                 timing.Drawing * 1e3, timing.Submit * 1e3, drawn.Meshes, drawn.Particles,
+                                 drawn.OverlayCommands, drawn.DrawCalls);
+                }
                 const double cpuNow = ProcessCpuSeconds();
                 if (static_cast<int>(levelFrames.size()) > kWarmUpFrames)
                     cpu += cpuNow - cpuBefore;

@@ -55,9 +55,10 @@ const Backdrop* FirstBackdrop(World& world)
     return nullptr;
 }
 
-bool Patterned(const Material& material)
+// The pattern drawn: None for a pattern that covers nothing.
+MaterialPattern DrawnPattern(const Material& material)
 {
-    return material.Pattern != MaterialPattern::None && material.PatternColor.a > 0.0f;
+    return material.PatternColor.a > 0.0f ? material.Pattern : MaterialPattern::None;
 }
 
 // Pattern, repeats per world unit, gloss, 1 for a box.
@@ -90,9 +91,9 @@ bool InView(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, flo
     return true;
 }
 
-std::size_t BucketOf(MeshShape shape, bool patterned)
+std::size_t BucketOf(MeshShape shape, MaterialPattern pattern)
 {
-    return static_cast<std::size_t>(shape) * 2 + (patterned ? 1 : 0);
+    return static_cast<std::size_t>(shape) * 4 + static_cast<std::size_t>(pattern);
 }
 
 // Whether the segment from + s dir, s in [s0, s1], meets the box of half extents h round the origin.
@@ -283,7 +284,7 @@ void DrawList::GatherMeshes(World& world)
             ++Culled;
             continue;
         }
-        _buckets[BucketOf(renderer->Mesh, Patterned(material))].emplace_back(
+        _buckets[BucketOf(renderer->Mesh, DrawnPattern(material))].emplace_back(
             glm::dot(EyeForward, centre - Eye), instance);
     }
 
@@ -302,9 +303,10 @@ void DrawList::GatherMeshes(World& world)
     static constexpr MeshShape kOrder[] = {MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
                                            MeshShape::Quad, MeshShape::Box};
     for (const MeshShape shape : kOrder)
-        for (const bool patterned : {false, true})
+        for (const MaterialPattern pattern : {MaterialPattern::None, MaterialPattern::Stripes,
+                                              MaterialPattern::Dots, MaterialPattern::Chevrons})
         {
-            auto& bucket = _buckets[BucketOf(shape, patterned)];
+            auto& bucket = _buckets[BucketOf(shape, pattern)];
             if (bucket.empty())
                 continue;
             std::stable_sort(bucket.begin(), bucket.end(),
@@ -312,7 +314,7 @@ void DrawList::GatherMeshes(World& world)
             if (shape != MeshShape::Box || ShadowCasters.empty())
             {
                 MeshBatches.push_back(
-                    {shape, patterned, !ShadowCasters.empty(), MeshInstances.size(), bucket.size()});
+                    {shape, pattern, !ShadowCasters.empty(), MeshInstances.size(), bucket.size()});
                 for (const auto& [depth, instance] : bucket)
                     MeshInstances.push_back(instance);
                 continue;
@@ -323,8 +325,8 @@ void DrawList::GatherMeshes(World& world)
             {
                 const bool shaded = CastersReachBox(instance.Model, ShadowCasters, Light.ToLight);
                 if (MeshBatches.empty() || MeshBatches.back().Shape != shape ||
-                    MeshBatches.back().Patterned != patterned || MeshBatches.back().Shaded != shaded)
-                    MeshBatches.push_back({shape, patterned, shaded, MeshInstances.size(), 0});
+                    MeshBatches.back().Pattern != pattern || MeshBatches.back().Shaded != shaded)
+                    MeshBatches.push_back({shape, pattern, shaded, MeshInstances.size(), 0});
                 MeshInstances.push_back(instance);
                 ++MeshBatches.back().Count;
             }
@@ -372,7 +374,7 @@ void DrawList::GatherRopes(World& world)
             continue;
         const Material& material = rope->Material;
         Ropes.push_back({first, RopeMesh.Indices.size() - first, material.Color, material.PatternColor,
-                         SurfaceParams(material, false), Patterned(material)});
+                         SurfaceParams(material, false), DrawnPattern(material)});
     }
 }
 

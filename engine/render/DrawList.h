@@ -4,8 +4,9 @@
 // particles. The GL passes (engine/render/gl) draw these lists and decide nothing about the scene;
 // gathering only reads the scene.
 //
-// Draw order of the meshes: one batch per (shape, patterned) pair with instances, spheres, capsules,
-// cylinders, quads, then boxes (the walls mostly lie behind everything else), plain before patterned; each
+// Draw order of the meshes: one batch per (shape, pattern) pair with instances, spheres, capsules,
+// cylinders, quads, then boxes (the walls mostly lie behind everything else), plain, then striped, dotted
+// and chevroned (each pattern its own shader variant, which works out that pattern alone); each
 // batch front to back, so hidden fragments fail the depth test before they are shaded. Boxes that no
 // shadow caster reaches (outside every caster's shadow, too far for its contact shade to show) are drawn by
 // a shader that reads no casters: the boxes of a kind are cut, in their front-to-back order, into batches
@@ -55,11 +56,12 @@ struct MeshInstance
     glm::vec4 Params;       // pattern, repeats per world unit, gloss 0..1, 1 for a box (edge shading)
 };
 
-// One instanced draw: MeshInstances[First, First + Count), all of one shape, with or without a pattern.
+// One instanced draw: MeshInstances[First, First + Count), all of one shape and one pattern (None: plain,
+// also for a pattern that covers nothing).
 struct MeshBatch
 {
     MeshShape Shape = MeshShape::Box;
-    bool Patterned = false;
+    MaterialPattern Pattern = MaterialPattern::None;
     bool Shaded = true; // the frame's shadow casters may shade it; false: none reaches it
     std::size_t First = 0;
     std::size_t Count = 0;
@@ -73,8 +75,8 @@ struct RopeTube
     std::size_t IndexCount = 0;
     glm::vec4 Color{1.0f};
     glm::vec4 PatternColor{1.0f};
-    glm::vec4 Params{0.0f}; // as MeshInstance::Params, never a box
-    bool Patterned = false;
+    glm::vec4 Params{0.0f};                          // as MeshInstance::Params, never a box
+    MaterialPattern Pattern = MaterialPattern::None; // None: plain
 };
 
 // One live particle as the particle shader takes it, per instance (the GL pass's vertex layout).
@@ -151,7 +153,7 @@ private:
     void RopePoints(World& world, const RopeRenderer& rope, std::vector<glm::vec3>& out) const;
 
     // Scratch, kept between frames to avoid allocations.
-    static constexpr std::size_t kBucketCount = 10; // (shape, patterned) pairs
+    static constexpr std::size_t kBucketCount = 5 * 4;                              // (shape, pattern) pairs
     std::array<std::vector<std::pair<float, MeshInstance>>, kBucketCount> _buckets; // (view depth, instance)
     std::vector<glm::vec3> _ropePoints, _ropeLine;
 };

@@ -131,6 +131,8 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
             _glyphs.clear();
             _shelfX = _shelfY = 1;
             _shelfHeight = 0;
+            _dirtyBegin = 0;
+            _dirtyEnd = kAtlasSize;
         }
         for (int row = 0; row < height; ++row)
             std::copy_n(sdf + row * width, width,
@@ -145,7 +147,8 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
         glyph.OffsetY = static_cast<float>(offsetY);
         _shelfX += width + 1;
         _shelfHeight = std::max(_shelfHeight, height);
-        _dirty = true;
+        _dirtyBegin = std::min(_dirtyBegin, _shelfY);
+        _dirtyEnd = std::max(_dirtyEnd, _shelfY + height);
     }
     return _glyphs.emplace(key, glyph).first->second;
 }

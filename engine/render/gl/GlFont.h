@@ -1,7 +1,7 @@
 #pragma once
 // UI text: the shipped fonts (assets/fonts) read with stb_truetype, glyphs baked on first use into one
 // signed-distance atlas (so one bake serves every text size), and the layout of a string into glyph quads
-// in viewport pixels. No GL here: the renderer uploads Pixels() when Dirty().
+// in viewport pixels. No GL here: the renderer uploads the DirtyRows() of Pixels() when Dirty().
 
 #include "engine/render/Canvas2D.h"
 
@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tether
@@ -47,8 +48,14 @@ public:
     glm::vec2 Measure(std::string_view utf8, const TextStyle& style, float wrapWidth);
 
     const std::vector<std::uint8_t>& Pixels() const { return _pixels; }
-    bool Dirty() const { return _dirty; }
-    void ClearDirty() { _dirty = false; }
+    bool Dirty() const { return _dirtyBegin < _dirtyEnd; }
+    // The rows [first, end) of Pixels() changed since ClearDirty: new glyphs touch only their shelf's rows.
+    std::pair<int, int> DirtyRows() const { return {_dirtyBegin, _dirtyEnd}; }
+    void ClearDirty()
+    {
+        _dirtyBegin = kAtlasSize;
+        _dirtyEnd = 0;
+    }
 
 private:
     struct Face;
@@ -74,7 +81,7 @@ private:
     std::map<std::uint64_t, Glyph> _glyphs; // (weight << 32) | codepoint
     std::vector<std::uint8_t> _pixels;
     int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;
-    bool _dirty = true;
+    int _dirtyBegin = 0, _dirtyEnd = kAtlasSize; // rows; all of them until first uploaded
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

@@ -43,7 +43,7 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     for (const MeshBatch& batch : frame.MeshBatches)
     {
         const int casters = batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0;
-        if (!shader.UseVariant(batch.Patterned, batch.Shape == MeshShape::Box, casters, frame, viewportRows,
+        if (!shader.UseVariant(batch.Pattern, batch.Shape == MeshShape::Box, casters, frame, viewportRows,
                                current))
             continue;
         const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];

@@ -33,18 +33,19 @@ GlMesh GlMesh::Create()
 
 namespace
 {
-// The variant's index: surface features in the low two bits, the caster count's place above them.
-int VariantIndex(bool patterned, bool box, int countPlace)
+// The variant's index: the pattern (0 for none) in the low two bits, box above it, then the caster count's
+// place.
+int VariantIndex(MaterialPattern pattern, bool box, int countPlace)
 {
-    return (patterned ? 1 : 0) + (box ? 2 : 0) + 4 * countPlace;
+    return static_cast<int>(pattern) + (box ? 4 : 0) + 8 * countPlace;
 }
 } // namespace
 
 bool GlMeshShader::Build(int index, std::string& error)
 {
-    const std::string defines = std::string((index & 1) ? kPatternDefine : "") +
-                                ((index & 2) ? kBoxEdgesDefine : "") +
-                                CasterCountDefine(kCasterCounts[index / 4]);
+    const std::string defines = ((index & 3) ? PatternDefine(index & 3) : std::string()) +
+                                ((index & 4) ? kBoxEdgesDefine : "") +
+                                CasterCountDefine(kCasterCounts[index / 8]);
     _variants[index] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
     _failed[index] = !_variants[index];
     return !_failed[index];
@@ -52,24 +53,24 @@ bool GlMeshShader::Build(int index, std::string& error)
 
 bool GlMeshShader::Init(std::string& error)
 {
-    return Build(VariantIndex(false, true, 1), error);
+    return Build(VariantIndex(MaterialPattern::None, true, 1), error);
 }
 
-GlProgram* GlMeshShader::Variant(bool patterned, bool box, int casters)
+GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters)
 {
     int place = 0;
     while (kCasterCounts[place] < casters && place < 2)
         ++place;
-    const int index = VariantIndex(patterned, box, place);
+    const int index = VariantIndex(pattern, box, place);
     if (!_variants[index] && !_failed[index])
         Build(index, _error);
     return _failed[index] ? nullptr : &_variants[index];
 }
 
-bool GlMeshShader::UseVariant(bool patterned, bool box, int casters, const DrawList& frame,
+bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
                               glm::vec2 viewportRows, const GlProgram*& current)
 {
-    GlProgram* program = Variant(patterned, box, casters);
+    GlProgram* program = Variant(pattern, box, casters);
     if (!program)
         return false;
     if (program != current)

@@ -1,11 +1,12 @@
 #pragma once
-// The lit mesh shader the mesh and rope passes draw with: its variants (plain, patterned, with box edges,
-// both; each reading 0, 2 or 4 shadow casters, so no fragment pays for what its surface or the frame
-// lacks), the frame's uniforms they take (view, sun, shadow casters, sky and haze) and the vertex layout of
-// the meshes it draws. A variant is compiled when first drawn: a frame uses few of them. Vertex attributes: 0
-// position, 1 normal (per vertex); 2-5 the model matrix's columns, 6 colour, 7 pattern colour, 8 params
-// (per instance, or held constant for a rope).
+// The lit mesh shader the mesh and rope passes draw with: its variants (plain or with one of the three
+// patterns, for boxes or other shapes; each reading 0, 2 or 4 shadow casters, so no fragment pays for what
+// its surface or the frame lacks), the frame's uniforms they take (view, sun, shadow casters, sky and haze)
+// and the vertex layout of the meshes it draws. A variant is compiled when first drawn: a frame uses few of
+// them. Vertex attributes: 0 position, 1 normal (per vertex); 2-5 the model matrix's columns, 6 colour, 7
+// pattern colour, 8 params (per instance, or held constant for a rope).
 
+#include "engine/render/Material.h"
 #include "engine/render/gl/GlObjects.h"
 
 #include <glm/vec2.hpp>
@@ -43,8 +44,8 @@ public:
     // Makes the variant current with this frame's uniforms, unless it is `current` already (the program a
     // pass last made current, updated here). False when the variant could not be built: draw nothing
     // with it.
-    bool UseVariant(bool patterned, bool box, int casters, const DrawList& frame, glm::vec2 viewportRows,
-                    const GlProgram*& current);
+    bool UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
+                    glm::vec2 viewportRows, const GlProgram*& current);
 
     // Makes program current with this frame's uniforms. viewportRows: the window row where the viewport
     // starts (gl_FragCoord counts window rows when drawing straight into the window; 0 into a target of
@@ -54,10 +55,10 @@ public:
 private:
     // The variant for a surface and the frame's caster count (0 to kMaxShadowCasters), compiled on first
     // use; null if the driver rejects it (TakeError then gives the reason, once).
-    GlProgram* Variant(bool patterned, bool box, int casters);
+    GlProgram* Variant(MaterialPattern pattern, bool box, int casters);
 
     static constexpr int kCasterCounts[] = {0, 2, 4}; // the counts variants are built for
-    static constexpr int kVariantCount = 4 * 3;
+    static constexpr int kVariantCount = 4 * 2 * 3;   // pattern (or none), box or not, caster count
 
     bool Build(int index, std::string& error);
 

@@ -115,10 +115,12 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     glBindTexture(GL_TEXTURE_2D, _atlas.Id());
     if (_font.Dirty())
     {
-        // Glyphs baked this frame.
+        // The rows of the glyphs baked this frame.
+        const auto [first, end] = _font.DirtyRows();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontAtlas::kAtlasSize, FontAtlas::kAtlasSize, GL_RED,
-                        GL_UNSIGNED_BYTE, _font.Pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, FontAtlas::kAtlasSize, end - first, GL_RED,
+                        GL_UNSIGNED_BYTE,
+                        _font.Pixels().data() + static_cast<std::size_t>(first) * FontAtlas::kAtlasSize);
         _font.ClearDirty();
     }
     UploadStream(_instanceBuffer, _instances.data(), _instances.size() * sizeof(Instance));
@@ -128,23 +130,43 @@ void GlOverlayPass::Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats)
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao.Id());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer.Id());
-    for (GlProgram* program : {&_rects, &_glyphs})
+    const auto partlyShown = [](const Instance& instance)
+    { return instance.mode.x < 0.5f && instance.shape.y < 1.0f; };
+    if (!_filledRects && !_filledFailed && std::any_of(_instances.begin(), _instances.end(), partlyShown))
     {
+        _filledRects = BuildProgram(GetShaderText(ShaderId::Overlay), false, _error, kFillDefine);
+        _filledFailed = !_filledRects;
+    }
+    for (GlProgram* program : {&_rects, &_filledRects, &_glyphs})
+    {
+        if (!*program)
+            continue;
         glUseProgram(program->Id());
         glUniform2fv(program->Uniform("uViewportSize"), 1, glm::value_ptr(viewportSize));
         glUniform1i(program->Uniform("uAtlas"), 0);
         glUniform1f(program->Uniform("uSdfOnEdge"), static_cast<float>(FontAtlas::kOnEdge) / 255.0f);
         glUniform1f(program->Uniform("uSdfScale"), FontAtlas::kDistanceScale / 255.0f);
     }
-    // In submission order: each run of rectangles or of glyphs is one draw with its own program.
+    // In submission order: each run of instances that one program draws (whole rectangles, partly shown
+    // ones, glyphs) is one draw.
+    const auto programOf = [&](const Instance& instance) -> const GlProgram*
+    {
+        if (instance.mode.x >= 0.5f)
+            return &_glyphs;
+        return partlyShown(instance) ? &_filledRects : &_rects;
+    };
     const GlProgram* current = nullptr;
     for (std::size_t first = 0; first < _instances.size();)
     {
-        const float kind = _instances[first].mode.x;
+        const GlProgram* program = programOf(_instances[first]);
         std::size_t end = first + 1;
-        while (end < _instances.size() && _instances[end].mode.x == kind)
+        while (end < _instances.size() && programOf(_instances[end]) == program)
             ++end;
-        const GlProgram* program = kind < 0.5f ? &_rects : &_glyphs;
+        if (!*program)
+        {
+            first = end;
+            continue;
+        }
         if (program != current)
         {
             glUseProgram(program->Id());

@@ -34,6 +34,10 @@ public:
     // Draws what the overlays put on the canvas since Begin into the viewport (pixels).
     void Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats);
 
+    // The one-line reason the partly-shown rectangles' program, built on first use, failed to build (its
+    // rectangles go undrawn), and "" after that.
+    std::string TakeError() { return std::move(_error); }
+
 private:
     struct Instance
     {
@@ -50,6 +54,9 @@ private:
     FontAtlas _font;
     Canvas2D _canvas;
     GlProgram _rects, _glyphs;
+    GlProgram _filledRects; // partly shown rectangles (progress bars): built when first drawn
+    bool _filledFailed = false;
+    std::string _error;
     GlVertexArray _vao;
     GlBuffer _instanceBuffer;
     GlTexture _atlas;

@@ -122,7 +122,9 @@ void GlRenderer::BeginTarget()
     const glm::vec4& background = _frame.Background;
     glClearColor(background.r, background.g, background.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The backdrop fills every pixel the meshes leave at the far plane, so with one the colour is not
+    // cleared first.
+    glClear(_frame.HasBackdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GlRenderer::OnRender()
@@ -164,6 +166,8 @@ void GlRenderer::OnRender()
         _backdrop.Draw(_frame, _stats);
     DrawOverlays(_overlay.Begin(glm::vec2(_targetSize)));
     _overlay.Draw(glm::vec2(_targetSize), _stats);
+    if (const std::string error = _overlay.TakeError(); !error.empty())
+        _world.GetLog().Error("{}", error);
 
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);

@@ -59,17 +59,29 @@ uniform vec3 uCameraPosition;
 uniform vec3 uHaze;           // start, end, amount (0: none)
 
 // Fewer interpolated values make every triangle cheaper to set up on a software rasteriser: per-instance
-// values are flat, and the object-space ones exist only in the variants that use them.
+// values are flat, and the object-space ones exist only in the variants that use them. A box's face is
+// flat, so its normal, its light and the frame its pattern and edges are drawn in are worked out here once
+// per vertex and passed flat; only the position in the face is interpolated.
 out vec3 vWorldPosition;
-out vec3 vWorldNormal;
 out float vHaze;
 flat out vec4 vColor;
 flat out vec4 vParams;
-#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
+#ifdef TETHER_BOX_EDGES
+uniform vec3 uToLight;
+uniform vec3 uAmbient;
+flat out vec3 vFaceNormal;  // unit, world space
+flat out vec4 vFaceLight;   // ambient light on the face (rgb), wrapped sun light (a)
+flat out vec3 vFaceFrame;   // half the face's size along its two axes (world units), edge line width
+out vec2 vFacePosition;     // along the face's two axes from its centre, world units
+#else
+out vec3 vWorldNormal;
+#endif
+#ifdef TETHER_PATTERN
+flat out vec4 vPatternColor;
+#endif
+#if defined(TETHER_PATTERN) && !defined(TETHER_BOX_EDGES)
 out vec3 vObjectPosition; // object space in world units (scale applied, rotation not)
 out vec3 vObjectNormal;
-flat out vec3 vHalfSize;  // half the object's size in world units (boxes)
-flat out vec4 vPatternColor;
 #endif
 
 void main()
@@ -79,14 +91,32 @@ void main()
     vec4 world = model * vec4(aPosition, 1.0);
     vWorldPosition = world.xyz;
     // For a rotation-and-scale matrix M = R S, the inverse transpose is M S^-2.
-    vWorldNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
+    vec3 worldNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
     vColor = aColor;
     vParams = aParams;
-#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
+#ifdef TETHER_PATTERN
+    vPatternColor = aPatternColor;
+#endif
+#ifdef TETHER_BOX_EDGES
+    // Drawn with back faces culled, every fragment of a box faces the eye.
+    vec3 n = normalize(worldNormal);
+    vFaceNormal = n;
+    vFaceLight = vec4(uAmbient * mix(0.6, 1.0, n.y * 0.5 + 0.5), clamp((dot(n, uToLight) + 0.3) / 1.3, 0.0, 1.0));
+    // The face's two axes: those across the dominant axis of the object-space normal.
+    vec3 an = abs(aNormal);
+    bool acrossX = an.x > an.y && an.x > an.z;
+    bool acrossY = an.y > an.z;
+    vec3 objectPosition = aPosition * scale;
+    vec3 halfSize = scale * 0.5;
+    vFacePosition = acrossX ? objectPosition.zy : (acrossY ? objectPosition.xz : objectPosition.xy);
+    vFaceFrame = vec3(acrossX ? halfSize.zy : (acrossY ? halfSize.xz : halfSize.xy),
+                      min(0.045, 0.25 * min(min(halfSize.x, halfSize.y), halfSize.z)));
+#else
+    vWorldNormal = worldNormal;
+#endif
+#if defined(TETHER_PATTERN) && !defined(TETHER_BOX_EDGES)
     vObjectPosition = aPosition * scale;
     vObjectNormal = aNormal;
-    vHalfSize = scale * 0.5;
-    vPatternColor = aPatternColor;
 #endif
     // Haze changes slowly with distance: per vertex is enough.
     vHaze = smoothstep(uHaze.x, max(uHaze.y, uHaze.x + 1e-3), length(uCameraPosition - world.xyz)) * uHaze.z;
@@ -112,15 +142,23 @@ uniform vec3 uSkyBottom;
 uniform vec2 uViewportRows;   // first window row of the viewport, its height
 
 in vec3 vWorldPosition;
-in vec3 vWorldNormal;
 in float vHaze;
 flat in vec4 vColor;
 flat in vec4 vParams;
-#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
+#ifdef TETHER_BOX_EDGES
+flat in vec3 vFaceNormal;
+flat in vec4 vFaceLight;
+flat in vec3 vFaceFrame;
+in vec2 vFacePosition;
+#else
+in vec3 vWorldNormal;
+#endif
+#ifdef TETHER_PATTERN
+flat in vec4 vPatternColor;
+#endif
+#if defined(TETHER_PATTERN) && !defined(TETHER_BOX_EDGES)
 in vec3 vObjectPosition;
 in vec3 vObjectNormal;
-flat in vec3 vHalfSize;
-flat in vec4 vPatternColor;
 #endif
 
 layout(location = 0) out vec4 oColor;
@@ -134,14 +172,18 @@ float Band(float s)
     return smoothstep(0.25 - aa, 0.25 + aa, distance);
 }
 
-float PatternMask(float pattern, vec2 uv)
+// How much of the pattern covers uv: the variant's own pattern, stripes (1), dots (2) or chevrons (3).
+float PatternMask(vec2 uv)
 {
-    float stripes = Band((uv.x + uv.y) * 0.70710678);
+#if TETHER_PATTERN == 1
+    return Band((uv.x + uv.y) * 0.70710678);
+#elif TETHER_PATTERN == 2
     vec2 cell = fract(uv) - 0.5;
     float aa = max(fwidth(uv.x), 1e-4) * 1.5;
-    float dots = 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
-    float chevrons = Band(uv.y + abs(fract(uv.x) - 0.5));
-    return pattern < 1.5 ? stripes : (pattern < 2.5 ? dots : chevrons);
+    return 1.0 - smoothstep(0.27 - aa, 0.27 + aa, length(cell));
+#else
+    return Band(uv.y + abs(fract(uv.x) - 0.5));
+#endif
 }
 #endif
 
@@ -168,27 +210,33 @@ float CasterOcclusion(vec4 caster, vec3 p, vec3 n)
 
 void main()
 {
+#ifdef TETHER_BOX_EDGES
+    vec3 n = vFaceNormal;
+#else
     vec3 n = normalize(vWorldNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+#endif
     vec3 p = vWorldPosition;
     vec3 toEye = normalize(uCameraPosition - p);
     vec3 albedo = vColor.rgb;
 
-#if defined(TETHER_PATTERN) || defined(TETHER_BOX_EDGES)
     // Patterns and edges lie in the plane of the face (the dominant axis of the object-space normal), so
     // they stick to the object and keep their size in world units.
+#ifdef TETHER_BOX_EDGES
+    vec2 facePosition = vFacePosition;
+#elif defined(TETHER_PATTERN)
     vec3 an = abs(vObjectNormal);
     bool acrossX = an.x > an.y && an.x > an.z;
     bool acrossY = an.y > an.z;
+    vec2 facePosition = acrossX ? vObjectPosition.zy : (acrossY ? vObjectPosition.xz : vObjectPosition.xy);
 #endif
 #ifdef TETHER_PATTERN
-    vec2 uv = acrossX ? vObjectPosition.zy : (acrossY ? vObjectPosition.xz : vObjectPosition.xy);
-    albedo = mix(albedo, vPatternColor.rgb, PatternMask(vParams.x, uv * vParams.y) * vPatternColor.a);
+    albedo = mix(albedo, vPatternColor.rgb, PatternMask(facePosition * vParams.y) * vPatternColor.a);
 #endif
 #ifdef TETHER_BOX_EDGES
     // A darker line along a box's edges makes walls read as solid blocks.
-    vec3 q = vHalfSize - abs(vObjectPosition);
-    float edge = acrossX ? min(q.y, q.z) : (acrossY ? min(q.x, q.z) : min(q.x, q.y));
-    float width = min(0.045, 0.25 * min(min(vHalfSize.x, vHalfSize.y), vHalfSize.z));
+    vec2 q = vFaceFrame.xy - abs(facePosition);
+    float edge = min(q.x, q.y);
+    float width = vFaceFrame.z;
     albedo *= mix(0.78, 1.0, smoothstep(width * 0.35, width, edge));
 #endif
 
@@ -211,8 +259,13 @@ void main()
 #endif
     shadow = mix(1.0, shadow, uShadowStrength);
 
+#ifdef TETHER_BOX_EDGES
+    float wrapped = vFaceLight.a;
+    vec3 ambient = vFaceLight.rgb * occlusion * mix(1.0, shadow, 0.4);
+#else
     float wrapped = clamp((dot(n, uToLight) + 0.3) / 1.3, 0.0, 1.0);
     vec3 ambient = uAmbient * mix(0.6, 1.0, n.y * 0.5 + 0.5) * occlusion * mix(1.0, shadow, 0.4);
+#endif
     vec3 color = albedo * (ambient + uLightColor * wrapped * shadow);
 
     float gloss = vParams.z;
@@ -335,6 +388,7 @@ float RoundedBox(vec2 p, vec2 halfSize, float radius)
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
 }
 
+#ifdef TETHER_FILL
 // The shown share of the shape, anti-aliased over a pixel at its moving edge.
 float FillMask(vec2 p)
 {
@@ -352,12 +406,16 @@ float FillMask(vec2 p)
     float linear = clamp(-extent + amount * 2.0 * extent - coordinate + 0.5, 0.0, 1.0);
     return amount >= 1.0 ? 1.0 : (vMode.y > 1.5 ? radial : linear);
 }
+#endif
 
 void main()
 {
     float radius = min(vShape.x, min(vHalfSize.x, vHalfSize.y));
     float distance = RoundedBox(vLocal, vHalfSize, radius);
-    float coverage = clamp(0.5 - distance, 0.0, 1.0) * FillMask(vLocal);
+    float coverage = clamp(0.5 - distance, 0.0, 1.0);
+#ifdef TETHER_FILL
+    coverage *= FillMask(vLocal);
+#endif
     float inside = vShape.z > 0.0 ? clamp(0.5 - (distance + vShape.z), 0.0, 1.0) : 1.0;
     vec4 color = mix(vEdgeColor, vColor, inside);
     float alpha = color.a * coverage;
@@ -417,6 +475,11 @@ const std::vector<ShaderText>& ShaderTexts()
 const ShaderText& GetShaderText(ShaderId id)
 {
     return ShaderTexts()[static_cast<std::size_t>(id)];
+}
+
+std::string PatternDefine(int pattern)
+{
+    return fmt::format("#define TETHER_PATTERN {}\n", pattern);
 }
 
 std::string CasterCountDefine(int casters)

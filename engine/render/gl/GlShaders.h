@@ -31,11 +31,14 @@ const ShaderText& GetShaderText(ShaderId id);
 
 // Variants of the mesh shader, chosen per draw so that no fragment pays for what its surface lacks
 // (software rasterisers run both sides of a branch).
-constexpr const char* kPatternDefine = "#define TETHER_PATTERN\n";
+// The pattern a patterned variant draws: 1 stripes, 2 dots, 3 chevrons (MaterialPattern's values).
+std::string PatternDefine(int pattern);
 constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
 // The number of shadow casters the mesh shader reads (0, 2 or 4; 4 without this line).
 std::string CasterCountDefine(int casters);
-// The overlay shader draws rounded rectangles, or with this, distance-field glyphs.
+// The overlay shader draws rounded rectangles shown whole, with kFillDefine partly shown ones (a fill
+// amount under 1), or with kGlyphDefine distance-field glyphs.
+constexpr const char* kFillDefine = "#define TETHER_FILL\n";
 constexpr const char* kGlyphDefine = "#define TETHER_GLYPH\n";
 
 // The full source of one stage: the version line (es: "#version 300 es"), defines (whole "#define" lines),

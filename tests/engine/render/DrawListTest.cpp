@@ -127,12 +127,14 @@ TEST_F(DrawListTest, CullsMeshesWhoseBoundsLieOutsideTheView)
     EXPECT_EQ(frame.MeshInstances.size(), std::size(cases) - static_cast<std::size_t>(culled));
 }
 
-TEST_F(DrawListTest, BatchesByShapeWithBoxesLastAndEachBatchFrontToBack)
+TEST_F(DrawListTest, BatchesByShapeAndPatternWithBoxesLastAndEachBatchFrontToBack)
 {
     const glm::vec3 nearWall{0.0f, 0.0f, 4.0f}, farBall{1.0f, 1.0f, 6.0f}, booster{0.0f, -2.0f, 3.0f},
         nearBall{-1.0f, 0.0f, 0.0f}, post{2.0f, 0.0f, 1.0f}, fadedPattern{0.0f, 2.0f, 5.0f},
-        sign{0.0f, -3.0f, 2.0f};
+        sign{0.0f, -3.0f, 2.0f}, dotted{1.0f, -1.0f, 6.0f}, striped{-1.0f, 1.0f, 7.0f};
+    AddMesh(MeshShape::Box, dotted).Material.Pattern = MaterialPattern::Dots;
     AddMesh(MeshShape::Box, nearWall);
+    AddMesh(MeshShape::Box, striped).Material.Pattern = MaterialPattern::Stripes;
     AddMesh(MeshShape::Sphere, farBall);
     AddMesh(MeshShape::Box, booster).Material.Pattern = MaterialPattern::Chevrons;
     AddMesh(MeshShape::Sphere, nearBall);
@@ -146,15 +148,17 @@ TEST_F(DrawListTest, BatchesByShapeWithBoxesLastAndEachBatchFrontToBack)
     struct Expected
     {
         MeshShape shape;
-        bool patterned;
+        MaterialPattern pattern;
         std::vector<glm::vec3> positions; // nearest first
     };
     const Expected expected[] = {
-        {MeshShape::Sphere, false, {nearBall, farBall}},
-        {MeshShape::Capsule, false, {post}},
-        {MeshShape::Quad, false, {sign}},
-        {MeshShape::Box, false, {nearWall, fadedPattern}},
-        {MeshShape::Box, true, {booster}},
+        {MeshShape::Sphere, MaterialPattern::None, {nearBall, farBall}},
+        {MeshShape::Capsule, MaterialPattern::None, {post}},
+        {MeshShape::Quad, MaterialPattern::None, {sign}},
+        {MeshShape::Box, MaterialPattern::None, {nearWall, fadedPattern}},
+        {MeshShape::Box, MaterialPattern::Stripes, {striped}},
+        {MeshShape::Box, MaterialPattern::Dots, {dotted}},
+        {MeshShape::Box, MaterialPattern::Chevrons, {booster}},
     };
     ASSERT_EQ(frame.MeshBatches.size(), std::size(expected));
     std::size_t next = 0;
@@ -163,7 +167,7 @@ TEST_F(DrawListTest, BatchesByShapeWithBoxesLastAndEachBatchFrontToBack)
         SCOPED_TRACE("batch " + std::to_string(b));
         const MeshBatch& batch = frame.MeshBatches[b];
         EXPECT_EQ(batch.Shape, expected[b].shape);
-        EXPECT_EQ(batch.Patterned, expected[b].patterned);
+        EXPECT_EQ(batch.Pattern, expected[b].pattern);
         EXPECT_EQ(batch.First, next) << "batches follow each other in the instance list";
         ASSERT_EQ(batch.Count, expected[b].positions.size());
         for (std::size_t i = 0; i < batch.Count; ++i)
@@ -307,7 +311,7 @@ TEST_F(DrawListTest, RopeTubesFollowTheSimulationElseTheListedPoints)
     const RopeTube& first = frame.Ropes[0];
     EXPECT_EQ(first.FirstIndex, 0u);
     EXPECT_EQ(first.IndexCount, 12u * 6u * 6u);
-    EXPECT_FALSE(first.Patterned);
+    EXPECT_EQ(first.Pattern, MaterialPattern::None);
     ExpectNear(RingCentre(0, 0, 6), {-2.0f, 0.0f, 0.0f});
     ExpectNear(RingCentre(0, 6, 6), {0.0f, 0.0f, 0.0f});
     ExpectNear(RingCentre(0, 12, 6), {2.0f, 0.0f, 0.0f});
@@ -317,7 +321,7 @@ TEST_F(DrawListTest, RopeTubesFollowTheSimulationElseTheListedPoints)
     const std::size_t base = 13 * 7;
     EXPECT_EQ(second.FirstIndex, first.IndexCount);
     EXPECT_EQ(second.IndexCount, 8u * 8u * 6u);
-    EXPECT_TRUE(second.Patterned);
+    EXPECT_EQ(second.Pattern, MaterialPattern::Stripes);
     ASSERT_EQ(frame.RopeMesh.Vertices.size(), base + 9 * 9);
     for (int i = 0; i < 3; ++i)
         ExpectNear(RingCentre(base, i * 4, 8), points[static_cast<std::size_t>(i)]);

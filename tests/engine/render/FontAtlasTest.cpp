@@ -111,5 +111,28 @@ TEST(Utf8, DecodesMultiByteAndReplacesMalformedBytes)
     EXPECT_EQ(DecodeUtf8("\xC5"), (std::vector<std::uint32_t>{0xFFFD}));
     EXPECT_EQ(DecodeUtf8("\xFFx\xE2\x82"), (std::vector<std::uint32_t>{0xFFFD, 'x', 0xFFFD, 0xFFFD}));
 }
+TEST_F(FontAtlasTest, MarksOnlyTheRowsOfNewlyBakedGlyphsDirty)
+{
+    const Rect2D box{{0.0f, 0.0f}, {400.0f, 100.0f}};
+    TextStyle style;
+    style.Size = 40.0f;
+    std::vector<FontAtlas::GlyphQuad> quads;
+    EXPECT_EQ(font.DirtyRows(), std::make_pair(0, FontAtlas::kAtlasSize)) << "nothing uploaded yet";
+    font.Layout("ab", box, style, quads);
+    font.ClearDirty();
+    EXPECT_FALSE(font.Dirty());
+    font.Layout("ab", box, style, quads);
+    EXPECT_FALSE(font.Dirty()) << "glyphs already in the atlas";
+
+    quads.clear();
+    font.Layout("Q", box, style, quads);
+    ASSERT_TRUE(font.Dirty());
+    ASSERT_EQ(quads.size(), 1u);
+    const auto [first, end] = font.DirtyRows();
+    const float size = static_cast<float>(FontAtlas::kAtlasSize);
+    EXPECT_LE(static_cast<float>(first), quads[0].UvMin.y * size);
+    EXPECT_GE(static_cast<float>(end), quads[0].UvMax.y * size);
+    EXPECT_LT(end - first, FontAtlas::kAtlasSize / 8) << "a shelf's rows, not the whole atlas";
+}
 } // namespace
 } // namespace tether

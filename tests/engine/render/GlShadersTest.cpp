@@ -18,12 +18,17 @@ class GlShaders : public GlContextFixture
 protected:
     void ExpectAllBuild(bool es)
     {
-        const std::string both = std::string(kPatternDefine) + kBoxEdgesDefine;
+        const std::string both = PatternDefine(2) + kBoxEdgesDefine;
         const std::string variants[] = {"",
-                                        kPatternDefine,
+                                        PatternDefine(1),
+                                        PatternDefine(2),
+                                        PatternDefine(3),
                                         kBoxEdgesDefine,
+                                        PatternDefine(1) + kBoxEdgesDefine,
                                         both,
+                                        PatternDefine(3) + kBoxEdgesDefine,
                                         kGlyphDefine,
+                                        kFillDefine,
                                         CasterCountDefine(0),
                                         both + CasterCountDefine(0),
                                         both + CasterCountDefine(2)};

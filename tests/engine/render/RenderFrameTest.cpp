@@ -308,6 +308,32 @@ TEST_P(RenderFrame, EachBallShadesTheWallBehindItWithTwoCastersAsWithFour)
     EXPECT_EQ(differing, 0);
 }
 
+TEST_P(RenderFrame, PanelsDrawWholeAndBarsOnlyTheirFilledShare)
+{
+    // Whole rectangles and partly filled ones are drawn by different programs, the latter built when first
+    // needed: each shows where it should, in submission order, on the sky's green.
+    const Rect2D panel{{40.0f, 80.0f}, {200.0f, 60.0f}}, bar{{300.0f, 80.0f}, {200.0f, 60.0f}};
+    world.GetSystem<Renderer>().AddOverlay(
+        [&](Canvas2D& canvas)
+        {
+            RectStyle style;
+            style.Color = {1.0f, 1.0f, 1.0f, 1.0f};
+            canvas.DrawRect(panel, style);
+            style.FillAmount = 0.5f;
+            canvas.DrawRect(bar, style);
+        });
+    const Image image = RenderOneFrame(540, 960);
+    const auto white = [&](float x, float y)
+    { return image.AtScreen(static_cast<int>(x), static_cast<int>(y)) == glm::ivec3(255); };
+    const float middle = panel.Position.y + 30.0f;
+    EXPECT_TRUE(white(panel.Position.x + 10.0f, middle));
+    EXPECT_TRUE(white(panel.Position.x + 190.0f, middle));
+    EXPECT_TRUE(white(bar.Position.x + 10.0f, middle)) << "the filled half";
+    EXPECT_TRUE(white(bar.Position.x + 90.0f, middle));
+    EXPECT_FALSE(white(bar.Position.x + 110.0f, middle)) << "the empty half";
+    EXPECT_FALSE(white(bar.Position.x + 190.0f, middle));
+}
+
 INSTANTIATE_TEST_SUITE_P(Render, RenderFrame, ::testing::Values(0, 4),
                          [](const auto& info)
                          { return info.param == 0 ? std::string("Direct") : std::string("Msaa4"); });
