@@ -18,12 +18,14 @@
 //                                spring applied as the physics benchmark applies it, tuned as the physics
 //                                world is tuned, stepped over and over (CPU time of this thread).
 //
-// After the runs a table gives, per level, PlayedFrame/<level>/0 over the raw Bullet step of that same play
+// After the runs a table gives, per level, the played frame over the raw Bullet step of that same play
 // (goal <= 1.3): the CPU time inside stepSimulation per step, from further plays of the replay with that
-// step timed, so the very states the frames stepped, shattered pieces and all. Beside it, the frame over
-// RawLevelStep's snapshot step, which sees one moment of the level (its ball swinging free, no pieces) and
-// so under-counts Bullet wherever play is busier than that moment. Then a line with the autoplay speed
-// beside its goal.
+// step timed, so the very states the frames stepped, shattered pieces and all. The ratio is taken within
+// each of those plays (frame and step both less the cost of the two clock reads around each step, measured
+// alone), its median given; the frame column is PlayedFrame/<level>/0's, without clock reads. Beside them,
+// the frame over RawLevelStep's snapshot step, which sees one moment of the level (its ball swinging free,
+// no pieces) and so under-counts Bullet wherever play is busier than that moment. Then a line with the
+// autoplay speed beside its goal.
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
@@ -238,6 +240,7 @@ struct Measured
     double frameMicros = 0.0;
     double rawMicros = 0.0;
     double bulletMicros = 0.0; // Bullet's own step inside the played frames, per step
+    double ratio = 0.0;        // frame over that step, within each timed play (their median)
 };
 std::map<int, Measured> gMeasured;
 
@@ -288,6 +291,28 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
     return span;
 }
 
+// What one pair of clock reads around a step adds to the step's time by itself (the thread CPU clock is a
+// system call, about half a microsecond a pair here: a sixth of a level's step): the median of batches of
+// empty pairs timed as the step is.
+double ClockPairSeconds()
+{
+    constexpr int kBatches = 15;
+    constexpr int kPairs = 2000;
+    std::vector<double> means;
+    for (int batch = 0; batch < kBatches; ++batch)
+    {
+        double inside = 0.0;
+        for (int pair = 0; pair < kPairs; ++pair)
+        {
+            const double start = ThreadCpuSeconds();
+            inside += ThreadCpuSeconds() - start;
+        }
+        means.push_back(inside / kPairs);
+    }
+    std::nth_element(means.begin(), means.begin() + kBatches / 2, means.end());
+    return means[kBatches / 2];
+}
+
 void PlayedFrame(benchmark::State& state, int level, bool bot)
 {
     const std::string& input = BotInput(level);
@@ -318,20 +343,36 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     if (!bot)
     {
-        // Bullet's share, from further plays of the same replay with its step timed (the clock reads stay
-        // out of the frames measured above); the least of a few, as for any time on a shared machine.
+        // Bullet's share, from further plays of the same replay with its step timed: in each, the frame and
+        // the step, both less what the clock reads around each step add by themselves, and their ratio
+        // within that one play (a shared machine's speed changes between plays, not within one); the
+        // median of a few.
         constexpr int kTimedPlays = 5;
-        double bulletMicros = 0.0;
+        const double clock = ClockPairSeconds();
+        std::vector<double> steps, ratios;
         for (int play = 0; play < kTimedPlays; ++play)
         {
             std::string error;
             const PlayedSpan span = PlayLevel(data, level, bot, input, true, error);
-            const double perStep =
-                span.bulletSeconds * 1e6 / static_cast<double>(std::max<std::int64_t>(1, span.bulletSteps));
-            if (span.won && (play == 0 || perStep < bulletMicros))
-                bulletMicros = perStep;
+            if (!span.won || span.bulletSteps == 0)
+                continue;
+            const double readings = clock * static_cast<double>(span.bulletSteps);
+            const double step = (span.bulletSeconds - readings) / static_cast<double>(span.bulletSteps);
+            const double frame = (span.seconds - readings) / static_cast<double>(span.frames);
+            steps.push_back(step * 1e6);
+            ratios.push_back(frame / step);
         }
+        const auto median = [](std::vector<double>& values)
+        {
+            if (values.empty())
+                return 0.0;
+            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+            return values[values.size() / 2];
+        };
+        const double bulletMicros = median(steps);
         state.counters["bullet_us"] = bulletMicros;
+        state.counters["clock_pair_us"] = clock * 1e6;
+        gMeasured[level].ratio = median(ratios);
         gMeasured[level].frameMicros = micros;
         gMeasured[level].bulletMicros = bulletMicros;
     }
@@ -551,10 +592,9 @@ int main(int argc, char** argv)
         std::printf("\nlevel  frame (us)  Bullet step in play (us)  frame / Bullet step (goal <= 1.3)"
                     "  snapshot step (us)  frame / snapshot step\n");
     for (const auto& [level, measured] : gMeasured)
-        if (measured.frameMicros > 0 && measured.bulletMicros > 0)
+        if (measured.frameMicros > 0 && measured.ratio > 0)
             std::printf("%5d  %10.2f  %24.2f  %8.2f  %33.2f  %21.2f\n", level + 1, measured.frameMicros,
-                        measured.bulletMicros, measured.frameMicros / measured.bulletMicros,
-                        measured.rawMicros,
+                        measured.bulletMicros, measured.ratio, measured.rawMicros,
                         measured.rawMicros > 0 ? measured.frameMicros / measured.rawMicros : 0.0);
     if (gAutoplayRealTimes > 0)
         std::printf("\nheadless autoplay of the authored levels: %.0f x real time (goal >= 1000)\n",
