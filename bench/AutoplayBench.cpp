@@ -19,13 +19,14 @@
 //                                world is tuned, stepped over and over (CPU time of this thread).
 //
 // After the runs a table gives, per level, the played frame over the raw Bullet step of that same play
-// (goal <= 1.3): the CPU time inside stepSimulation per step, from further plays of the replay with that
-// step timed, so the very states the frames stepped, shattered pieces and all. The ratio is taken within
-// each of those plays (frame and step both less the cost of the two clock reads around each step, measured
-// alone), its median given; the frame column is PlayedFrame/<level>/0's, without clock reads. Beside them,
-// the frame over RawLevelStep's snapshot step, which sees one moment of the level (its ball swinging free,
-// no pieces) and so under-counts Bullet wherever play is busier than that moment. Then a line with the
-// autoplay speed beside its goal.
+// (goal <= 1.3): the time inside stepSimulation per step, from further plays of the replay with that step
+// timed on the monotonic clock, so the very states the frames stepped, shattered pieces and all. The ratio is
+// taken within each of those plays (frame and step both less the cost of the two clock reads around each
+// step, measured alone), its median given, beside the frame and the step of those plays (the first frame
+// column is PlayedFrame/<level>/0's, in thread CPU time and without clock reads). Beside them, the frame over
+// RawLevelStep's snapshot step, which sees one moment of the level (its ball swinging free, no pieces) and so
+// under-counts Bullet wherever play is busier than that moment. Then a line with the autoplay speed beside
+// its goal.
 //
 // The bot and the headless run come from the executable's library (tether_app).
 
@@ -239,13 +240,16 @@ struct Measured
 {
     double frameMicros = 0.0;
     double rawMicros = 0.0;
-    double bulletMicros = 0.0; // Bullet's own step inside the played frames, per step
-    double ratio = 0.0;        // frame over that step, within each timed play (their median)
+    double bulletMicros = 0.0;     // Bullet's own step inside the played frames, per step
+    double timedFrameMicros = 0.0; // the frame in those same plays
+    double ratio = 0.0;            // frame over step, within each timed play (their median)
 };
 std::map<int, Measured> gMeasured;
 
 // One play of a level from its save: CPU seconds of this thread from the first Gameplay frame to the win,
-// the frames in that span, and (with timeBullet) the part of those seconds spent in Bullet's step.
+// the frames in that span, and (with timeBullet) the part of those seconds spent in Bullet's step. With
+// timeBullet both are read off the monotonic clock instead: a system call around every step (the thread
+// clock's) slows what follows it, frame and step alike, by more than the call itself.
 struct PlayedSpan
 {
     bool won = false;
@@ -275,7 +279,7 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
     {
         if (playStart < 0 && run.State() == GameState::Gameplay)
         {
-            playStart = ThreadCpuSeconds();
+            playStart = timeBullet ? MonotonicSeconds() : ThreadCpuSeconds();
             physics.timeBulletSteps = timeBullet;
         }
         run.world.Frame(kStep);
@@ -285,15 +289,14 @@ PlayedSpan PlayLevel(const fs::path& data, int level, bool bot, const std::strin
     span.won = run.Won() && playStart >= 0;
     if (!span.won)
         error = "the level was not won";
-    span.seconds = ThreadCpuSeconds() - playStart;
+    span.seconds = (timeBullet ? MonotonicSeconds() : ThreadCpuSeconds()) - playStart;
     span.bulletSeconds = physics.bulletStepSeconds;
     span.bulletSteps = physics.bulletSteps;
     return span;
 }
 
-// What one pair of clock reads around a step adds to the step's time by itself (the thread CPU clock is a
-// system call, about half a microsecond a pair here: a sixth of a level's step): the median of batches of
-// empty pairs timed as the step is.
+// What one pair of clock reads around a step adds to the step's time by itself (tens of nanoseconds for the
+// monotonic clock): the median of batches of empty pairs timed as the step is.
 double ClockPairSeconds()
 {
     constexpr int kBatches = 15;
@@ -304,8 +307,8 @@ double ClockPairSeconds()
         double inside = 0.0;
         for (int pair = 0; pair < kPairs; ++pair)
         {
-            const double start = ThreadCpuSeconds();
-            inside += ThreadCpuSeconds() - start;
+            const double start = MonotonicSeconds();
+            inside += MonotonicSeconds() - start;
         }
         means.push_back(inside / kPairs);
     }
@@ -349,7 +352,7 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
         // median of a few.
         constexpr int kTimedPlays = 5;
         const double clock = ClockPairSeconds();
-        std::vector<double> steps, ratios;
+        std::vector<double> frames, steps, ratios;
         for (int play = 0; play < kTimedPlays; ++play)
         {
             std::string error;
@@ -359,6 +362,7 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
             const double readings = clock * static_cast<double>(span.bulletSteps);
             const double step = (span.bulletSeconds - readings) / static_cast<double>(span.bulletSteps);
             const double frame = (span.seconds - readings) / static_cast<double>(span.frames);
+            frames.push_back(frame * 1e6);
             steps.push_back(step * 1e6);
             ratios.push_back(frame / step);
         }
@@ -372,6 +376,7 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
         const double bulletMicros = median(steps);
         state.counters["bullet_us"] = bulletMicros;
         state.counters["clock_pair_us"] = clock * 1e6;
+        gMeasured[level].timedFrameMicros = median(frames);
         gMeasured[level].ratio = median(ratios);
         gMeasured[level].frameMicros = micros;
         gMeasured[level].bulletMicros = bulletMicros;
@@ -589,12 +594,14 @@ int main(int argc, char** argv)
     // The goal's ratio is over Bullet's step in the very states the frames stepped; the snapshot's ratio
     // beside it is the older, looser figure (see the file's head).
     if (!gMeasured.empty())
-        std::printf("\nlevel  frame (us)  Bullet step in play (us)  frame / Bullet step (goal <= 1.3)"
-                    "  snapshot step (us)  frame / snapshot step\n");
+        std::printf("\n%5s  %10s  %26s  %24s  %34s  %18s  %21s\n", "level", "frame (us)",
+                    "frame in timed plays (us)", "Bullet step in play (us)",
+                    "frame / Bullet step (goal <= 1.3)", "snapshot step (us)", "frame / snapshot step");
     for (const auto& [level, measured] : gMeasured)
         if (measured.frameMicros > 0 && measured.ratio > 0)
-            std::printf("%5d  %10.2f  %24.2f  %8.2f  %33.2f  %21.2f\n", level + 1, measured.frameMicros,
-                        measured.bulletMicros, measured.ratio, measured.rawMicros,
+            std::printf("%5d  %10.2f  %26.2f  %24.2f  %34.2f  %18.2f  %21.2f\n", level + 1,
+                        measured.frameMicros, measured.timedFrameMicros, measured.bulletMicros,
+                        measured.ratio, measured.rawMicros,
                         measured.rawMicros > 0 ? measured.frameMicros / measured.rawMicros : 0.0);
     if (gAutoplayRealTimes > 0)
         std::printf("\nheadless autoplay of the authored levels: %.0f x real time (goal >= 1000)\n",

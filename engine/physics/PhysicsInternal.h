@@ -41,8 +41,8 @@ struct PhysicsState : BulletWorld
     HingeConstraints hinges;
     TriggerPairs triggers;
     std::vector<Handle> brokenJoints; // joints that broke this step, for their OnBreak
-    // For benchmarks: while on, the CPU time of this thread spent inside Bullet's stepSimulation adds up
-    // in bulletStepSeconds, over bulletSteps steps (two clock reads a step, so off unless asked for).
+    // For benchmarks: while on, the time spent inside Bullet's stepSimulation adds up in bulletStepSeconds,
+    // over bulletSteps steps (two reads of the monotonic clock a step, so off unless asked for).
     bool timeBulletSteps = false;
     double bulletStepSeconds = 0.0;
     std::int64_t bulletSteps = 0;

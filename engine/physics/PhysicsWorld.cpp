@@ -126,9 +126,9 @@ void PhysicsState::Step(float dt)
 
     if (timeBulletSteps)
     {
-        const double start = ThreadCpuSeconds();
+        const double start = MonotonicSeconds();
         dynamics->stepSimulation(dt, 0);
-        bulletStepSeconds += ThreadCpuSeconds() - start;
+        bulletStepSeconds += MonotonicSeconds() - start;
         ++bulletSteps;
     }
     else
