@@ -99,8 +99,8 @@ struct BulletWorld
         dynamics->removeRigidBody(&body);
         groupsStale = true;
     }
-    // The groups of everything in the world, together: a query whose layer mask misses them all can find
-    // nothing, and need not walk the broadphase.
+    // The groups of everything in the world, together (PhysicsState::PrepareQuery asks whether a query's
+    // layers are among them).
     std::uint32_t PresentGroups();
 
     std::uint32_t groups = 0; // every group added since the last count (a superset after removals)

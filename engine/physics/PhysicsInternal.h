@@ -57,8 +57,9 @@ struct PhysicsState : BulletWorld
     BodySlot* SlotOf(const Rigidbody& rb);
     // Builds what changed since the last flush: colliders, then bodies' shapes, then the lists.
     void Flush();
-    // Brings what a query on the layers of layerMask sees up to date.
-    void PrepareQuery(std::uint32_t layerMask = ~0u);
+    // Brings what a query on the layers of layerMask sees up to date. False when nothing in the world is on
+    // those layers: the query can find nothing, and need not walk the broadphase.
+    bool PrepareQuery(std::uint32_t layerMask = ~0u);
     void Step(float dt);
 
 private:

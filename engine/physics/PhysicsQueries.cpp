@@ -291,8 +291,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return std::nullopt;
-    _state->PrepareQuery(layerMask);
-    if (!(_state->PresentGroups() & layerMask))
+    if (!_state->PrepareQuery(layerMask))
         return std::nullopt;
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
     ClosestRayWalk walk(segment->from, segment->to, callback);
@@ -314,8 +313,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment)
         return result;
-    _state->PrepareQuery(layerMask);
-    if (!(_state->PresentGroups() & layerMask))
+    if (!_state->PrepareQuery(layerMask))
         return result;
     const BodyRegistry& registry = _state->registry;
     AllRay callback(FilterFor(*this, *_state, layerMask, triggers));
@@ -357,8 +355,7 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(const glm::vec3& origin, floa
     const std::optional<CastSegment> segment = SegmentOf(origin, direction, maxDistance);
     if (!segment || radius < 0.0f)
         return std::nullopt;
-    _state->PrepareQuery(layerMask);
-    if (!(_state->PresentGroups() & layerMask))
+    if (!_state->PrepareQuery(layerMask))
         return std::nullopt;
     btSphereShape sphere(radius);
     ClosestSweep callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
@@ -373,8 +370,7 @@ std::vector<Ref<Collider>> PhysicsWorld::OverlapSphere(const glm::vec3& center, 
     std::vector<Ref<Collider>> result;
     if (!(radius >= 0.0f))
         return result;
-    _state->PrepareQuery(layerMask);
-    if (!(_state->PresentGroups() & layerMask))
+    if (!_state->PrepareQuery(layerMask))
         return result;
     btSphereShape sphere(radius);
     btCollisionObject probe;

@@ -104,10 +104,11 @@ void PhysicsState::Flush()
         registry.RebuildLists();
 }
 
-void PhysicsState::PrepareQuery(std::uint32_t layerMask)
+bool PhysicsState::PrepareQuery(std::uint32_t layerMask)
 {
     Flush();
     sync.RefreshAabbs(layerMask);
+    return (PresentGroups() & layerMask) != 0;
 }
 
 // ---- The step ----

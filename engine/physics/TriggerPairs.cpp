@@ -120,7 +120,7 @@ void TriggerPairs::EndPairsOf(Collider& collider, Rigidbody* body)
             }
             else
             {
-                DeliverSide(*other, BodyOf(*other), collider, Phase::Exit);
+                DeliverSide(*other, other->AttachedRigidbody(), collider, Phase::Exit);
             }
         }
     }
@@ -151,20 +151,11 @@ void TriggerPairs::Deliver()
             if (event.phase != Phase::Exit && !PairCurrent(event.pair))
                 break; // one side left during an earlier callback and has had its exit
             if (side == 0)
-                DeliverSide(*a, BodyOf(*a), *b, event.phase);
+                DeliverSide(*a, a->AttachedRigidbody(), *b, event.phase);
             else
-                DeliverSide(*b, BodyOf(*b), *a, event.phase);
+                DeliverSide(*b, b->AttachedRigidbody(), *a, event.phase);
         }
     }
-}
-
-Rigidbody* TriggerPairs::BodyOf(const Collider& collider) const
-{
-    // The registry's placement when it has one: what Collider::AttachedRigidbody finds, without its lookup
-    // of the physics world.
-    if (const std::optional<Rigidbody*> placed = _registry.PlacedBody(collider))
-        return *placed;
-    return collider.AttachedRigidbody();
 }
 
 bool TriggerPairs::Hears(const Component& component, Phase phase)

@@ -65,7 +65,6 @@ private:
     void Deliver();
     // Calls the phase's callback on the enabled components of self's object (and of its body's object).
     void DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
-    Rigidbody* BodyOf(const Collider& collider) const; // the body the collider is on, if any
     static bool Hears(const Component& component, Phase phase);
     bool PairCurrent(const Pair& pair) const;
 
