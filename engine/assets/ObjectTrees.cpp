@@ -294,21 +294,29 @@ GameObject& ReadObject(TreeLoad& load, Reader& reader, const Json& json, const s
 GameObject& BuildTree(World& world, const std::string& relative, bool activate,
                       std::vector<std::string> chain);
 
+// The World's inert template `name` if it has read it already (and it was not destroyed since).
+GameObject* KeptTemplate(World& world, const std::string& name)
+{
+    auto& templates = world.GetSystem<AssetLibrary>().Templates();
+    const auto found = templates.find(name);
+    if (found == templates.end())
+        return nullptr;
+    if (GameObject* kept = found->second.Get())
+        return kept;
+    templates.erase(found);
+    return nullptr;
+}
+
 // The inert template templates/<name>.json of this World: read once, on first use, then kept. A template
 // read from inside another load continues that load's chain, so that a loop through it is still found.
 GameObject& CachedTemplate(World& world, const std::string& name, const std::vector<std::string>& chain)
 {
-    auto& templates = world.GetSystem<AssetLibrary>().Templates();
-    if (auto found = templates.find(name); found != templates.end())
-    {
-        if (GameObject* cached = found->second.Get())
-            return *cached;
-        templates.erase(found);
-    }
+    if (GameObject* kept = KeptTemplate(world, name))
+        return *kept;
     std::vector<std::string> inner = chain;
     inner.push_back(name);
     GameObject& loaded = BuildTree(world, "templates/" + name + ".json", false, std::move(inner));
-    templates.emplace(name, Ref<GameObject>(loaded));
+    world.GetSystem<AssetLibrary>().Templates().emplace(name, Ref<GameObject>(loaded));
     return loaded;
 }
 
@@ -333,11 +341,9 @@ GameObject& PlaceTemplate(TreeLoad& load, const Reader& reader, const Json& json
     }
     // Under an inert parent the copy stays inert until the whole tree is made live. A template read
     // already was found then; the file is looked for only the first time.
-    AssetLibrary& library = load.world.GetSystem<AssetLibrary>();
     if (parent)
-        if (auto cached = library.Templates().find(name); cached != library.Templates().end())
-            if (GameObject* source = cached->second.Get())
-                return load.world.Instantiate(*source, parent);
+        if (GameObject* source = KeptTemplate(load.world, name))
+            return load.world.Instantiate(*source, parent);
     const std::string file = "templates/" + name + ".json";
     if (!IsFile(load.root / file))
         reader.Fail(templateAt, "no template " + Quoted(name) + " (" +

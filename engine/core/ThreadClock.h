@@ -8,19 +8,23 @@
 
 namespace tether
 {
+// Seconds on one of the system's clocks.
+inline double ClockSeconds(clockid_t clock)
+{
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Seconds of CPU time the calling thread has used.
 inline double ThreadCpuSeconds()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    return ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Seconds of a monotonic wall clock (time others take counts too: keep the spans short).
 inline double MonotonicSeconds()
 {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    return ClockSeconds(CLOCK_MONOTONIC);
 }
 } // namespace tether

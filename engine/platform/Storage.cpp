@@ -252,8 +252,7 @@ bool Storage::Flush()
 
 void Storage::OnEndOfFrame()
 {
-    if (_writer.HasOutcomes())
-        ReportWrites();
+    ReportWrites(); // nothing to do, at the cost of one atomic read, unless a write has finished
 }
 
 void Storage::Settle()
