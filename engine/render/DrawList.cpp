@@ -311,19 +311,14 @@ void DrawList::GatherMeshes(World& world)
                 continue;
             std::stable_sort(bucket.begin(), bucket.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
-            if (shape != MeshShape::Box || ShadowCasters.empty())
-            {
-                MeshBatches.push_back(
-                    {shape, pattern, !ShadowCasters.empty(), MeshInstances.size(), bucket.size()});
-                for (const auto& [depth, instance] : bucket)
-                    MeshInstances.push_back(instance);
-                continue;
-            }
             // Front to back still (the walls near the balls hide much of the far towers): a new batch
-            // wherever the next box's answer differs from the last one's.
+            // wherever the next box's answer differs from the last one's; other shapes are always shaded
+            // while there are casters.
             for (const auto& [depth, instance] : bucket)
             {
-                const bool shaded = CastersReachBox(instance.Model, ShadowCasters, Light.ToLight);
+                const bool shaded =
+                    !ShadowCasters.empty() && (shape != MeshShape::Box ||
+                                               CastersReachBox(instance.Model, ShadowCasters, Light.ToLight));
                 if (MeshBatches.empty() || MeshBatches.back().Shape != shape ||
                     MeshBatches.back().Pattern != pattern || MeshBatches.back().Shaded != shaded)
                     MeshBatches.push_back({shape, pattern, shaded, MeshInstances.size(), 0});
