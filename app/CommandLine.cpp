@@ -1,13 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "app/ExecutableFolder.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 #ifndef TETHER_DEFAULT_ASSETS
 #define TETHER_DEFAULT_ASSETS "assets"
@@ -32,14 +32,10 @@ std::optional<std::int64_t> RunOptions::FrameLimit() const
 
 std::string DefaultAssetsDirectory()
 {
-    // One readlink (fs::read_symlink would lstat the link first, a slow call on /proc).
-    char exe[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe);
-    if (length > 0 && static_cast<std::size_t>(length) < sizeof exe)
+    if (const fs::path folder = ExecutableFolder(); !folder.empty())
     {
         std::error_code error;
-        const fs::path beside =
-            fs::path(std::string_view(exe, static_cast<std::size_t>(length))).parent_path() / "assets";
+        const fs::path beside = folder / "assets";
         if (fs::is_directory(beside, error))
             return beside.string();
     }

@@ -1,12 +1,12 @@
 #include "app/WindowModuleLoader.h"
 
+#include "app/ExecutableFolder.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/WorldRegistry.h"
 
 #include <fmt/format.h>
 
 #include <dlfcn.h>
-#include <system_error>
 
 namespace tether
 {
@@ -14,9 +14,8 @@ namespace fs = std::filesystem;
 
 fs::path WindowModulePath()
 {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return (error ? fs::path(".") : exe.parent_path()) / kWindowModuleFile;
+    const fs::path folder = ExecutableFolder();
+    return (folder.empty() ? fs::path(".") : folder) / kWindowModuleFile;
 }
 
 namespace
