@@ -31,6 +31,7 @@
 // The bot and the headless run come from the executable's library (tether_app).
 
 #include "BenchMain.h"
+#include "FrameTimes.h"
 #include "app/Autoplay.h"
 #include "app/HeadlessRun.h"
 #include "app/bot/AutoplayBot.h"
@@ -312,8 +313,7 @@ double ClockPairSeconds()
         }
         means.push_back(inside / kPairs);
     }
-    std::nth_element(means.begin(), means.begin() + kBatches / 2, means.end());
-    return means[kBatches / 2];
+    return Percentile(means, 0.5);
 }
 
 void PlayedFrame(benchmark::State& state, int level, bool bot)
@@ -366,18 +366,11 @@ void PlayedFrame(benchmark::State& state, int level, bool bot)
             steps.push_back(step * 1e6);
             ratios.push_back(frame / step);
         }
-        const auto median = [](std::vector<double>& values)
-        {
-            if (values.empty())
-                return 0.0;
-            std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-            return values[values.size() / 2];
-        };
-        const double bulletMicros = median(steps);
+        const double bulletMicros = Percentile(steps, 0.5);
         state.counters["bullet_us"] = bulletMicros;
         state.counters["clock_pair_us"] = clock * 1e6;
-        gMeasured[level].timedFrameMicros = median(frames);
-        gMeasured[level].ratio = median(ratios);
+        gMeasured[level].timedFrameMicros = Percentile(frames, 0.5);
+        gMeasured[level].ratio = Percentile(ratios, 0.5);
         gMeasured[level].frameMicros = micros;
         gMeasured[level].bulletMicros = bulletMicros;
     }

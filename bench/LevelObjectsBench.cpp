@@ -12,6 +12,7 @@
 // Both scenes are built afresh every kRebuildFrames frames (outside the timing), so the pieces are always
 // in flight. Goals: ObjectsFrame <= 1.3 x RawObjectsStep; windowed p99 <= 8 ms.
 
+#include "FrameTimes.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -334,13 +335,6 @@ void ObjectsFrame(benchmark::State& state)
     benchmark::DoNotOptimize(scene.blocks.front()->IsDestroyed());
 }
 BENCHMARK(ObjectsFrame)->Unit(benchmark::kMicrosecond);
-
-double Percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
-    return values[std::min(values.size() - 1, index)];
-}
 
 void ObjectsWindowedFrame(benchmark::State& state)
 {
