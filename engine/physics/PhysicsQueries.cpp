@@ -229,6 +229,82 @@ struct ClosestRayWalk final : btBroadphaseRayCallback
     }
 };
 
+// A level holds a few dozen objects, and for so few a plain pass over them all meets a ray sooner than the
+// broadphase tree's walk does. The pass finds the same nearest hit as the walk whenever that hit does not
+// depend on the order objects are met in: every object it meets is a box that RayIntoBox decides, and no
+// two accepted hits lie at the same fraction (the walk keeps the first of equals, in the tree's order).
+// Otherwise it says so and the tree is walked.
+constexpr int kFlatRayObjects = 64;
+
+// Whether the segment passes through the box [lo, hi] widened by a hair: at least every box the tree's
+// walk would test (its boxes are these, fattened), and a box it would not test cannot hold a hit.
+bool SegmentMeetsBounds(const btVector3& from, const btVector3& delta, const btVector3& lo,
+                        const btVector3& hi)
+{
+    constexpr btScalar kHair = btScalar(1e-4);
+    btScalar enter = 0, leave = 1;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const btScalar low = lo[axis] - kHair, high = hi[axis] + kHair;
+        if (btFabs(delta[axis]) < SIMD_EPSILON)
+        {
+            if (from[axis] < low || from[axis] > high)
+                return false;
+            continue;
+        }
+        btScalar near = (low - from[axis]) / delta[axis];
+        btScalar far = (high - from[axis]) / delta[axis];
+        if (near > far)
+            std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+// False: undecided, walk the tree instead (`result` is untouched then).
+bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                    ClosestRay& result)
+{
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    if (objects.size() > kFlatRayObjects)
+        return false;
+    const btVector3 delta = to - from;
+    std::optional<btCollisionWorld::LocalRayResult> nearest;
+    bool tied = false;
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        const btCollisionObject* object = objects[i];
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !result.filter.AcceptsProxy(proxy) ||
+            !SegmentMeetsBounds(from, delta, proxy->m_aabbMin, proxy->m_aabbMax))
+            continue;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return false;
+        std::optional<btCollisionWorld::LocalRayResult> hit;
+        if (!RayIntoBox(*object, *static_cast<const btBoxShape*>(shape), from, to, hit))
+            return false;
+        if (!hit || !(hit->m_hitFraction < result.m_closestHitFraction) ||
+            !result.filter.AcceptsPart(object, PartOf(hit->m_localShapeInfo)))
+            continue;
+        if (nearest && hit->m_hitFraction == nearest->m_hitFraction)
+            tied = true;
+        else if (!nearest || hit->m_hitFraction < nearest->m_hitFraction)
+        {
+            nearest = hit;
+            tied = false;
+        }
+    }
+    if (tied)
+        return false;
+    if (nearest)
+        result.addSingleResult(*nearest, true);
+    return true;
+}
+
 struct AllRay final : btCollisionWorld::RayResultCallback
 {
     struct Hit
@@ -294,8 +370,11 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     if (!_state->PrepareQuery(layerMask))
         return std::nullopt;
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
-    ClosestRayWalk walk(segment->from, segment->to, callback);
-    _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
+    if (!FlatClosestRay(*_state->dynamics, segment->from, segment->to, callback))
+    {
+        ClosestRayWalk walk(segment->from, segment->to, callback);
+        _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
+    }
     return callback.Hit(segment->distance);
 }
 

@@ -4,7 +4,11 @@
 #include "PhysicsFixture.h"
 #include "engine/physics/LayerMask.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -327,5 +331,51 @@ TEST_F(QueryTest, ClosestRayIntoATurnedScaledBoxAgreesWithBulletsOwnCast)
         EXPECT_NEAR(slab->Distance, nearest->Distance, 1e-2f);
         EXPECT_NEAR(glm::distance(slab->Point, nearest->Point), 0.0f, 1e-2f);
         EXPECT_NEAR(glm::distance(slab->Normal, nearest->Normal), 0.0f, 1e-2f);
+    }
+}
+
+// Raycast meets a level's few dozen objects one by one, and leaves a larger world (and hits tied at one
+// distance) to the broadphase tree. The two must name the same nearest box at the same distance: the same
+// turned boxes, made far ones first or near ones first, alone (one by one) and with 80 more out of every
+// ray's reach (the tree).
+TEST(ClosestRayTest, NearestBoxIsTheSameMetOneByOneAsThroughTheTree)
+{
+    const auto cast = [](bool farFirst, int unreachable)
+    {
+        World world(7);
+        world.GetTime().FixedDeltaTime = physicstest::kStep;
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        constexpr int kBoxes = 12;
+        for (int i = 0; i < kBoxes; ++i)
+        {
+            const float depth = 2.0f + 30.0f * static_cast<float>(farFirst ? kBoxes - i : i) / kBoxes;
+            GameObject& box = world.CreateObject(fmt::format("Box{}", farFirst ? kBoxes - i : i));
+            box.GetTransform().SetPosition({6 * unit(random) - 3, 6 * unit(random) - 3, depth});
+            box.GetTransform().SetEulerAngles({90 * unit(random), 90 * unit(random), 90 * unit(random)});
+            box.AddComponent<BoxCollider>().Size = {0.5f + 2 * unit(random), 0.5f + 2 * unit(random), 1};
+        }
+        for (int i = 0; i < unreachable; ++i)
+            world.CreateObject("Far").AddComponent<BoxCollider>().GetTransform().SetPosition(
+                {100, 3.0f * i, 0});
+        std::vector<std::pair<std::string, float>> hits; // per ray: the box hit and how far, or ""
+        for (int ray = 0; ray < 200; ++ray)
+        {
+            const glm::vec3 origin(6 * unit(random) - 3, 6 * unit(random) - 3, -1);
+            const glm::vec3 direction = ray % 2 ? glm::vec3(0, 0, 1) : glm::vec3(unit(random) - 0.5f, 0, 1);
+            const std::optional<RaycastHit> hit =
+                world.GetSystem<PhysicsWorld>().Raycast(origin, direction, 40, ~0u);
+            hits.emplace_back(hit ? hit->Collider->GetName() : "", hit ? hit->Distance : 0.0f);
+        }
+        return hits;
+    };
+    for (const bool farFirst : {true, false})
+    {
+        SCOPED_TRACE(farFirst ? "far ones first" : "near ones first");
+        const auto alone = cast(farFirst, 0);
+        EXPECT_EQ(alone, cast(farFirst, 80));
+        EXPECT_GT(
+            std::count_if(alone.begin(), alone.end(), [](const auto& hit) { return !hit.first.empty(); }),
+            50); // the boxes stand in the rays' way
     }
 }
