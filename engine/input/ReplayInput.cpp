@@ -165,9 +165,14 @@ ReplayFrameConditions ReplayInput::ConditionsOf(std::int64_t frame) const
 
 PointerFrame ReplayInput::Next(std::int64_t frame)
 {
-    // The last entry at or before this frame.
-    auto after = std::upper_bound(_entries.begin(), _entries.end(), frame,
-                                  [](std::int64_t f, const Entry& entry) { return f < entry.Frame; });
+    // The last entry at or before this frame: on from where the last frame's was, as frames come in order.
+    const auto later = [](std::int64_t f, const Entry& entry) { return f < entry.Frame; };
+    auto after = _entries.begin() + static_cast<std::ptrdiff_t>(std::min(_after, _entries.size()));
+    if (after != _entries.begin() && (after - 1)->Frame > frame)
+        after = std::upper_bound(_entries.begin(), after, frame, later); // a frame asked again, or earlier
+    while (after != _entries.end() && after->Frame <= frame)
+        ++after;
+    _after = static_cast<std::size_t>(after - _entries.begin());
     if (after == _entries.begin())
         return PointerFrame{};
     const Entry& last = *(after - 1);

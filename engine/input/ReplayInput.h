@@ -88,5 +88,6 @@ private:
     ReplayInput(std::vector<Entry> entries, int version) : _entries(std::move(entries)), _version(version) {}
     std::vector<Entry> _entries;
     int _version = 1;
+    std::size_t _after = 0; // where the last Next found the first entry after its frame (frames go up)
 };
 } // namespace tether

@@ -122,15 +122,18 @@ bool ParticleEmitter::Drawn() const
 
 void ParticleEmitter::LateUpdate()
 {
-    const glm::vec3 position = GetTransform().Position();
     if (!Drawn())
     {
-        // Nobody shows them: none to keep, none to emit. Drawing that starts later begins from here.
+        // Nobody shows them: none to keep, none to emit, and no need to know where the emitter is. Drawing
+        // that starts later begins where the emitter is then.
         _particles.clear();
         _emitDebt = 0.0f;
-        _lastPosition = position;
+        _lastPosition.reset();
         return;
     }
+    const glm::vec3 position = GetTransform().Position();
+    if (!_lastPosition)
+        _lastPosition = position;
     const float deltaTime = GetWorld().GetTime().DeltaTime;
     Simulate(deltaTime);
     if (Emitting && Rate > 0.0f && deltaTime > 0.0f)
@@ -138,7 +141,7 @@ void ParticleEmitter::LateUpdate()
         _emitDebt += Rate * deltaTime;
         const int count = static_cast<int>(_emitDebt);
         _emitDebt -= static_cast<float>(count);
-        EmitAlong(count, _lastPosition, position, deltaTime);
+        EmitAlong(count, *_lastPosition, position, deltaTime);
     }
     _lastPosition = position;
 }

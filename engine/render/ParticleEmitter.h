@@ -20,6 +20,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tether
@@ -102,7 +103,7 @@ private:
 
     std::vector<Particle> _particles;
     bool _authoredEmitting = true;
-    float _emitDebt = 0.0f;        // fractional particles carried to the next frame
-    glm::vec3 _lastPosition{0.0f}; // world position at the end of the last frame
+    float _emitDebt = 0.0f;                 // fractional particles carried to the next frame
+    std::optional<glm::vec3> _lastPosition; // world position at the end of the last frame drawn
 };
 } // namespace tether

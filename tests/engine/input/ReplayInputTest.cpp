@@ -143,6 +143,12 @@ TEST(ReplayInput, FramesWithoutALineKeepThePointerUntilTheFileEnds)
         SCOPED_TRACE(i + 1);
         EXPECT_EQ(replay->Next(static_cast<std::int64_t>(i + 1)), expected[i]);
     }
+    // Frames asked again, backwards and skipping, answer the same.
+    for (const std::int64_t frame : {9, 4, 4, 1, 8, 6, 2, 7})
+    {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(replay->Next(frame), expected[frame - 1]);
+    }
 }
 
 TEST(ReplayInput, FormatLineWritesShortestExactFloats)
