@@ -105,7 +105,7 @@ void RopeManager::Update()
         cursor->ChangeLength(LengthFor(_defaultLength, distance, rig->IsIdle()));
     if (tether::RopeRenderer* renderer = RopeRenderer.Get())
     {
-        const float t = StretchFor(rig->RigidbodiesDistanceNoZ(), MaxDistance());
+        const float t = StretchFor(distance, MaxDistance()); // setting the length moves no ball
         renderer->SetMaterialColor(
             glm::mix(_defaultRopeColor, GameplayConfiguration::Instance(GetWorld())->RopeStretchColor, t));
     }
