@@ -187,14 +187,13 @@ void RopeSimulation::AdvanceLength(float dt)
     }
 }
 
-void RopeSimulation::StepUnread(float dt, const std::optional<glm::vec3>& start,
-                                const std::optional<glm::vec3>& end)
+void RopeSimulation::StepUnread(float dt)
 {
     if (dt > 0.0f)
         AdvanceLength(dt);
     _force = glm::vec3(0.0f);
-    _lastStart = start;
-    _lastEnd = end;
+    _lastStart.reset(); // where the ends were is not known from here on
+    _lastEnd.reset();
 }
 
 void RopeSimulation::Step(float dt, const std::optional<glm::vec3>& start,

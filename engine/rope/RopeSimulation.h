@@ -66,8 +66,9 @@ public:
     // Advances by dt seconds. A present end is pinned there; an absent end hangs free.
     void Step(float dt, const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
     // A step of a rope nobody looks at: the length cursor moves and the step's force is used up as in
-    // Step, but the particles stay where they are (Reset them before they are read again).
-    void StepUnread(float dt, const std::optional<glm::vec3>& start, const std::optional<glm::vec3>& end);
+    // Step, but the particles stay where they are and the ends are not asked for (Reset them before they
+    // are read again).
+    void StepUnread(float dt);
     bool IsInitialised() const { return !_positions.empty(); }
 
     const std::vector<glm::vec3>& Particles() const { return _positions; }
