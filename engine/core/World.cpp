@@ -54,11 +54,14 @@ WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_pt
     return added;
 }
 
-template <class... Args> void World::CallSystems(void (WorldSystem::*hook)(Args...), Args... args)
+template <class... Args>
+void World::CallSystems(void (WorldSystem::*hook)(Args...), bool WorldSystem::*none, Args... args)
 {
     for (std::size_t i = 0; i < _systems.size(); ++i)
     {
         WorldSystem* system = _systems[i].system.get();
+        if (system->*none)
+            continue;
         const std::size_t count = _systems.size();
         (system->*hook)(args...);
         // A system created during the call took its place, maybe before this one: go on after this one.
@@ -126,7 +129,7 @@ void World::Frame(float realDeltaTime)
     RunPhysicsSteps();
 
     // 3. Input
-    CallSystems(&WorldSystem::OnInput);
+    CallSystems(&WorldSystem::OnInput, &WorldSystem::_noInput);
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
@@ -135,19 +138,19 @@ void World::Frame(float realDeltaTime)
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
     FireInvokes();
-    CallSystems(&WorldSystem::OnAfterUpdate);
+    CallSystems(&WorldSystem::OnAfterUpdate, &WorldSystem::_noAfterUpdate);
 
     // 6. LateUpdate
     RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
 
     // 7. Render
-    CallSystems(&WorldSystem::OnRender);
+    CallSystems(&WorldSystem::OnRender, &WorldSystem::_noRender);
 
     // 8. End of frame
     SweepDestroyed();
     ResumeRoutines(true);
     SweepDestroyed(); // what end-of-frame routines destroyed goes now too, before the next frame
-    CallSystems(&WorldSystem::OnEndOfFrame);
+    CallSystems(&WorldSystem::OnEndOfFrame, &WorldSystem::_noEndOfFrame);
     CompactLists();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -175,7 +178,7 @@ void World::RunPhysicsSteps()
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
         RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
-        CallSystems(&WorldSystem::OnPhysicsStep, step);
+        CallSystems(&WorldSystem::OnPhysicsStep, &WorldSystem::_noPhysicsStep, step);
         _time.FixedTime += step;
         _accumulator -= 1.0;
         _time.InFixedStep = false;

@@ -250,7 +250,9 @@ private:
         return index;
     }
     // One frame hook of every system, in their order.
-    template <class... Args> void CallSystems(void (WorldSystem::*hook)(Args...), Args... args);
+    // Each system's hook, skipping the systems whose base hook (which does nothing) set `none`.
+    template <class... Args>
+    void CallSystems(void (WorldSystem::*hook)(Args...), bool WorldSystem::*none, Args... args);
     struct RoutineEntry
     {
         Routine::Handle handle;

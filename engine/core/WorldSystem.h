@@ -53,14 +53,23 @@ public:
     virtual ~WorldSystem() = default;
 
     // Frame step 2, once per physics step, after every FixedUpdate of that step.
-    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) {}
+    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) { _noPhysicsStep = true; }
     // Frame step 3: read the pointer and the back key for this frame.
-    virtual void OnInput() {}
+    virtual void OnInput() { _noInput = true; }
     // Frame step 5, after routines and delayed calls: tweens advance here.
-    virtual void OnAfterUpdate() {}
+    virtual void OnAfterUpdate() { _noAfterUpdate = true; }
     // Frame step 7: drawing (only systems that draw do anything).
-    virtual void OnRender() {}
+    virtual void OnRender() { _noRender = true; }
     // Frame step 8, after destructions and end-of-frame routines.
-    virtual void OnEndOfFrame() {}
+    virtual void OnEndOfFrame() { _noEndOfFrame = true; }
+
+private:
+    // Set by the base hooks, which do nothing: the World calls a system only for the hooks it has.
+    friend class World;
+    bool _noPhysicsStep = false;
+    bool _noInput = false;
+    bool _noAfterUpdate = false;
+    bool _noRender = false;
+    bool _noEndOfFrame = false;
 };
 } // namespace tether
