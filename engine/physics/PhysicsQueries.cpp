@@ -236,33 +236,50 @@ struct ClosestRayWalk final : btBroadphaseRayCallback
 // Otherwise it says so and the tree is walked.
 constexpr int kFlatRayObjects = 64;
 
-// Whether the segment passes through the box [lo, hi] widened by a hair: at least every box the tree's
-// walk would test (its boxes are these, fattened), and a box it would not test cannot hold a hit.
-bool SegmentMeetsBounds(const btVector3& from, const btVector3& delta, const btVector3& lo,
-                        const btVector3& hi)
+// A segment as the bounds test below takes it: its start, and per axis the inverse of its extent (or 0 where
+// it runs across that axis).
+struct SegmentSlabs
 {
-    constexpr btScalar kHair = btScalar(1e-4);
-    btScalar enter = 0, leave = 1;
-    for (int axis = 0; axis < 3; ++axis)
+    btVector3 from, inverse;
+    bool across[3];
+
+    SegmentSlabs(const btVector3& f, const btVector3& to) : from(f)
     {
-        const btScalar low = lo[axis] - kHair, high = hi[axis] + kHair;
-        if (btFabs(delta[axis]) < SIMD_EPSILON)
+        const btVector3 delta = to - from;
+        for (int axis = 0; axis < 3; ++axis)
         {
-            if (from[axis] < low || from[axis] > high)
-                return false;
-            continue;
+            across[axis] = btFabs(delta[axis]) < SIMD_EPSILON;
+            inverse[axis] = across[axis] ? 0 : 1 / delta[axis];
         }
-        btScalar near = (low - from[axis]) / delta[axis];
-        btScalar far = (high - from[axis]) / delta[axis];
-        if (near > far)
-            std::swap(near, far);
-        enter = std::max(enter, near);
-        leave = std::min(leave, far);
-        if (enter > leave)
-            return false;
     }
-    return true;
-}
+
+    // Whether the segment passes through the box [lo, hi] widened by a hair: at least every box the tree's
+    // walk would test (its boxes are these, fattened), and a box it would not test cannot hold a hit.
+    bool Meets(const btVector3& lo, const btVector3& hi) const
+    {
+        constexpr btScalar kHair = btScalar(1e-4);
+        btScalar enter = 0, leave = 1;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const btScalar low = lo[axis] - kHair, high = hi[axis] + kHair;
+            if (across[axis])
+            {
+                if (from[axis] < low || from[axis] > high)
+                    return false;
+                continue;
+            }
+            btScalar near = (low - from[axis]) * inverse[axis];
+            btScalar far = (high - from[axis]) * inverse[axis];
+            if (near > far)
+                std::swap(near, far);
+            enter = std::max(enter, near);
+            leave = std::min(leave, far);
+            if (enter > leave)
+                return false;
+        }
+        return true;
+    }
+};
 
 // False: undecided, walk the tree instead (`result` is untouched then).
 bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
@@ -271,7 +288,7 @@ bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const 
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     if (objects.size() > kFlatRayObjects)
         return false;
-    const btVector3 delta = to - from;
+    const SegmentSlabs segment(from, to);
     std::optional<btCollisionWorld::LocalRayResult> nearest;
     bool tied = false;
     for (int i = 0; i < objects.size(); ++i)
@@ -279,7 +296,7 @@ bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const 
         const btCollisionObject* object = objects[i];
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
         if (!proxy || !result.filter.AcceptsProxy(proxy) ||
-            !SegmentMeetsBounds(from, delta, proxy->m_aabbMin, proxy->m_aabbMax))
+            !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
             continue;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
