@@ -51,24 +51,53 @@ WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_pt
         std::upper_bound(_systems.begin(), _systems.end(), order,
                          [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
     _systems.insert(after, SystemEntry{key, order, std::move(system)});
+    _hookListsValid = 0; // positions moved
     return added;
 }
 
 template <class... Args>
-void World::CallSystems(void (WorldSystem::*hook)(Args...), bool WorldSystem::*none, Args... args)
+void World::CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args)
 {
-    for (std::size_t i = 0; i < _systems.size(); ++i)
+    // The systems that may have the hook, by position: those whose base hook ran are left out, as are, once
+    // the list is rebuilt, those found without it in this pass.
+    const std::uint8_t bit = WorldSystem::BitOf(which);
+    std::vector<std::uint32_t>& list = _hookSystems[which];
+    if (!(_hookListsValid & bit))
     {
-        WorldSystem* system = _systems[i].system.get();
-        if (system->*none)
-            continue;
+        list.clear();
+        for (std::size_t i = 0; i < _systems.size(); ++i)
+            if (!_systems[i].system->Lacks(which))
+                list.push_back(static_cast<std::uint32_t>(i));
+        _hookListsValid |= bit;
+    }
+    for (std::size_t k = 0; k < list.size(); ++k)
+    {
+        WorldSystem* system = _systems[list[k]].system.get();
         const std::size_t count = _systems.size();
         (system->*hook)(args...);
-        // A system created during the call took its place, maybe before this one: go on after this one.
+        if (system->Lacks(which))
+            _hookListsValid &= static_cast<std::uint8_t>(~bit); // rebuilt for the next pass
         if (_systems.size() != count)
-            for (std::size_t at = 0; at < _systems.size(); ++at)
-                if (_systems[at].system.get() == system)
-                    i = at;
+        {
+            // A system created during the call took its place, maybe before this one (the lists are stale
+            // now): go on after this one, through them all.
+            std::size_t i = 0;
+            while (_systems[i].system.get() != system)
+                ++i;
+            for (++i; i < _systems.size(); ++i)
+            {
+                WorldSystem* next = _systems[i].system.get();
+                if (next->Lacks(which))
+                    continue;
+                const std::size_t before = _systems.size();
+                (next->*hook)(args...);
+                if (_systems.size() != before)
+                    for (std::size_t at = 0; at < _systems.size(); ++at)
+                        if (_systems[at].system.get() == next)
+                            i = at;
+            }
+            return;
+        }
     }
 }
 
@@ -129,7 +158,7 @@ void World::Frame(float realDeltaTime)
     RunPhysicsSteps();
 
     // 3. Input
-    CallSystems(&WorldSystem::OnInput, &WorldSystem::_noInput);
+    CallSystems(&WorldSystem::OnInput, WorldSystem::kInputHook);
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
@@ -138,19 +167,19 @@ void World::Frame(float realDeltaTime)
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
     FireInvokes();
-    CallSystems(&WorldSystem::OnAfterUpdate, &WorldSystem::_noAfterUpdate);
+    CallSystems(&WorldSystem::OnAfterUpdate, WorldSystem::kAfterUpdateHook);
 
     // 6. LateUpdate
     RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
 
     // 7. Render
-    CallSystems(&WorldSystem::OnRender, &WorldSystem::_noRender);
+    CallSystems(&WorldSystem::OnRender, WorldSystem::kRenderHook);
 
     // 8. End of frame
     SweepDestroyed();
     ResumeRoutines(true);
     SweepDestroyed(); // what end-of-frame routines destroyed goes now too, before the next frame
-    CallSystems(&WorldSystem::OnEndOfFrame, &WorldSystem::_noEndOfFrame);
+    CallSystems(&WorldSystem::OnEndOfFrame, WorldSystem::kEndOfFrameHook);
     CompactLists();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -178,7 +207,7 @@ void World::RunPhysicsSteps()
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
         RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
-        CallSystems(&WorldSystem::OnPhysicsStep, &WorldSystem::_noPhysicsStep, step);
+        CallSystems(&WorldSystem::OnPhysicsStep, WorldSystem::kPhysicsStepHook, step);
         _time.FixedTime += step;
         _accumulator -= 1.0;
         _time.InFixedStep = false;

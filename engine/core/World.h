@@ -92,6 +92,7 @@ public:
             {
                 entry.system = std::move(system);
                 _systemsByKey[entry.key] = &ref;
+                _hookListsValid = 0; // the new one may have other hooks
                 return ref;
             }
         return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
@@ -250,9 +251,9 @@ private:
         return index;
     }
     // One frame hook of every system, in their order.
-    // Each system's hook, skipping the systems whose base hook (which does nothing) set `none`.
+    // Each system's hook `which`, skipping the systems that turned out not to have it.
     template <class... Args>
-    void CallSystems(void (WorldSystem::*hook)(Args...), bool WorldSystem::*none, Args... args);
+    void CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args);
     struct RoutineEntry
     {
         Routine::Handle handle;
@@ -369,8 +370,11 @@ private:
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
-    double _accumulator = 0.0;                       // physics steps owed, in steps (not seconds)
-    std::vector<SystemEntry> _systems;               // in SystemOrder, then creation order
+    double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
+    std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
+    std::vector<std::uint32_t>
+        _hookSystems[WorldSystem::kHookCount];       // per frame hook: the positions of the systems with it
+    std::uint8_t _hookListsValid = 0;                // per hook (WorldSystem::BitOf): its list is up to date
     std::vector<WorldSystem*> _systemsByKey;         // the same systems by SystemKey; null where absent
     std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;

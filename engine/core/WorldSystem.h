@@ -7,6 +7,7 @@
 // declared ones, in creation order.
 
 #include <concepts>
+#include <cstdint>
 
 namespace tether
 {
@@ -53,23 +54,32 @@ public:
     virtual ~WorldSystem() = default;
 
     // Frame step 2, once per physics step, after every FixedUpdate of that step.
-    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) { _noPhysicsStep = true; }
+    virtual void OnPhysicsStep(float /*fixedDeltaTime*/) { Missing(kPhysicsStepHook); }
     // Frame step 3: read the pointer and the back key for this frame.
-    virtual void OnInput() { _noInput = true; }
+    virtual void OnInput() { Missing(kInputHook); }
     // Frame step 5, after routines and delayed calls: tweens advance here.
-    virtual void OnAfterUpdate() { _noAfterUpdate = true; }
+    virtual void OnAfterUpdate() { Missing(kAfterUpdateHook); }
     // Frame step 7: drawing (only systems that draw do anything).
-    virtual void OnRender() { _noRender = true; }
+    virtual void OnRender() { Missing(kRenderHook); }
     // Frame step 8, after destructions and end-of-frame routines.
-    virtual void OnEndOfFrame() { _noEndOfFrame = true; }
+    virtual void OnEndOfFrame() { Missing(kEndOfFrameHook); }
 
 private:
-    // Set by the base hooks, which do nothing: the World calls a system only for the hooks it has.
     friend class World;
-    bool _noPhysicsStep = false;
-    bool _noInput = false;
-    bool _noAfterUpdate = false;
-    bool _noRender = false;
-    bool _noEndOfFrame = false;
+    enum Hook : int
+    {
+        kPhysicsStepHook,
+        kInputHook,
+        kAfterUpdateHook,
+        kRenderHook,
+        kEndOfFrameHook,
+        kHookCount
+    };
+    static constexpr std::uint8_t BitOf(Hook hook) { return static_cast<std::uint8_t>(1u << hook); }
+    void Missing(Hook hook) { _missingHooks |= BitOf(hook); }
+    bool Lacks(Hook hook) const { return _missingHooks & BitOf(hook); }
+
+    // The hooks whose base, which does nothing, has run: the World calls a system only for the others.
+    std::uint8_t _missingHooks = 0;
 };
 } // namespace tether

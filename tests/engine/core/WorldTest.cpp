@@ -179,6 +179,38 @@ TEST(WorldSystems, ASystemCreatedDuringAPassTakesItsPlaceWithoutRepeatingTheOthe
     Journal::Reset();
 }
 
+// A system is called only for the hooks it has: one found without OnInput is passed by from then on, and
+// the one that replaces it in its place is asked again.
+class Silent : public WorldSystem
+{
+public:
+    explicit Silent(World&) {}
+};
+class Speaking final : public Silent
+{
+public:
+    explicit Speaking(World& world) : Silent(world) {}
+    void OnInput() override { Journal::Lines().push_back("speaking.input"); }
+};
+
+TEST(WorldSystems, ASystemInstalledInThePlaceOfOneWithoutAHookIsCalledForIt)
+{
+    Journal::Reset();
+    World world;
+    world.GetSystem<Silent>();
+    world.GetSystem<PhysicsLike>();
+    world.GetTime().FixedDeltaTime = 1.0f; // no physics step in these frames
+    const std::string physics = std::to_string(static_cast<int>(SystemOrder::Physics));
+    world.Frame(1.0f / 60.0f);
+    world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".input", physics + ".input"}));
+    Journal::Reset();
+    world.SetSystem<Silent>(std::make_unique<Speaking>(world));
+    world.Frame(1.0f / 60.0f);
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{physics + ".input", "speaking.input"}));
+    Journal::Reset();
+}
+
 TEST_F(Worlds, DestroyAfterSecondsCountsScaledTime)
 {
     world.GetTime().TimeScale = 0.5f;
