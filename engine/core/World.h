@@ -148,21 +148,25 @@ public:
     // Destroys (at the end of the frame) every live root object that does not survive a scene change.
     void UnloadScene();
 
-    // The first T on an active object, in creation order. An object whose Destroy is pending is still
-    // found; one being swept, or an inert template, is not.
+    // The first T on an active object, in creation order (and, given `accepts`, the first it accepts). An
+    // object whose Destroy is pending is still found; one being swept, or an inert template, is not.
     template <class T> T* FindObjectOfType() const
+    {
+        return FindObjectOfType<T>([](const T&) { return true; });
+    }
+    template <class T, class Accepts> T* FindObjectOfType(Accepts accepts) const
     {
         if constexpr (kExactTypeSearch<T>)
         {
             for (Component* component : ComponentsOfType(typeid(T)))
-                if (IsFindable(*component))
+                if (IsFindable(*component) && accepts(*static_cast<T*>(component)))
                     return static_cast<T*>(component);
         }
         else
         {
             for (Component* component : _components)
                 if (component && IsFindable(*component))
-                    if (T* found = dynamic_cast<T*>(component))
+                    if (T* found = dynamic_cast<T*>(component); found && accepts(*found))
                         return found;
         }
         return nullptr;

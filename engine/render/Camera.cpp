@@ -23,10 +23,9 @@ void Camera::Describe(Fields<Camera>& fields)
 
 Camera* Camera::Main(World& world)
 {
-    for (Camera* camera : world.FindObjectsOfType<Camera>())
-        if (camera->IsActiveAndEnabled() && camera->GetGameObject().CompareTag("MainCamera"))
-            return camera;
-    return nullptr;
+    return world.FindObjectOfType<Camera>(
+        [](const Camera& camera)
+        { return camera.IsActiveAndEnabled() && camera.GetGameObject().CompareTag("MainCamera"); });
 }
 
 glm::vec2 Camera::ScreenSize() const
