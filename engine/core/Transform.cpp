@@ -153,8 +153,11 @@ void Transform::SetEulerAngles(const glm::vec3& degrees)
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
-    SetPosition(position);
-    SetRotation(rotation);
+    // As SetPosition then SetRotation (neither reads this transform's own pose), as one move.
+    _localPosition =
+        _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+    _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
+    Touch();
 }
 
 glm::vec3 Transform::LossyScale() const
