@@ -127,11 +127,10 @@ void AssetReadAhead::Run(std::stop_token stop)
             failure = std::current_exception();
         }
         const std::lock_guard lock(_mutex);
-        if (entry->state != State::Parsing)
-            continue; // taken meanwhile, by a load that parsed it itself
         entry->parsed = std::move(parsed);
         entry->failure = failure;
         entry->state = State::Done;
+        _changed.notify_all(); // a load may be waiting for it
     }
 }
 
@@ -140,19 +139,22 @@ void AssetReadAhead::Run(std::stop_token stop)
 std::optional<AssetJson> AssetReadAhead::Take(const std::string& relative)
 {
     std::unique_lock lock(_mutex);
-    const auto found = std::find_if(_entries.begin(), _entries.end(), [&relative](const Entry& queued)
+    const auto found = std::find_if(_entries.begin(), _entries.end(),
+                                    [&relative](const Entry& queued)
                                     { return queued.relative == relative && queued.state != State::Taken; });
     if (found == _entries.end())
         return std::nullopt;
     Entry& entry = *found; // a reference stays valid while the helper queues more
-    if (entry.state != State::Done)
+    if (entry.state == State::Queued)
     {
-        // Not parsed yet: parsing it here is never slower than waiting for a helper that may not be
-        // running (what it makes of the file then is dropped).
+        // Not begun: parsing it here is quicker than waiting for the helper to come to it.
         entry.state = State::Taken;
         lock.unlock();
         return Parse(relative);
     }
+    // Begun: the helper is nearer the end of it than this thread would be, and when the two share a CPU,
+    // waiting hands it the CPU (parsing it here as well would do the work twice).
+    _changed.wait(lock, [&entry] { return entry.state == State::Done; });
     entry.state = State::Taken;
     if (entry.failure)
         std::rethrow_exception(std::exchange(entry.failure, nullptr));

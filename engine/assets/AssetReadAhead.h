@@ -11,6 +11,7 @@
 
 #include "engine/assets/JsonReading.h"
 
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -37,8 +38,9 @@ public:
     const std::filesystem::path& Root() const { return _root; }
 
     // root/relative parsed, once, and what reading it threw rethrown (the LoadError ReadAssetJson would
-    // have thrown): the helper's work when it has finished the file, parsed here otherwise. nullopt when
-    // relative was not queued (then or yet), or was taken already: the caller reads it.
+    // have thrown): the helper's work when it has begun the file (waiting for its end), parsed here when
+    // it has not. nullopt when relative was not queued (then or yet), or was taken already: the caller
+    // reads it.
     std::optional<AssetJson> Take(const std::string& relative);
 
 private:
@@ -47,7 +49,7 @@ private:
         Queued,
         Parsing, // by the helper
         Done,    // by the helper: parsed or failure is set
-        Taken,   // by a load (which parsed it itself unless it was Done)
+        Taken,   // by a load (which parsed it itself when it was still Queued)
     };
     struct Entry
     {
@@ -64,9 +66,10 @@ private:
 
     std::filesystem::path _root;
     std::mutex _mutex;
-    std::deque<Entry> _entries; // in the order parsed; a deque, so that entries stay where they are
-    std::size_t _next = 0;      // the first entry the helper has not looked at
-    std::jthread _thread;       // last: started once the rest exists, and joined first
+    std::condition_variable _changed; // an entry Done
+    std::deque<Entry> _entries;       // in the order parsed; a deque, so that entries stay where they are
+    std::size_t _next = 0;            // the first entry the helper has not looked at
+    std::jthread _thread;             // last: started once the rest exists, and joined first
 };
 
 // The templates a scene or template file names, as relative paths ("templates/Wall.json"), in the order

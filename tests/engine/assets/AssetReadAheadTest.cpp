@@ -5,8 +5,9 @@
 // Fixtures: tests/data/assets (scenes/placed.json places Piece and BigPiece, which places Piece again),
 // and a scratch folder for files that fail.
 
-#include "AssetTestTypes.h"
 #include "engine/assets/AssetReadAhead.h"
+
+#include "AssetTestTypes.h"
 #include "engine/assets/LoadError.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
@@ -54,8 +55,8 @@ template <class Read> std::string MessageOf(Read read)
 std::string Shape(const GameObject& object)
 {
     const Handle handle = object.GetHandle();
-    std::string shape = object.GetName() + "#" + std::to_string(handle.slot) + "." +
-                        std::to_string(handle.generation) + "(";
+    std::string shape =
+        object.GetName() + "#" + std::to_string(handle.slot) + "." + std::to_string(handle.generation) + "(";
     for (const auto& component : object.Components())
         shape += std::string(typeid(*component).name()) + " ";
     for (int i = 0; i < object.ChildCount(); ++i)
@@ -153,5 +154,6 @@ TEST_F(ReadSceneAhead, ANewRootDropsWhatWasReadAhead)
     // A file read ahead from the old root would be taken from the wrong folder.
     Resources::ReadSceneAhead(world, "placed");
     Resources::SetRoot(world, TETHER_ASSETS_DIR);
-    EXPECT_EQ(MessageOf([&] { Resources::LoadScene(world, "placed"); }), "scenes/placed.json: file not found");
+    EXPECT_EQ(MessageOf([&] { Resources::LoadScene(world, "placed"); }),
+              "scenes/placed.json: file not found");
 }
