@@ -34,6 +34,8 @@ namespace tether
 {
 namespace
 {
+constexpr const char* kMainScene = "main";
+
 // ---- Failure lines ----
 
 // One line on standard error; also in the log file when the log goes to one.
@@ -72,6 +74,8 @@ int RunGame(const RunOptions& options)
     const std::uint64_t seed = options.Seed ? *options.Seed : Random::FreshSeed();
     World world(seed);
     Resources::SetRoot(world, options.AssetsDirectory);
+    if (!options.ClearData)
+        Resources::ReadSceneAhead(world, kMainScene); // parsed on a helper while the run is set up
     Log& log = world.GetLog();
     log.SetKeepLines(false); // a long run would otherwise keep every line in memory
     if (options.Verbose)
@@ -158,7 +162,7 @@ int RunGame(const RunOptions& options)
     // ---- The run ----
     try
     {
-        Resources::LoadScene(world, "main");
+        Resources::LoadScene(world, kMainScene);
     }
     catch (const LoadError& error)
     {

@@ -11,11 +11,13 @@
 //                       what the run has read by then stays read (the templates earlier levels placed).
 //                       Levels are numbered as the game shows them (1-10 authored, 11 the first
 //                       generated). Goals: <= 1 ms for an authored level, <= 5 ms for generated level 100.
-//   StartUp             in process, what `tether --headless` does before its first frame ends: the types
+//   StartUp/<ahead>     in process, what `tether --headless` does before its first frame ends: the types
 //                       registered, a World made and pointed at the assets and a fresh data directory, the
 //                       main scene loaded and one frame run (which loads the first level). The World's
-//                       teardown afterwards is given as teardown_ms. Goal: a few ms of the 10 ms a whole
-//                       headless start may take (the rest is the process's dynamic loading).
+//                       teardown afterwards is given as teardown_ms. StartUp/1 reads the main scene ahead
+//                       on a helper thread, as tether does (Resources::ReadSceneAhead); StartUp/0 does not.
+//                       Goal: a few ms of the 10 ms a whole headless start may take (the rest is the
+//                       process's dynamic loading).
 //
 // Wall time; the machine is shared, so compare runs made one after the other.
 
@@ -158,11 +160,13 @@ BENCHMARK(LevelLoad)->Apply(LevelArguments)->Unit(benchmark::kMillisecond)->UseR
 
 // ---- StartUp ----
 
-double gStartUpMillis = 0.0;
-double gTeardownMillis = 0.0;
+// By StartUp's argument: without and with the scene read ahead.
+double gStartUpMillis[2] = {0.0, 0.0};
+double gTeardownMillis[2] = {0.0, 0.0};
 
 void StartUp(benchmark::State& state)
 {
+    const bool ahead = state.range(0) != 0;
     const fs::path data = ScratchDirectory("start");
     double startMillis = 0.0;
     double teardownMillis = 0.0;
@@ -179,6 +183,8 @@ void StartUp(benchmark::State& state)
             RegisterOnce();
             World world(kSeed);
             Resources::SetRoot(world, TETHER_ASSETS_DIR);
+            if (ahead)
+                Resources::ReadSceneAhead(world, "main");
             SetUpAsHeadless(world, data);
             Resources::LoadScene(world, "main");
             world.Frame(kStep);
@@ -190,12 +196,12 @@ void StartUp(benchmark::State& state)
     }
     fs::remove_all(data);
     const double iterations = static_cast<double>(state.iterations());
-    gStartUpMillis = startMillis / iterations;
-    gTeardownMillis = teardownMillis / iterations;
-    state.counters["first_frame_ms"] = gStartUpMillis;
-    state.counters["teardown_ms"] = gTeardownMillis;
+    gStartUpMillis[ahead] = startMillis / iterations;
+    gTeardownMillis[ahead] = teardownMillis / iterations;
+    state.counters["first_frame_ms"] = gStartUpMillis[ahead];
+    state.counters["teardown_ms"] = gTeardownMillis[ahead];
 }
-BENCHMARK(StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
@@ -213,10 +219,12 @@ int main(int argc, char** argv)
                     : level == 100 ? " (goal <= 5 ms)"
                                    : "");
     }
-    if (gStartUpMillis > 0.0)
+    if (gStartUpMillis[1] > 0.0)
         std::printf(
             "\nHeadless start-up in process, to the end of the first frame: %.2f ms (goal: a few ms of "
             "the 10 ms in all); World teardown %.2f ms\n",
-            gStartUpMillis, gTeardownMillis);
+            gStartUpMillis[1], gTeardownMillis[1]);
+    if (gStartUpMillis[0] > 0.0)
+        std::printf("  without the scene read ahead: %.2f ms\n", gStartUpMillis[0]);
     return 0;
 }

@@ -5,6 +5,9 @@
 //                        hashes on a pipe: the time until the first frame's line arrives (the loader, main,
 //                        the main scene and the first frame; the hash line is written at the frame's end).
 //                        Median and p90 of the runs. Goal: <= 10 ms.
+//   HeadlessToFirstFrameOn2Cpus  the same runs with the child allowed two CPUs (the first two this program
+//                        may use), as on the 2-core machine the goal is judged on: a helper thread of the
+//                        run then shares them with the main thread. Informative.
 //   HeadlessFirstFrame   the same run without the hashes, to the end of waitpid: the first frame, the quit
 //                        that saves (waiting for the save to reach the disk) and the exit. An upper bound.
 //   HeadlessPlayerFolder the same run without --data-dir, XDG_DATA_HOME pointing at a fresh folder: the
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -123,12 +127,56 @@ void RunEach(benchmark::State& state, const std::string& name, const std::vector
     Record(state, name, seconds);
 }
 
-void HeadlessToFirstFrame(benchmark::State& state)
+// The runs to the first frame's hash line, recorded under name.
+void ToFirstFrame(benchmark::State& state, const std::string& name)
 {
-    RunEach(state, "HeadlessToFirstFrame",
+    RunEach(state, name,
             {Executable(), "--headless", "--frames", "1", "--data-dir", "{dir}/data", "--log", "/dev/null",
              "--state-hashes", "/dev/fd/" + std::to_string(kWatchedDescriptor)},
             {}, true);
+}
+
+void HeadlessToFirstFrame(benchmark::State& state)
+{
+    ToFirstFrame(state, "HeadlessToFirstFrame");
+}
+
+// While it lives, this program (and so every child it spawns) may use only the first two of its CPUs.
+class TwoCpus
+{
+public:
+    TwoCpus()
+    {
+        CPU_ZERO(&_all);
+        if (sched_getaffinity(0, sizeof _all, &_all) != 0 || CPU_COUNT(&_all) <= 2)
+            return;
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+            if (CPU_ISSET(cpu, &_all))
+            {
+                CPU_SET(cpu, &two);
+                ++kept;
+            }
+        _restrict = sched_setaffinity(0, sizeof two, &two) == 0;
+    }
+    ~TwoCpus()
+    {
+        if (_restrict)
+            sched_setaffinity(0, sizeof _all, &_all);
+    }
+    TwoCpus(const TwoCpus&) = delete;
+    TwoCpus& operator=(const TwoCpus&) = delete;
+
+private:
+    cpu_set_t _all;
+    bool _restrict = false;
+};
+
+void HeadlessToFirstFrameOn2Cpus(benchmark::State& state)
+{
+    const TwoCpus two;
+    ToFirstFrame(state, "HeadlessToFirstFrameOn2Cpus");
 }
 
 void HeadlessFirstFrame(benchmark::State& state)
@@ -149,6 +197,7 @@ void EmptyProgram(benchmark::State& state)
 }
 
 BENCHMARK(HeadlessToFirstFrame)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadlessToFirstFrameOn2Cpus)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HeadlessFirstFrame)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(HeadlessPlayerFolder)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EmptyProgram)->Iterations(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -160,7 +209,7 @@ void PrintSummary()
     for (const auto& [name, spread] : results)
     {
         const bool goal = name == "HeadlessToFirstFrame";
-        std::printf("  %-22s median %6.2f ms  p90 %6.2f ms%s\n", name.c_str(), spread.median, spread.p90,
+        std::printf("  %-27s median %6.2f ms  p90 %6.2f ms%s\n", name.c_str(), spread.median, spread.p90,
                     goal ? (spread.p90 <= kGoalMs ? "  (goal <= 10 ms: met)" : "  (goal <= 10 ms: not met)")
                          : "");
     }

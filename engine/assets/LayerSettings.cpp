@@ -2,6 +2,7 @@
 
 #include "engine/assets/LayerSettings.h"
 
+#include "engine/assets/AssetReadAhead.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/Layers.h"
 
@@ -11,9 +12,10 @@ namespace tether
 {
 using namespace assets;
 
-LayerSettings ReadLayerSettings(const std::filesystem::path& root, const std::string& relative)
+LayerSettings ReadLayerSettings(const std::filesystem::path& root, const std::string& relative,
+                                AssetReadAhead* readAhead)
 {
-    const AssetJson file = ReadAssetJson(root, relative);
+    const AssetJson file = TakeOrReadAssetJson(readAhead, root, relative);
     const Json& json = file.json;
     Reader reader(file.shown, root);
     if (!json.is_object())

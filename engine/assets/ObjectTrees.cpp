@@ -13,6 +13,7 @@
 #include "engine/assets/ObjectTrees.h"
 
 #include "engine/assets/AssetLibrary.h"
+#include "engine/assets/AssetReadAhead.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/Layers.h"
 #include "engine/assets/Resources.h"
@@ -46,7 +47,11 @@ struct TreeLoad
     {
         auto found = files.find(relative);
         if (found == files.end())
-            found = files.emplace(relative, ReadAssetJson(root, relative)).first;
+            found =
+                files
+                    .emplace(relative, TakeOrReadAssetJson(world.GetSystem<AssetLibrary>().ReadAheadFiles(),
+                                                           root, relative))
+                    .first;
         return found->second;
     }
 };

@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 
 #include "engine/assets/AssetLibrary.h"
+#include "engine/assets/AssetReadAhead.h"
 #include "engine/assets/JsonReading.h"
 #include "engine/assets/ObjectTrees.h"
 #include "engine/core/World.h"
@@ -61,10 +62,23 @@ std::string Resources::ReadText(World& world, const std::string& path)
 
 // ---- Scenes and templates ----
 
+namespace
+{
+// The file of a scene: scenes/<name>.json, or a path ending in .json as it is.
+std::string ScenePath(const std::string& nameOrPath)
+{
+    return nameOrPath.ends_with(".json") ? nameOrPath : "scenes/" + nameOrPath + ".json";
+}
+} // namespace
+
 GameObject& Resources::LoadScene(World& world, const std::string& nameOrPath)
 {
-    const bool isPath = nameOrPath.ends_with(".json");
-    return LoadObjectTree(world, isPath ? nameOrPath : "scenes/" + nameOrPath + ".json", true);
+    return LoadObjectTree(world, ScenePath(nameOrPath), true);
+}
+
+void Resources::ReadSceneAhead(World& world, const std::string& nameOrPath)
+{
+    world.GetSystem<AssetLibrary>().ReadAhead({ScenePath(nameOrPath), AssetLibrary::kLayersFile});
 }
 
 GameObject& Resources::LoadTemplate(World& world, const std::string& name)
@@ -83,9 +97,11 @@ GameObject& InstantiateTemplate(World& world, const TemplateRef& ref, Transform*
 
 namespace
 {
-std::shared_ptr<DataAsset> ReadDataAsset(const std::filesystem::path& root, const std::string& relative)
+std::shared_ptr<DataAsset> ReadDataAsset(World& world, const std::filesystem::path& root,
+                                         const std::string& relative)
 {
-    const AssetJson file = ReadAssetJson(root, relative);
+    const AssetJson file =
+        TakeOrReadAssetJson(world.GetSystem<AssetLibrary>().ReadAheadFiles(), root, relative);
     const Json& json = file.json;
     Reader reader(file.shown, root);
     if (!json.is_object())
@@ -112,7 +128,7 @@ std::shared_ptr<DataAsset> Resources::LoadAsset(World& world, const std::string&
         relative += ".json";
     if (!IsFile(root / relative))
         return nullptr;
-    std::shared_ptr<DataAsset> asset = ReadDataAsset(root, relative);
+    std::shared_ptr<DataAsset> asset = ReadDataAsset(world, root, relative);
     asset->_assetPath = std::filesystem::path(relative).lexically_normal().generic_string();
     return asset;
 }
@@ -132,7 +148,7 @@ std::vector<std::shared_ptr<DataAsset>> Resources::LoadAllAssets(World& world, c
     {
         const std::string relative =
             (std::filesystem::path(folder) / name).lexically_normal().generic_string();
-        std::shared_ptr<DataAsset> asset = ReadDataAsset(root, relative);
+        std::shared_ptr<DataAsset> asset = ReadDataAsset(world, root, relative);
         asset->_assetPath = relative;
         assets.push_back(std::move(asset));
     }

@@ -63,6 +63,11 @@ public:
     // Loads scenes/<name>.json (or a path ending in .json) into the world as live objects and returns
     // its root. Awake/OnEnable run after the whole tree and all its fields are in place.
     static GameObject& LoadScene(World& world, const std::string& nameOrPath);
+    // Starts parsing, on a helper thread, the files LoadScene(world, nameOrPath) will read first: the
+    // scene's, the layer table and the templates the scene places or spawns (and those they name). The
+    // load takes them parsed instead of reading them; it builds the same objects in the same order, and
+    // fails with the same message. Start-up calls it early, so that the parsing overlaps its set-up.
+    static void ReadSceneAhead(World& world, const std::string& nameOrPath);
 
     // The inert template templates/<name>.json in this World, loaded on first use and cached per World.
     static GameObject& LoadTemplate(World& world, const std::string& name);
