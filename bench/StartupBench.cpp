@@ -124,7 +124,8 @@ void RunEach(benchmark::State& state, const std::string& name, const std::vector
         seconds.push_back(wall);
     }
     fs::remove_all(root);
-    Record(state, name, seconds);
+    if (!state.error_occurred()) // a run that failed has no figure (its time is not a start-up)
+        Record(state, name, seconds);
 }
 
 // The runs to the first frame's hash line, recorded under name.
@@ -214,6 +215,8 @@ void PrintSummary()
                          : "");
     }
     const auto run = results.find("HeadlessToFirstFrame");
+    if (run == results.end())
+        std::printf("  HeadlessToFirstFrame        no figure: its runs failed  (goal <= 10 ms: not met)\n");
     const auto floor = results.find("EmptyProgram");
     if (run != results.end() && floor != results.end())
         std::printf("  our own work (median over the floor): %.2f ms\n",
