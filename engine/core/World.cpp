@@ -70,6 +70,13 @@ void World::CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook wh
                 list.push_back(static_cast<std::uint32_t>(i));
         _hookListsValid |= bit;
     }
+    const auto positionOf = [this](const WorldSystem* system)
+    {
+        std::size_t at = 0;
+        while (_systems[at].system.get() != system)
+            ++at;
+        return at;
+    };
     for (std::size_t k = 0; k < list.size(); ++k)
     {
         WorldSystem* system = _systems[list[k]].system.get();
@@ -77,27 +84,21 @@ void World::CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook wh
         (system->*hook)(args...);
         if (system->Lacks(which))
             _hookListsValid &= static_cast<std::uint8_t>(~bit); // rebuilt for the next pass
-        if (_systems.size() != count)
+        if (_systems.size() == count)
+            continue;
+        // A system created during the call took its place, maybe before this one, and the positions moved:
+        // go on after this one through all of them (one created during a later call is met the same way).
+        for (std::size_t i = positionOf(system) + 1; i < _systems.size(); ++i)
         {
-            // A system created during the call took its place, maybe before this one (the lists are stale
-            // now): go on after this one, through them all.
-            std::size_t i = 0;
-            while (_systems[i].system.get() != system)
-                ++i;
-            for (++i; i < _systems.size(); ++i)
-            {
-                WorldSystem* next = _systems[i].system.get();
-                if (next->Lacks(which))
-                    continue;
-                const std::size_t before = _systems.size();
-                (next->*hook)(args...);
-                if (_systems.size() != before)
-                    for (std::size_t at = 0; at < _systems.size(); ++at)
-                        if (_systems[at].system.get() == next)
-                            i = at;
-            }
-            return;
+            WorldSystem* next = _systems[i].system.get();
+            if (next->Lacks(which))
+                continue;
+            const std::size_t before = _systems.size();
+            (next->*hook)(args...);
+            if (_systems.size() != before)
+                i = positionOf(next);
         }
+        return;
     }
 }
 
