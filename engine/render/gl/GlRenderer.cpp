@@ -171,6 +171,8 @@ void GlRenderer::OnRender()
 
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    if (_frameDrawn)
+        _overlay.BakeGlyphsAhead(); // from the second frame on: the first is the start-up's
     _frameDrawn = true;
     _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
