@@ -175,6 +175,7 @@ void DrawList::Gather(World& world)
     MeshBatches.clear();
     ShadowCasters.clear();
     Culled = 0;
+    SceneSurfaces = 0;
     RopeMesh.Vertices.clear();
     RopeMesh.Indices.clear();
     Ropes.clear();
@@ -276,6 +277,7 @@ void DrawList::GatherMeshes(World& world)
         const float scale =
             std::max({glm::length(glm::vec3(instance.Model[0])), glm::length(glm::vec3(instance.Model[1])),
                       glm::length(glm::vec3(instance.Model[2]))});
+        SceneSurfaces |= SurfaceBit(renderer->Mesh == MeshShape::Box, DrawnPattern(material));
         if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
             ShadowCasters.emplace_back(centre, 0.5f * scale);
         // 1.12 x the largest scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
@@ -368,6 +370,7 @@ void DrawList::GatherRopes(World& world)
         if (RopeMesh.Indices.size() == first)
             continue;
         const Material& material = rope->Material;
+        SceneSurfaces |= SurfaceBit(false, DrawnPattern(material));
         Ropes.push_back({first, RopeMesh.Indices.size() - first, material.Color, material.PatternColor,
                          SurfaceParams(material, false), DrawnPattern(material)});
     }

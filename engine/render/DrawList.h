@@ -127,6 +127,13 @@ public:
     std::vector<MeshInstance> MeshInstances; // batch after batch
     std::vector<MeshBatch> MeshBatches;      // in draw order, none empty
     int Culled = 0;                          // enabled mesh renderers outside the view, not listed
+    // The kinds of surface in the scene, in view or not (what later frames may draw): bit SurfaceBit(box,
+    // pattern) for each enabled mesh renderer (a box or another shape) and rope.
+    unsigned SceneSurfaces = 0;
+    static constexpr unsigned SurfaceBit(bool box, MaterialPattern pattern)
+    {
+        return 1u << ((box ? 4u : 0u) + static_cast<unsigned>(pattern));
+    }
     // Spheres casting shadows, (world centre, radius), at most kMaxShadowCasters: those nearest the middle
     // of the view, where the camera keeps the balls, first (ties in creation order). Off screen they may
     // still shade what is on it, so culled spheres count too.

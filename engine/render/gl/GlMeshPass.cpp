@@ -33,6 +33,22 @@ void GlMeshPass::Init()
     }
 }
 
+void GlMeshPass::PointInstances(std::size_t first) const
+{
+    glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
+    const std::size_t base = first * sizeof(MeshInstance);
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, Color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, PatternColor)));
+    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, Params)));
+}
+
 void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows,
                       Renderer::FrameStats& stats)
 {
@@ -48,22 +64,36 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
             continue;
         const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];
         glBindVertexArray(mesh.Vao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, _instances.Id());
-        const std::size_t base = batch.First * sizeof(MeshInstance);
-        constexpr GLsizei stride = sizeof(MeshInstance);
-        for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const void*>(base + column * sizeof(glm::vec4)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, Color)));
-        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, PatternColor)));
-        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(base + offsetof(MeshInstance, Params)));
+        PointInstances(batch.First);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
         ++stats.DrawCalls;
         stats.Meshes += static_cast<int>(batch.Count);
     }
+}
+void GlMeshPass::Prepare(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows)
+{
+    MaterialPattern pattern = MaterialPattern::None;
+    bool box = true;
+    int casters = 0;
+    // The instance buffer must hold an instance for the triangle to read.
+    if (frame.MeshInstances.empty() || !shader.NextUnused(frame, pattern, box, casters))
+        return;
+    const GlProgram* current = nullptr;
+    if (!shader.UseVariant(pattern, box, casters, frame, viewportRows, current))
+        return; // it failed to build: the next call goes on with the others
+    // The machine code depends on the depth, blend and target state, not the scissor: the pass's state,
+    // and no pixel drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    glBindVertexArray(_meshes[static_cast<std::size_t>(box ? MeshShape::Box : MeshShape::Sphere)].Vao.Id());
+    PointInstances(0);
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
 }
 } // namespace tether

@@ -56,15 +56,45 @@ bool GlMeshShader::Init(std::string& error)
     return Build(VariantIndex(MaterialPattern::None, true, 1), error);
 }
 
-GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters)
+int GlMeshShader::CountPlace(int casters)
 {
     int place = 0;
     while (kCasterCounts[place] < casters && place < 2)
         ++place;
-    const int index = VariantIndex(pattern, box, place);
+    return place;
+}
+
+GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters)
+{
+    const int index = VariantIndex(pattern, box, CountPlace(casters));
     if (!_variants[index] && !_failed[index])
         Build(index, _error);
     return _failed[index] ? nullptr : &_variants[index];
+}
+
+bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters) const
+{
+    const int count = static_cast<int>(frame.ShadowCasters.size());
+    for (const bool isBox : {true, false})
+        for (const int withCasters : {count, 0})
+        {
+            if (!isBox && withCasters != count)
+                continue; // other shapes always take the frame's casters
+            for (int kind = 0; kind < 4; ++kind)
+            {
+                const auto candidate = static_cast<MaterialPattern>(kind);
+                if (!(frame.SceneSurfaces & DrawList::SurfaceBit(isBox, candidate)))
+                    continue;
+                const int index = VariantIndex(candidate, isBox, CountPlace(withCasters));
+                if (_used[index] || _failed[index])
+                    continue;
+                pattern = candidate;
+                box = isBox;
+                casters = withCasters;
+                return true;
+            }
+        }
+    return false;
 }
 
 bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
@@ -73,6 +103,7 @@ bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, co
     GlProgram* program = Variant(pattern, box, casters);
     if (!program)
         return false;
+    _used[program - _variants] = true;
     if (program != current)
     {
         Use(*program, frame, viewportRows);

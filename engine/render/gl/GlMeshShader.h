@@ -5,6 +5,10 @@
 // and the vertex layout of the meshes it draws. A variant is compiled when first drawn: a frame uses few of
 // them. Vertex attributes: 0 position, 1 normal (per vertex); 2-5 the model matrix's columns, 6 colour, 7
 // pattern colour, 8 params (per instance, or held constant for a rope).
+//
+// A software rasteriser compiles a program into machine code at its first draw, which takes a frame's worth
+// of time; GlMeshPass::Prepare draws the variants no frame has used yet, one at a time, where the frame has
+// time to spare (NextUnused says which).
 
 #include "engine/render/Material.h"
 #include "engine/render/gl/GlObjects.h"
@@ -47,6 +51,11 @@ public:
     bool UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
                     glm::vec2 viewportRows, const GlProgram*& current);
 
+    // The next variant (pattern, box or not, caster count) that no draw has used yet and that a later
+    // frame of this scene may draw: one of the frame's SceneSurfaces, with its shadow casters or (a box
+    // they do not reach) none; false when there is none left.
+    bool NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters) const;
+
     // Makes program current with this frame's uniforms. viewportRows: the window row where the viewport
     // starts (gl_FragCoord counts window rows when drawing straight into the window; 0 into a target of
     // its own) and its height in rows.
@@ -61,9 +70,11 @@ private:
     static constexpr int kVariantCount = 4 * 2 * 3;   // pattern (or none), box or not, caster count
 
     bool Build(int index, std::string& error);
+    static int CountPlace(int casters); // the place in kCasterCounts of the least count >= casters
 
     GlProgram _variants[kVariantCount];
     bool _failed[kVariantCount] = {};
+    bool _used[kVariantCount] = {}; // made current for a draw (the driver has compiled it for the GPU)
     std::string _error;
 };
 } // namespace tether
