@@ -59,8 +59,8 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     for (const MeshBatch& batch : frame.MeshBatches)
     {
         const int casters = batch.Shaded ? static_cast<int>(frame.ShadowCasters.size()) : 0;
-        if (!shader.UseVariant(batch.Pattern, batch.Shape == MeshShape::Box, casters, frame, viewportRows,
-                               current))
+        if (!shader.UseVariant(batch.Pattern, batch.Shape == MeshShape::Box, casters, batch.Hazed, frame,
+                               viewportRows, current))
             continue;
         const GlMesh& mesh = _meshes[static_cast<std::size_t>(batch.Shape)];
         glBindVertexArray(mesh.Vao.Id());
@@ -76,11 +76,12 @@ void GlMeshPass::Prepare(const DrawList& frame, GlMeshShader& shader, glm::vec2 
     MaterialPattern pattern = MaterialPattern::None;
     bool box = true;
     int casters = 0;
+    bool hazed = false;
     // The instance buffer must hold an instance for the triangle to read.
-    if (frame.MeshInstances.empty() || !shader.NextUnused(frame, pattern, box, casters))
+    if (frame.MeshInstances.empty() || !shader.NextUnused(frame, pattern, box, casters, hazed))
         return;
     const GlProgram* current = nullptr;
-    if (!shader.UseVariant(pattern, box, casters, frame, viewportRows, current))
+    if (!shader.UseVariant(pattern, box, casters, hazed, frame, viewportRows, current))
         return; // it failed to build: the next call goes on with the others
     // The machine code depends on the depth, blend and target state, not the scissor: the pass's state,
     // and no pixel drawn.

@@ -34,18 +34,18 @@ GlMesh GlMesh::Create()
 namespace
 {
 // The variant's index: the pattern (0 for none) in the low two bits, box above it, then the caster count's
-// place.
-int VariantIndex(MaterialPattern pattern, bool box, int countPlace)
+// place (0..2), then haze.
+int VariantIndex(MaterialPattern pattern, bool box, int countPlace, bool hazed)
 {
-    return static_cast<int>(pattern) + (box ? 4 : 0) + 8 * countPlace;
+    return static_cast<int>(pattern) + (box ? 4 : 0) + 8 * countPlace + (hazed ? 24 : 0);
 }
 } // namespace
 
 bool GlMeshShader::Build(int index, std::string& error)
 {
-    const std::string defines = ((index & 3) ? PatternDefine(index & 3) : std::string()) +
-                                ((index & 4) ? kBoxEdgesDefine : "") +
-                                CasterCountDefine(kCasterCounts[index / 8]);
+    const std::string defines =
+        ((index & 3) ? PatternDefine(index & 3) : std::string()) + ((index & 4) ? kBoxEdgesDefine : "") +
+        CasterCountDefine(kCasterCounts[index % 24 / 8]) + (index >= 24 ? kHazeDefine : "");
     _variants[index] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
     _failed[index] = !_variants[index];
     return !_failed[index];
@@ -53,7 +53,7 @@ bool GlMeshShader::Build(int index, std::string& error)
 
 bool GlMeshShader::Init(std::string& error)
 {
-    return Build(VariantIndex(MaterialPattern::None, true, 1), error);
+    return Build(VariantIndex(MaterialPattern::None, true, 1, false), error);
 }
 
 int GlMeshShader::CountPlace(int casters)
@@ -64,43 +64,50 @@ int GlMeshShader::CountPlace(int casters)
     return place;
 }
 
-GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters)
+GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters, bool hazed)
 {
-    const int index = VariantIndex(pattern, box, CountPlace(casters));
+    const int index = VariantIndex(pattern, box, CountPlace(casters), hazed);
     if (!_variants[index] && !_failed[index])
         Build(index, _error);
     return _failed[index] ? nullptr : &_variants[index];
 }
 
-bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters) const
+bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters,
+                              bool& hazed) const
 {
+    // Boxes: near the balls (their casters, no haze), away from them (neither), far (haze alone); other
+    // shapes always take the frame's casters, near or far.
     const int count = static_cast<int>(frame.ShadowCasters.size());
-    for (const bool isBox : {true, false})
-        for (const int withCasters : {count, 0})
+    struct Kind
+    {
+        bool box;
+        int casters;
+        bool hazed;
+    };
+    const Kind kinds[] = {
+        {true, count, false}, {true, 0, false}, {true, 0, true}, {false, count, false}, {false, count, true}};
+    for (const Kind& kind : kinds)
+        for (int surface = 0; surface < 4 && (!kind.hazed || frame.Haze.z > 0.0f); ++surface)
         {
-            if (!isBox && withCasters != count)
-                continue; // other shapes always take the frame's casters
-            for (int kind = 0; kind < 4; ++kind)
-            {
-                const auto candidate = static_cast<MaterialPattern>(kind);
-                if (!(frame.SceneSurfaces & DrawList::SurfaceBit(isBox, candidate)))
-                    continue;
-                const int index = VariantIndex(candidate, isBox, CountPlace(withCasters));
-                if (_used[index] || _failed[index])
-                    continue;
-                pattern = candidate;
-                box = isBox;
-                casters = withCasters;
-                return true;
-            }
+            const auto candidate = static_cast<MaterialPattern>(surface);
+            if (!(frame.SceneSurfaces & DrawList::SurfaceBit(kind.box, candidate)))
+                continue;
+            const int index = VariantIndex(candidate, kind.box, CountPlace(kind.casters), kind.hazed);
+            if (_used[index] || _failed[index])
+                continue;
+            pattern = candidate;
+            box = kind.box;
+            casters = kind.casters;
+            hazed = kind.hazed;
+            return true;
         }
     return false;
 }
 
-bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
-                              glm::vec2 viewportRows, const GlProgram*& current)
+bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, bool hazed,
+                              const DrawList& frame, glm::vec2 viewportRows, const GlProgram*& current)
 {
-    GlProgram* program = Variant(pattern, box, casters);
+    GlProgram* program = Variant(pattern, box, casters, hazed);
     if (!program)
         return false;
     _used[program - _variants] = true;

@@ -72,7 +72,8 @@ TEST_F(MeshShaderPrepare, OffersTheSceneSurfacesNotYetDrawnEachOnceAndDrawsNothi
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // The dotted box with the frame's one caster (where the ball may shade it), then without (where it
-    // cannot); the sphere's variant is drawn already, and nothing else is in the scene.
+    // cannot), both without haze (the scene has none); the sphere's variant is drawn already, and nothing
+    // else is in the scene.
     const std::vector<std::tuple<MaterialPattern, bool, int>> expected = {{MaterialPattern::Dots, true, 1},
                                                                           {MaterialPattern::Dots, true, 0}};
     for (const auto& [wantPattern, wantBox, wantCasters] : expected)
@@ -80,16 +81,19 @@ TEST_F(MeshShaderPrepare, OffersTheSceneSurfacesNotYetDrawnEachOnceAndDrawsNothi
         MaterialPattern pattern = MaterialPattern::None;
         bool box = false;
         int casters = -1;
-        ASSERT_TRUE(shader.NextUnused(frame, pattern, box, casters));
+        bool hazed = true;
+        ASSERT_TRUE(shader.NextUnused(frame, pattern, box, casters, hazed));
         EXPECT_EQ(pattern, wantPattern);
         EXPECT_EQ(box, wantBox);
         EXPECT_EQ(casters, wantCasters);
+        EXPECT_FALSE(hazed);
         pass.Prepare(frame, shader, glm::vec2(0.0f, 16.0f));
     }
     MaterialPattern pattern = MaterialPattern::None;
     bool box = false;
     int casters = 0;
-    EXPECT_FALSE(shader.NextUnused(frame, pattern, box, casters)) << "every surface prepared";
+    bool hazed = false;
+    EXPECT_FALSE(shader.NextUnused(frame, pattern, box, casters, hazed)) << "every surface prepared";
     EXPECT_EQ(shader.TakeError(), "");
 
     std::vector<unsigned char> pixels(16 * 16 * 4);
