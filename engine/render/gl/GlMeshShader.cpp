@@ -75,8 +75,9 @@ GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters,
 bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters,
                               bool& hazed) const
 {
-    // Boxes: near the balls (their casters, no haze), away from them (neither), far (haze alone); other
-    // shapes always take the frame's casters, near or far.
+    // Boxes: near the balls (their casters, no haze), away from them (neither), far (haze alone), long
+    // ones reaching from the balls into the haze (both); other shapes always take the frame's casters,
+    // near or far.
     const int count = static_cast<int>(frame.ShadowCasters.size());
     struct Kind
     {
@@ -84,8 +85,8 @@ bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, b
         int casters;
         bool hazed;
     };
-    const Kind kinds[] = {
-        {true, count, false}, {true, 0, false}, {true, 0, true}, {false, count, false}, {false, count, true}};
+    const Kind kinds[] = {{true, count, false}, {true, 0, false},      {true, 0, true},
+                          {true, count, true},  {false, count, false}, {false, count, true}};
     for (const Kind& kind : kinds)
         for (int surface = 0; surface < 4 && (!kind.hazed || frame.Haze.z > 0.0f); ++surface)
         {

@@ -53,8 +53,7 @@ public:
 
     // The next variant (pattern, box or not, caster count, haze) that no draw has used yet and that a
     // later frame of this scene may draw: one of the frame's SceneSurfaces, with its shadow casters or (a
-    // box they do not reach) none, near or (if the frame has haze; no casters for a box) hazed; false when
-    // none is left.
+    // box they do not reach) none, near or (if the frame has haze) hazed; false when none is left.
     bool NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters,
                     bool& hazed) const;
 
