@@ -17,9 +17,11 @@
 //                      <= 160 MB.
 //
 // The summary after the runs prints each figure beside its goal. WINDOW_BENCH_SCREENSHOT=FILE writes the
-// last frame of the level 5 replay as a PNG; WINDOW_BENCH_FRAMES=FILE writes one line per played frame
-// (level, frame, its times in ms, what it drew, the CPU time of all threads over it), to find what the
-// slowest frames have in common; WINDOW_BENCH_LEVELS=DIGITS replays only those levels (e.g. 14).
+// last frame of the level 5 replay as a PNG (WINDOW_BENCH_SCREENSHOT_FRAME=N: its frame N, where the replay
+// then stops, as docs/perf-before.png and perf-after.png show frame 300); WINDOW_BENCH_FRAMES=FILE writes one
+// line per played frame (level, frame, its times in ms, what it drew, the CPU time of all threads over it),
+// to find what the slowest frames have in common; WINDOW_BENCH_LEVELS=DIGITS replays only those levels (e.g.
+// 14).
 
 #include "BenchMain.h"
 #include "ChildRun.h"
@@ -38,6 +40,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -260,7 +263,11 @@ void PlayedLevels(benchmark::State& state)
             options.MaxFrames = 36000;
             if (const char* shot = std::getenv("WINDOW_BENCH_SCREENSHOT");
                 shot && level == kReplayedLevels - 1)
+            {
                 options.ScreenshotPath = shot;
+                if (const char* last = std::getenv("WINDOW_BENCH_SCREENSHOT_FRAME"))
+                    options.MaxFrames = std::max(1, std::atoi(last));
+            }
             levelFrames.clear();
             double cpuBefore = ProcessCpuSeconds();
             options.AfterFrame = [&](const FrameTiming& timing)
