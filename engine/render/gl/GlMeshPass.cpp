@@ -1,4 +1,5 @@
-// The mesh pass: built-in meshes on the GPU, and the frame's batches drawn instanced.
+// The mesh pass: built-in meshes on the GPU, the frame's batches drawn instanced, and the shader variants
+// a later frame may draw compiled ahead.
 #include "engine/render/gl/GlMeshPass.h"
 
 #include "engine/render/DrawList.h"
@@ -71,6 +72,7 @@ void GlMeshPass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
         stats.Meshes += static_cast<int>(batch.Count);
     }
 }
+
 void GlMeshPass::Prepare(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows)
 {
     MaterialPattern pattern = MaterialPattern::None;
