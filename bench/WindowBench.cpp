@@ -17,8 +17,11 @@
 //                      <= 160 MB.
 //
 // The summary after the runs prints each figure beside its goal. WINDOW_BENCH_SCREENSHOT=FILE writes the
-// last frame of the level 5 replay as a PNG; WINDOW_BENCH_FRAMES=FILE writes one line per played frame
-// (level, frame, its times in ms, what it drew), to find what the slowest frames have in common.
+// last frame of the level 5 replay as a PNG (WINDOW_BENCH_SCREENSHOT_FRAME=N: its frame N, where the replay
+// then stops, as docs/perf-before.png and perf-after.png show frame 300); WINDOW_BENCH_FRAMES=FILE writes one
+// line per played frame (level, frame, its times in ms, what it drew, the CPU time of all threads over it),
+// to find what the slowest frames have in common; WINDOW_BENCH_LEVELS=DIGITS replays only those levels (e.g.
+// 14).
 
 #include "BenchMain.h"
 #include "ChildRun.h"
@@ -37,6 +40,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -235,13 +239,16 @@ void PlayedLevels(benchmark::State& state)
     if (frameLog)
         std::fprintf(frameLog.get(),
                      "level frame frame_ms simulation_ms drawing_ms submit_ms meshes particles "
-                     "overlay_commands draw_calls\n");
+                     "overlay_commands draw_calls cpu_ms\n");
     for (auto _ : state)
     {
         frames.clear();
         cpu = 0.0;
         for (int level = 0; level < kReplayedLevels; ++level)
         {
+            if (const char* only = std::getenv("WINDOW_BENCH_LEVELS");
+                only && std::string(only).find(static_cast<char>('1' + level)) == std::string::npos)
+                continue;
             std::string error;
             std::unique_ptr<ReplayInput> replay =
                 ReplayInput::Load(replays / fmt::format("level{}.rec", level + 1), error);
@@ -256,21 +263,25 @@ void PlayedLevels(benchmark::State& state)
             options.MaxFrames = 36000;
             if (const char* shot = std::getenv("WINDOW_BENCH_SCREENSHOT");
                 shot && level == kReplayedLevels - 1)
+            {
                 options.ScreenshotPath = shot;
+                if (const char* last = std::getenv("WINDOW_BENCH_SCREENSHOT_FRAME"))
+                    options.MaxFrames = std::max(1, std::atoi(last));
+            }
             levelFrames.clear();
             double cpuBefore = ProcessCpuSeconds();
             options.AfterFrame = [&](const FrameTiming& timing)
             {
                 levelFrames.push_back(timing.Frame);
+                const double cpuNow = ProcessCpuSeconds();
                 if (frameLog)
                 {
                     const Renderer::FrameStats& drawn = game.world.GetSystem<Renderer>().LastFrame();
-                    std::fprintf(frameLog.get(), "%d %zu %.3f %.3f %.3f %.3f %d %d %d %d\n", level + 1,
+                    std::fprintf(frameLog.get(), "%d %zu %.3f %.3f %.3f %.3f %d %d %d %d %.3f\n", level + 1,
                                  levelFrames.size(), timing.Frame * 1e3, timing.Simulation * 1e3,
                                  timing.Drawing * 1e3, timing.Submit * 1e3, drawn.Meshes, drawn.Particles,
-                                 drawn.OverlayCommands, drawn.DrawCalls);
+                                 drawn.OverlayCommands, drawn.DrawCalls, (cpuNow - cpuBefore) * 1e3);
                 }
-                const double cpuNow = ProcessCpuSeconds();
                 if (static_cast<int>(levelFrames.size()) > kWarmUpFrames)
                     cpu += cpuNow - cpuBefore;
                 cpuBefore = cpuNow;

@@ -175,6 +175,7 @@ void DrawList::Gather(World& world)
     MeshBatches.clear();
     ShadowCasters.clear();
     Culled = 0;
+    SceneSurfaces = 0;
     RopeMesh.Vertices.clear();
     RopeMesh.Indices.clear();
     Ropes.clear();
@@ -256,6 +257,32 @@ glm::mat4 DrawList::BodyBlend(World& world, const Transform& transform) const
 
 // ---- [Meshes] ----
 
+bool DrawList::HazeReaches(const glm::mat4& model, bool box) const
+{
+    // The haze is smoothstep(start, end, distance) * amount per vertex: 0, exactly, at every vertex
+    // nearer than its start. A box's farthest corner, else 1.12 x the largest scale (which holds every
+    // unit mesh) past the centre; a thousandth to spare.
+    if (Haze.z <= 0.0f)
+        return false;
+    const float reach = Haze.x * 0.999f;
+    const glm::vec3 centre = glm::vec3(model[3]) - Eye;
+    if (!box)
+    {
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        return glm::length(centre) + 1.12f * scale >= reach;
+    }
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 offset = glm::vec3(model[0]) * ((corner & 1) ? 0.5f : -0.5f) +
+                                 glm::vec3(model[1]) * ((corner & 2) ? 0.5f : -0.5f) +
+                                 glm::vec3(model[2]) * ((corner & 4) ? 0.5f : -0.5f);
+        if (glm::length(centre + offset) >= reach)
+            return true;
+    }
+    return false;
+}
+
 void DrawList::GatherMeshes(World& world)
 {
     for (auto& bucket : _buckets)
@@ -276,6 +303,7 @@ void DrawList::GatherMeshes(World& world)
         const float scale =
             std::max({glm::length(glm::vec3(instance.Model[0])), glm::length(glm::vec3(instance.Model[1])),
                       glm::length(glm::vec3(instance.Model[2]))});
+        SceneSurfaces |= SurfaceBit(renderer->Mesh == MeshShape::Box, DrawnPattern(material));
         if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
             ShadowCasters.emplace_back(centre, 0.5f * scale);
         // 1.12 x the largest scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
@@ -319,9 +347,11 @@ void DrawList::GatherMeshes(World& world)
                 const bool shaded =
                     !ShadowCasters.empty() && (shape != MeshShape::Box ||
                                                CastersReachBox(instance.Model, ShadowCasters, Light.ToLight));
+                const bool hazed = HazeReaches(instance.Model, shape == MeshShape::Box);
                 if (MeshBatches.empty() || MeshBatches.back().Shape != shape ||
-                    MeshBatches.back().Pattern != pattern || MeshBatches.back().Shaded != shaded)
-                    MeshBatches.push_back({shape, pattern, shaded, MeshInstances.size(), 0});
+                    MeshBatches.back().Pattern != pattern || MeshBatches.back().Shaded != shaded ||
+                    MeshBatches.back().Hazed != hazed)
+                    MeshBatches.push_back({shape, pattern, shaded, hazed, MeshInstances.size(), 0});
                 MeshInstances.push_back(instance);
                 ++MeshBatches.back().Count;
             }
@@ -368,6 +398,7 @@ void DrawList::GatherRopes(World& world)
         if (RopeMesh.Indices.size() == first)
             continue;
         const Material& material = rope->Material;
+        SceneSurfaces |= SurfaceBit(false, DrawnPattern(material));
         Ropes.push_back({first, RopeMesh.Indices.size() - first, material.Color, material.PatternColor,
                          SurfaceParams(material, false), DrawnPattern(material)});
     }

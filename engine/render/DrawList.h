@@ -9,8 +9,9 @@
 // and chevroned (each pattern its own shader variant, which works out that pattern alone); each
 // batch front to back, so hidden fragments fail the depth test before they are shaded. Boxes that no
 // shadow caster reaches (outside every caster's shadow, too far for its contact shade to show) are drawn by
-// a shader that reads no casters: the boxes of a kind are cut, in their front-to-back order, into batches
-// of runs that casters reach or do not.
+// a shader that reads no casters, and meshes wholly nearer than the haze starts by one that leaves it out:
+// the meshes of a kind are cut, in their front-to-back order, into batches of runs that casters reach or
+// do not and that the haze reaches or does not.
 // Ropes follow the meshes, particles the backdrop, the 2D overlays come last.
 //
 //     DrawList frame;
@@ -63,6 +64,7 @@ struct MeshBatch
     MeshShape Shape = MeshShape::Box;
     MaterialPattern Pattern = MaterialPattern::None;
     bool Shaded = true; // the frame's shadow casters may shade it; false: none reaches it
+    bool Hazed = true;  // the haze may tint it; false: every point lies nearer than the haze starts
     std::size_t First = 0;
     std::size_t Count = 0;
 };
@@ -127,6 +129,13 @@ public:
     std::vector<MeshInstance> MeshInstances; // batch after batch
     std::vector<MeshBatch> MeshBatches;      // in draw order, none empty
     int Culled = 0;                          // enabled mesh renderers outside the view, not listed
+    // The kinds of surface in the scene, in view or not (what later frames may draw): bit SurfaceBit(box,
+    // pattern) for each enabled mesh renderer (a box or another shape) and rope.
+    unsigned SceneSurfaces = 0;
+    static constexpr unsigned SurfaceBit(bool box, MaterialPattern pattern)
+    {
+        return 1u << ((box ? 4u : 0u) + static_cast<unsigned>(pattern));
+    }
     // Spheres casting shadows, (world centre, radius), at most kMaxShadowCasters: those nearest the middle
     // of the view, where the camera keeps the balls, first (ties in creation order). Off screen they may
     // still shade what is on it, so culled spheres count too.
@@ -144,6 +153,8 @@ private:
     void GatherSky(World& world, const Camera* camera);
     void GatherView(World& world, const Camera* camera);
     void GatherMeshes(World& world);
+    // Whether the haze can tint a mesh drawn with this model matrix (a unit mesh scaled and placed).
+    bool HazeReaches(const glm::mat4& model, bool box) const;
     // What carries a drawn object from where its body is now to where the body is drawn between physics
     // steps (World::StepFraction of the way from its pose before the last step): identity for objects
     // with no moving body on them or above them.

@@ -1,3 +1,5 @@
+// Reading the fonts, baking glyphs (on the spot or ahead on a helper thread) into the atlas, and laying
+// out text.
 #include "engine/render/gl/GlFont.h"
 
 #include <fmt/format.h>
@@ -6,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <pthread.h>
+#include <sched.h>
 #include <stb/stb_truetype.h>
 
 namespace tether
@@ -100,23 +104,79 @@ FontAtlas::Face& FontAtlas::FaceFor(FontWeight weight)
     return *_faces[weight == FontWeight::Bold ? 1 : 0];
 }
 
+FontAtlas::Bitmap FontAtlas::Bake(int weight, std::uint32_t codepoint) const
+{
+    const Face& face = *_faces[weight];
+    Bitmap bitmap;
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &bearing);
+    bitmap.Advance = static_cast<float>(advance) * face.bakeScale;
+    unsigned char* sdf =
+        stbtt_GetCodepointSDF(&face.info, face.bakeScale, static_cast<int>(codepoint), kPadding,
+                              static_cast<unsigned char>(kOnEdge), kDistanceScale, &bitmap.Width,
+                              &bitmap.Height, &bitmap.OffsetX, &bitmap.OffsetY);
+    if (!sdf)
+    {
+        bitmap.Width = bitmap.Height = 0;
+        return bitmap;
+    }
+    bitmap.Pixels.assign(sdf, sdf + static_cast<std::ptrdiff_t>(bitmap.Width) * bitmap.Height);
+    stbtt_FreeSDF(sdf, nullptr);
+    return bitmap;
+}
+
+void FontAtlas::BakeAhead(const std::vector<std::pair<FontWeight, std::uint32_t>>& glyphs)
+{
+    if (_aheadAsked || !_faces[0] || !_faces[1])
+        return;
+    _aheadAsked = true;
+    for (const auto& [weight, codepoint] : glyphs)
+    {
+        const int index = weight == FontWeight::Bold ? 1 : 0;
+        const std::uint64_t key = KeyOf(index, codepoint);
+        if (_glyphs.count(key) || _aheadIndex.count(key))
+            continue;
+        _aheadIndex.emplace(key, _ahead.size());
+        _ahead.push_back({index, codepoint, {}});
+    }
+    if (!_ahead.empty())
+        _aheadThread = std::jthread([this](const std::stop_token& stop) { BakeAheadLoop(stop); });
+}
+
+void FontAtlas::BakeAheadLoop(const std::stop_token& stop)
+{
+    // Idle priority: on a machine with few cores the rasteriser's threads come first.
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+    for (std::size_t i = 0; i < _ahead.size() && !stop.stop_requested(); ++i)
+    {
+        _ahead[i].Baked = Bake(_ahead[i].Weight, _ahead[i].Codepoint);
+        _aheadDone.store(i + 1, std::memory_order_release);
+    }
+}
+
 const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
 {
-    const std::uint64_t key = (static_cast<std::uint64_t>(weight) << 32) | codepoint;
+    const std::uint64_t key = KeyOf(weight, codepoint);
     if (const auto found = _glyphs.find(key); found != _glyphs.end())
         return found->second;
 
-    Face& face = *_faces[weight];
-    Glyph glyph;
-    int advance = 0, bearing = 0;
-    stbtt_GetCodepointHMetrics(&face.info, static_cast<int>(codepoint), &advance, &bearing);
-    glyph.Advance = static_cast<float>(advance) * face.bakeScale;
+    // The helper's bitmap when it has baked this glyph (taken: a glyph is placed once, or again after
+    // the atlas starts over, then baked on the spot), else a bake now.
+    Bitmap bitmap;
+    const auto ahead = _aheadIndex.find(key);
+    if (ahead != _aheadIndex.end() && ahead->second < BakedAhead())
+    {
+        bitmap = std::move(_ahead[ahead->second].Baked);
+        _aheadIndex.erase(ahead);
+    }
+    else
+        bitmap = Bake(weight, codepoint);
 
-    int width = 0, height = 0, offsetX = 0, offsetY = 0;
-    unsigned char* sdf = stbtt_GetCodepointSDF(&face.info, face.bakeScale, static_cast<int>(codepoint),
-                                               kPadding, static_cast<unsigned char>(kOnEdge), kDistanceScale,
-                                               &width, &height, &offsetX, &offsetY);
-    if (sdf)
+    Glyph glyph;
+    glyph.Advance = bitmap.Advance;
+    const int width = bitmap.Width, height = bitmap.Height;
+    if (!bitmap.Pixels.empty())
     {
         if (_shelfX + width + 1 > kAtlasSize)
         {
@@ -135,16 +195,15 @@ const FontAtlas::Glyph& FontAtlas::GlyphFor(int weight, std::uint32_t codepoint)
             _dirtyEnd = kAtlasSize;
         }
         for (int row = 0; row < height; ++row)
-            std::copy_n(sdf + row * width, width,
+            std::copy_n(bitmap.Pixels.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                         _pixels.begin() +
                             static_cast<std::ptrdiff_t>((_shelfY + row) * kAtlasSize + _shelfX));
-        stbtt_FreeSDF(sdf, nullptr);
         glyph.X = _shelfX;
         glyph.Y = _shelfY;
         glyph.Width = width;
         glyph.Height = height;
-        glyph.OffsetX = static_cast<float>(offsetX);
-        glyph.OffsetY = static_cast<float>(offsetY);
+        glyph.OffsetX = static_cast<float>(bitmap.OffsetX);
+        glyph.OffsetY = static_cast<float>(bitmap.OffsetY);
         _shelfX += width + 1;
         _shelfHeight = std::max(_shelfHeight, height);
         _dirtyBegin = std::min(_dirtyBegin, _shelfY);

@@ -2,17 +2,27 @@
 // UI text: the shipped fonts (assets/fonts) read with stb_truetype, glyphs baked on first use into one
 // signed-distance atlas (so one bake serves every text size), and the layout of a string into glyph quads
 // in viewport pixels. No GL here: the renderer uploads the DirtyRows() of Pixels() when Dirty().
+//
+// Baking a glyph's distance field takes about half a millisecond (several for an intricate one), so a frame
+// that shows new text would stall on it. BakeAhead hands a list of glyphs to a helper thread that bakes
+// their bitmaps in the background; a glyph is still placed in the atlas when first drawn, from the helper's
+// bitmap if it is ready (else baked on the spot), so the atlas holds the same bytes in the same places
+// either way.
 
 #include "engine/render/Canvas2D.h"
 
 #include <glm/vec2.hpp>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,7 +50,15 @@ public:
     ~FontAtlas();
 
     // Reads DejaVuSans.ttf and DejaVuSans-Bold.ttf from folder. False with a one-line reason in error.
+    // Before BakeAhead: the helper reads the fonts.
     bool Load(const std::filesystem::path& folder, std::string& error);
+
+    // Bakes these glyphs' bitmaps on a helper thread, in this order, for first use; those already in the
+    // atlas are skipped. Once per atlas, after Load (later calls do nothing). The helper runs at idle
+    // priority where the system allows it and stops when the atlas is destroyed.
+    void BakeAhead(const std::vector<std::pair<FontWeight, std::uint32_t>>& glyphs);
+    // How many of BakeAhead's glyphs the helper has baked so far.
+    std::size_t BakedAhead() const { return _aheadDone.load(std::memory_order_acquire); }
 
     // Glyph quads of utf8 laid out in box by style (alignment, wrapping, line spacing).
     void Layout(std::string_view utf8, const Rect2D& box, const TextStyle& style,
@@ -70,7 +88,26 @@ private:
         std::vector<std::uint32_t> Codepoints;
         float Width = 0; // pixels
     };
+    // A glyph's distance field as stb_truetype bakes it (no pixels for a blank glyph), before placing.
+    struct Bitmap
+    {
+        std::vector<std::uint8_t> Pixels; // Width x Height, rows top down
+        int Width = 0, Height = 0, OffsetX = 0, OffsetY = 0;
+        float Advance = 0; // bake texels
+    };
+    struct AheadGlyph
+    {
+        int Weight = 0;
+        std::uint32_t Codepoint = 0;
+        Bitmap Baked; // written by the helper before it counts the glyph done
+    };
 
+    static std::uint64_t KeyOf(int weight, std::uint32_t codepoint)
+    {
+        return (static_cast<std::uint64_t>(weight) << 32) | codepoint;
+    }
+    Bitmap Bake(int weight, std::uint32_t codepoint) const; // reads only the faces: safe on the helper
+    void BakeAheadLoop(const std::stop_token& stop);
     const Glyph& GlyphFor(int weight, std::uint32_t codepoint);
     Face& FaceFor(FontWeight weight);
     void BreakLines(std::string_view utf8, const TextStyle& style, float wrapWidth, std::vector<Line>& lines);
@@ -82,6 +119,14 @@ private:
     std::vector<std::uint8_t> _pixels;
     int _shelfX = 1, _shelfY = 1, _shelfHeight = 0;
     int _dirtyBegin = 0, _dirtyEnd = kAtlasSize; // rows; all of them until first uploaded
+
+    // The helper's work: _ahead is fixed before it starts; it fills _ahead[i].Baked and then raises
+    // _aheadDone past i, after which only this thread touches _ahead[i].
+    std::vector<AheadGlyph> _ahead;
+    std::unordered_map<std::uint64_t, std::size_t> _aheadIndex; // key to its place in _ahead
+    std::atomic<std::size_t> _aheadDone{0};
+    bool _aheadAsked = false;
+    std::jthread _aheadThread; // last: stopped and joined before the members it reads go
 };
 
 // Decodes UTF-8; malformed bytes become U+FFFD.

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <array>
+#include <cstddef>
 
 namespace tether
 {
@@ -22,7 +23,14 @@ public:
     void Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows,
               Renderer::FrameStats& stats);
 
+    // Draws one triangle with the next variant no frame has used (GlMeshShader::NextUnused), in the
+    // pass's state but scissored to nothing, so that the driver compiles it now; nothing when there is
+    // none left. After Draw, with the frame's target bound; it changes the depth, blend and scissor state.
+    void Prepare(const DrawList& frame, GlMeshShader& shader, glm::vec2 viewportRows);
+
 private:
+    void PointInstances(std::size_t first) const; // the instance attributes at MeshInstances[first]
+
     std::array<GlMesh, 5> _meshes; // by MeshShape
     GlBuffer _instances;           // MeshInstance, per instance
 };

@@ -34,18 +34,18 @@ GlMesh GlMesh::Create()
 namespace
 {
 // The variant's index: the pattern (0 for none) in the low two bits, box above it, then the caster count's
-// place.
-int VariantIndex(MaterialPattern pattern, bool box, int countPlace)
+// place (0..2), then haze.
+int VariantIndex(MaterialPattern pattern, bool box, int countPlace, bool hazed)
 {
-    return static_cast<int>(pattern) + (box ? 4 : 0) + 8 * countPlace;
+    return static_cast<int>(pattern) + (box ? 4 : 0) + 8 * countPlace + (hazed ? 24 : 0);
 }
 } // namespace
 
 bool GlMeshShader::Build(int index, std::string& error)
 {
-    const std::string defines = ((index & 3) ? PatternDefine(index & 3) : std::string()) +
-                                ((index & 4) ? kBoxEdgesDefine : "") +
-                                CasterCountDefine(kCasterCounts[index / 8]);
+    const std::string defines =
+        ((index & 3) ? PatternDefine(index & 3) : std::string()) + ((index & 4) ? kBoxEdgesDefine : "") +
+        CasterCountDefine(kCasterCounts[index % 24 / 8]) + (index >= 24 ? kHazeDefine : "");
     _variants[index] = BuildProgram(GetShaderText(ShaderId::Mesh), false, error, defines);
     _failed[index] = !_variants[index];
     return !_failed[index];
@@ -53,26 +53,65 @@ bool GlMeshShader::Build(int index, std::string& error)
 
 bool GlMeshShader::Init(std::string& error)
 {
-    return Build(VariantIndex(MaterialPattern::None, true, 1), error);
+    return Build(VariantIndex(MaterialPattern::None, true, 1, false), error);
 }
 
-GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters)
+int GlMeshShader::CountPlace(int casters)
 {
     int place = 0;
     while (kCasterCounts[place] < casters && place < 2)
         ++place;
-    const int index = VariantIndex(pattern, box, place);
+    return place;
+}
+
+GlProgram* GlMeshShader::Variant(MaterialPattern pattern, bool box, int casters, bool hazed)
+{
+    const int index = VariantIndex(pattern, box, CountPlace(casters), hazed);
     if (!_variants[index] && !_failed[index])
         Build(index, _error);
     return _failed[index] ? nullptr : &_variants[index];
 }
 
-bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, const DrawList& frame,
-                              glm::vec2 viewportRows, const GlProgram*& current)
+bool GlMeshShader::NextUnused(const DrawList& frame, MaterialPattern& pattern, bool& box, int& casters,
+                              bool& hazed) const
 {
-    GlProgram* program = Variant(pattern, box, casters);
+    // Boxes: near the balls (their casters, no haze), away from them (neither), far (haze alone), long
+    // ones reaching from the balls into the haze (both); other shapes always take the frame's casters,
+    // near or far.
+    const int count = static_cast<int>(frame.ShadowCasters.size());
+    struct Kind
+    {
+        bool box;
+        int casters;
+        bool hazed;
+    };
+    const Kind kinds[] = {{true, count, false}, {true, 0, false},      {true, 0, true},
+                          {true, count, true},  {false, count, false}, {false, count, true}};
+    for (const Kind& kind : kinds)
+        for (int surface = 0; surface < 4 && (!kind.hazed || frame.Haze.z > 0.0f); ++surface)
+        {
+            const auto candidate = static_cast<MaterialPattern>(surface);
+            if (!(frame.SceneSurfaces & DrawList::SurfaceBit(kind.box, candidate)))
+                continue;
+            const int index = VariantIndex(candidate, kind.box, CountPlace(kind.casters), kind.hazed);
+            if (_used[index] || _failed[index])
+                continue;
+            pattern = candidate;
+            box = kind.box;
+            casters = kind.casters;
+            hazed = kind.hazed;
+            return true;
+        }
+    return false;
+}
+
+bool GlMeshShader::UseVariant(MaterialPattern pattern, bool box, int casters, bool hazed,
+                              const DrawList& frame, glm::vec2 viewportRows, const GlProgram*& current)
+{
+    GlProgram* program = Variant(pattern, box, casters, hazed);
     if (!program)
         return false;
+    _used[program - _variants] = true;
     if (program != current)
     {
         Use(*program, frame, viewportRows);

@@ -1,6 +1,6 @@
 // The overlay pass: canvas commands to rectangle and glyph instances, then runs of them drawn in order.
 //
-// [Setup]   programs, font, vertex layout, atlas texture
+// [Setup]   programs, font, vertex layout, atlas texture, glyphs baked ahead
 // [Frame]   the canvas, its instances, the draws
 #include "engine/render/gl/GlOverlayPass.h"
 
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace tether
 {
@@ -55,6 +57,19 @@ bool GlOverlayPass::Init(const std::filesystem::path& fonts, std::string& error)
                  GL_UNSIGNED_BYTE, _font.Pixels().data());
     _font.ClearDirty();
     return true;
+}
+
+void GlOverlayPass::BakeGlyphsAhead()
+{
+    if (_glyphsAhead)
+        return;
+    _glyphsAhead = true;
+    std::vector<std::pair<FontWeight, std::uint32_t>> glyphs;
+    for (const auto& [first, last] : {std::pair<std::uint32_t, std::uint32_t>{0x21, 0x7E}, {0xA1, 0xFF}})
+        for (const FontWeight weight : {FontWeight::Bold, FontWeight::Regular})
+            for (std::uint32_t codepoint = first; codepoint <= last; ++codepoint)
+                glyphs.emplace_back(weight, codepoint);
+    _font.BakeAhead(glyphs);
 }
 
 // ---- [Frame] ----

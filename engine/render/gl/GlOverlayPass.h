@@ -34,6 +34,11 @@ public:
     // Draws what the overlays put on the canvas since Begin into the viewport (pixels).
     void Draw(glm::vec2 viewportSize, Renderer::FrameStats& stats);
 
+    // Starts baking, on the font's helper thread, the glyphs UI text mostly draws (printable ASCII and
+    // Latin-1, bold first), so that a panel with new text does not stall its first frame. Once; after the
+    // first frame, which it would otherwise compete with.
+    void BakeGlyphsAhead();
+
     // The one-line reason the partly-shown rectangles' program, built on first use, failed to build (its
     // rectangles go undrawn), and "" after that.
     std::string TakeError() { return std::move(_error); }
@@ -56,6 +61,7 @@ private:
     GlProgram _rects, _glyphs;
     GlProgram _filledRects; // partly shown rectangles (progress bars): built when first drawn
     bool _filledFailed = false;
+    bool _glyphsAhead = false; // BakeGlyphsAhead called
     std::string _error;
     GlVertexArray _vao;
     GlBuffer _instanceBuffer;

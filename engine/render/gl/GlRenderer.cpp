@@ -2,7 +2,7 @@
 //
 // [Setup]     Init, targets (scene FBO, resolve FBO)
 // [Frame]     OnRender: gather, clear, then the passes
-// [Present]   letterbox and copy to the window; pixel read-back for screenshots
+// [Present]   letterbox and copy to the window; spare time after the swap; pixel read-back for screenshots
 #include "engine/render/gl/GlRenderer.h"
 
 #include "engine/assets/Resources.h"
@@ -127,6 +127,13 @@ void GlRenderer::BeginTarget()
     glClear(_frame.HasBackdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+glm::vec2 GlRenderer::ViewportRows() const
+{
+    // gl_FragCoord counts window rows when drawing straight into the window.
+    return glm::vec2(_sceneFbo ? 0.0f : static_cast<float>(_viewportOrigin.y),
+                     static_cast<float>(_targetSize.y));
+}
+
 void GlRenderer::OnRender()
 {
     const auto started = std::chrono::steady_clock::now();
@@ -150,9 +157,7 @@ void GlRenderer::OnRender()
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        // gl_FragCoord counts window rows when drawing straight into the window.
-        const glm::vec2 viewportRows(_sceneFbo ? 0.0f : static_cast<float>(_viewportOrigin.y),
-                                     static_cast<float>(_targetSize.y));
+        const glm::vec2 viewportRows = ViewportRows();
         _meshes.Draw(_frame, _meshShader, viewportRows, _stats);
         _ropes.Draw(_frame, _meshShader, viewportRows, _stats);
         if (const std::string error = _meshShader.TakeError(); !error.empty())
@@ -171,6 +176,8 @@ void GlRenderer::OnRender()
 
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    if (++_framesRendered >= 2)
+        _overlay.BakeGlyphsAhead(); // from the second frame on: the first is the start-up's
     _frameDrawn = true;
     _lastRenderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
@@ -197,6 +204,18 @@ void GlRenderer::Present()
     const glm::ivec2 o = _viewportOrigin;
     glBlitFramebuffer(0, 0, w, h, o.x, o.y, o.x + w, o.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::UseSpareTime()
+{
+    if (_framesRendered < 2 || !_frame.HasCamera)
+        return;
+    glFlush(); // the rasteriser starts on the frame while the driver compiles
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo ? _sceneFbo.Id() : 0);
+    _meshes.Prepare(_frame, _meshShader, ViewportRows());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (const std::string error = _meshShader.TakeError(); !error.empty())
+        _world.GetLog().Error("{}", error);
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadWindowPixels(int& width, int& height) const

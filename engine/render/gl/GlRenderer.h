@@ -48,6 +48,12 @@ public:
     void OnRender() override;
     // Puts the frame drawn by OnRender into the window's back buffer (bars around the viewport).
     void Present();
+    // Work for later frames done while the rasteriser draws this one: call once the frame is handed to
+    // the driver (after the swap, before waiting for it). From the second frame on (the first is the
+    // start-up's), it flushes and has the driver compile one mesh shader variant that no frame has drawn
+    // yet for a surface the scene holds (GlMeshPass::Prepare), so the frame that first shows it does not
+    // stall on it. Draws nothing.
+    void UseSpareTime();
     // The window's back buffer after Present and before the swap, RGBA rows from the bottom up.
     std::vector<std::uint8_t> ReadWindowPixels(int& width, int& height) const;
 
@@ -58,6 +64,7 @@ private:
     void EnsureTargets();
     void ReleaseTargets();
     void BeginTarget();
+    glm::vec2 ViewportRows() const; // the mesh shader's first window row of the viewport, and its rows
 
     int _msaa = 0;
     GlBackdropPass _backdrop;
@@ -80,5 +87,6 @@ private:
 
     double _lastRenderSeconds = 0.0;
     bool _frameDrawn = false;
+    int _framesRendered = 0; // OnRender calls that drew (a viewport)
 };
 } // namespace tether

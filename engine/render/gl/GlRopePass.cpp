@@ -31,7 +31,7 @@ void GlRopePass::Draw(const DrawList& frame, GlMeshShader& shader, glm::vec2 vie
     const GlProgram* current = nullptr;
     for (const RopeTube& rope : frame.Ropes)
     {
-        if (!shader.UseVariant(rope.Pattern, false, static_cast<int>(frame.ShadowCasters.size()), frame,
+        if (!shader.UseVariant(rope.Pattern, false, static_cast<int>(frame.ShadowCasters.size()), true, frame,
                                viewportRows, current))
             continue;
         // The tube is already in world space.

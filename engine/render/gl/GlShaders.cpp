@@ -63,7 +63,9 @@ uniform vec3 uHaze;           // start, end, amount (0: none)
 // flat, so its normal, its light and the frame its pattern and edges are drawn in are worked out here once
 // per vertex and passed flat; only the position in the face is interpolated.
 out vec3 vWorldPosition;
+#ifdef TETHER_HAZE
 out float vHaze;
+#endif
 flat out vec4 vColor;
 flat out vec4 vParams;
 #ifdef TETHER_BOX_EDGES
@@ -118,14 +120,17 @@ void main()
     vObjectPosition = aPosition * scale;
     vObjectNormal = aNormal;
 #endif
+#ifdef TETHER_HAZE
     // Haze changes slowly with distance: per vertex is enough.
     vHaze = smoothstep(uHaze.x, max(uHaze.y, uHaze.x + 1e-3), length(uCameraPosition - world.xyz)) * uHaze.z;
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 // Straight-line code on purpose: a software rasteriser runs both sides of every branch and pays extra
-// for loops it cannot unroll, so the per-surface features and the number of shadow casters are
+// for loops it cannot unroll, so the per-surface features, the number of shadow casters and the haze
+// (left out for surfaces nearer than where it starts, which it would leave exactly as they are) are
 // compile-time variants instead.
 const char* kMeshFragment = R"(
 #ifndef TETHER_CASTERS
@@ -142,7 +147,9 @@ uniform vec3 uSkyBottom;
 uniform vec2 uViewportRows;   // first window row of the viewport, its height
 
 in vec3 vWorldPosition;
+#ifdef TETHER_HAZE
 in float vHaze;
+#endif
 flat in vec4 vColor;
 flat in vec4 vParams;
 #ifdef TETHER_BOX_EDGES
@@ -275,8 +282,11 @@ void main()
     float facingAway = 1.0 - max(dot(n, toEye), 0.0);
     color += uSkyTop * (facingAway * facingAway * facingAway * 0.22);
 
+#ifdef TETHER_HAZE
     vec3 sky = mix(uSkyBottom, uSkyTop, clamp((gl_FragCoord.y - uViewportRows.x) / uViewportRows.y, 0.0, 1.0));
-    oColor = vec4(clamp(mix(color, sky, vHaze), 0.0, 1.0), 1.0);
+    color = mix(color, sky, vHaze);
+#endif
+    oColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -34,6 +34,8 @@ const ShaderText& GetShaderText(ShaderId id);
 // The pattern a patterned variant draws: 1 stripes, 2 dots, 3 chevrons (MaterialPattern's values).
 std::string PatternDefine(int pattern);
 constexpr const char* kBoxEdgesDefine = "#define TETHER_BOX_EDGES\n";
+// With kHazeDefine surfaces fade toward the sky with distance; without, they are drawn as if unhazed.
+constexpr const char* kHazeDefine = "#define TETHER_HAZE\n";
 // The number of shadow casters the mesh shader reads (0, 2 or 4; 4 without this line).
 std::string CasterCountDefine(int casters);
 // The overlay shader draws rounded rectangles shown whole, with kFillDefine partly shown ones (a fill

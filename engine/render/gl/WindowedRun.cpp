@@ -313,6 +313,7 @@ bool RunWindowed(World& world, const WindowOptions& options, std::string& error)
             glErrorReported = true;
         }
         SDL_GL_SwapWindow(session.window);
+        renderer->UseSpareTime();
         if (options.SyncEachFrame)
             glFinish();
         else if (options.Offscreen)

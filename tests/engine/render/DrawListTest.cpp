@@ -249,6 +249,43 @@ TEST_F(DrawListTest, BoxesNoCasterReachesGetBatchesOfTheirOwnInFrontToBackOrder)
     }
 }
 
+TEST_F(DrawListTest, MeshesWhollyNearerThanTheHazeStartsGetBatchesWithoutIt)
+{
+    // The eye at z = -10, the haze from 30 units on (29.97 with the margin): a box's farthest corner
+    // decides, other shapes their bounding sphere (1.12 x the largest scale past the centre).
+    Backdrop& sky = world.CreateObject("Sky").AddComponent<Backdrop>();
+    sky.HazeStart = 30.0f;
+    sky.HazeEnd = 90.0f;
+    struct Case
+    {
+        MeshShape shape;
+        glm::vec3 position, scale;
+        bool hazed;
+    };
+    const Case cases[] = {
+        {MeshShape::Box, {0.0f, 0.0f, 10.0f}, glm::vec3(2.0f), false},    // farthest corner 21.05 away
+        {MeshShape::Box, {0.0f, 0.0f, 15.0f}, {1.0f, 1.0f, 9.0f}, false}, // 29.51 (its sphere: 35.1)
+        {MeshShape::Box, {0.0f, 0.0f, 15.5f}, {1.0f, 1.0f, 9.0f}, true},  // 30.01
+        {MeshShape::Sphere, {0.0f, 0.0f, 15.0f}, glm::vec3(4.0f), false}, // 25 + 4.48
+        {MeshShape::Sphere, {0.0f, 0.0f, 15.5f}, glm::vec3(4.0f), true},  // 25.5 + 4.48
+    };
+    MeshRenderer* previous = nullptr;
+    for (const Case& c : cases)
+    {
+        if (previous)
+            previous->SetEnabled(false);
+        previous = &AddMesh(c.shape, c.position, c.scale);
+        SCOPED_TRACE(std::string(EnumName(c.shape)) + " at z " + std::to_string(c.position.z));
+        sky.HazeAmount = 0.5f;
+        frame.Gather(world);
+        ASSERT_EQ(frame.MeshBatches.size(), 1u);
+        EXPECT_EQ(frame.MeshBatches[0].Hazed, c.hazed);
+        sky.HazeAmount = 0.0f;
+        frame.Gather(world);
+        EXPECT_FALSE(frame.MeshBatches[0].Hazed) << "no haze at all";
+    }
+}
+
 TEST_F(DrawListTest, ShadowCastersAreTheEnabledSpheresNearestTheViewAxis)
 {
     // Distances from the view axis (the Z axis): behind 0, b 1, d 2, e 2, a 3, f 4.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace tether
 {
@@ -133,6 +136,55 @@ TEST_F(FontAtlasTest, MarksOnlyTheRowsOfNewlyBakedGlyphsDirty)
     EXPECT_LE(static_cast<float>(first), quads[0].UvMin.y * size);
     EXPECT_GE(static_cast<float>(end), quads[0].UvMax.y * size);
     EXPECT_LT(end - first, FontAtlas::kAtlasSize / 8) << "a shelf's rows, not the whole atlas";
+}
+TEST_F(FontAtlasTest, GlyphsBakedAheadLandInTheAtlasAsThoseBakedOnTheSpot)
+{
+    // Text in both weights, some of it baked ahead (and waited for), some not in the list at all.
+    std::vector<std::pair<FontWeight, std::uint32_t>> ahead;
+    for (const char c : std::string("Levl cmpt!AQ"))
+        ahead.emplace_back(FontWeight::Bold, static_cast<std::uint32_t>(c));
+    ahead.emplace_back(FontWeight::Regular, 'x');
+    FontAtlas early;
+    std::string error;
+    ASSERT_TRUE(early.Load(Resources::DefaultRoot() / "fonts", error)) << error;
+    early.BakeAhead(ahead);
+    while (early.BakedAhead() < ahead.size())
+        std::this_thread::yield();
+
+    const Rect2D box{{0.0f, 0.0f}, {500.0f, 200.0f}};
+    TextStyle bold;
+    bold.Weight = FontWeight::Bold;
+    const TextStyle regular;
+    std::vector<FontAtlas::GlyphQuad> onTheSpot, fromAhead;
+    for (const auto& [text, style] : {std::pair<const char*, const TextStyle*>{"Level 2\ncomplete!", &bold},
+                                      {"x \u2605 Aq", &regular},
+                                      {"QA \u00D7 2", &bold}})
+    {
+        font.Layout(text, box, *style, onTheSpot);
+        early.Layout(text, box, *style, fromAhead);
+    }
+    ASSERT_EQ(fromAhead.size(), onTheSpot.size());
+    for (std::size_t i = 0; i < onTheSpot.size(); ++i)
+    {
+        EXPECT_EQ(fromAhead[i].Min, onTheSpot[i].Min) << i;
+        EXPECT_EQ(fromAhead[i].UvMin, onTheSpot[i].UvMin) << i;
+        EXPECT_EQ(fromAhead[i].UvMax, onTheSpot[i].UvMax) << i;
+    }
+    EXPECT_TRUE(early.Pixels() == font.Pixels()) << "the same bytes in the same places";
+    EXPECT_EQ(early.DirtyRows(), font.DirtyRows());
+}
+
+TEST_F(FontAtlasTest, AnAtlasGoesWhileItsHelperIsStillBaking)
+{
+    // Destroyed at once: the helper stops between glyphs and is joined; nothing it wrote outlives it.
+    std::vector<std::pair<FontWeight, std::uint32_t>> many;
+    for (std::uint32_t c = 0x21; c < 0x250; ++c)
+        many.emplace_back(FontWeight::Regular, c);
+    font.BakeAhead(many);
+    std::vector<FontAtlas::GlyphQuad> quads;
+    font.Layout("Abc", Rect2D{{0.0f, 0.0f}, {300.0f, 100.0f}}, TextStyle{}, quads);
+    EXPECT_EQ(quads.size(), 3u);
+    EXPECT_LT(font.BakedAhead(), many.size()) << "still baking: the destructor has to stop it";
 }
 } // namespace
 } // namespace tether

@@ -31,7 +31,10 @@ protected:
                                         kFillDefine,
                                         CasterCountDefine(0),
                                         both + CasterCountDefine(0),
-                                        both + CasterCountDefine(2)};
+                                        both + CasterCountDefine(2),
+                                        kHazeDefine,
+                                        PatternDefine(1) + kHazeDefine,
+                                        both + CasterCountDefine(2) + kHazeDefine};
         for (const ShaderText& text : ShaderTexts())
             for (const std::string& defines : variants)
             {
