@@ -35,10 +35,10 @@ World::World(std::uint64_t seed) : _random(seed)
     _id = WorldRegistry::Register(*this, _slots);
 }
 
-std::size_t World::NextSystemKey()
+std::size_t World::NextTypeIndex(TypeFamily family)
 {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    static std::atomic<std::size_t> next[2] = {0, 0}; // by TypeFamily
+    return next[static_cast<std::size_t>(family)].fetch_add(1, std::memory_order_relaxed);
 }
 
 WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_ptr<WorldSystem> system)
@@ -100,12 +100,6 @@ void World::CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook wh
         }
         return;
     }
-}
-
-std::size_t World::NextLocalIndex()
-{
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 World::~World()

@@ -224,12 +224,19 @@ public:
 
 private:
     using Slot = detail::ObjectSlot;
-    // One small number per system type, given out on first use: the system's place in _systemsByKey, so
-    // that finding a system is one index (systems are looked up on every body read and every query).
-    static std::size_t NextSystemKey();
+    // Small numbers per type, the same in every World, handed out on first use (thread-safe), counted
+    // apart for system types and for the types of per-World values: dense places in a World's tables.
+    enum class TypeFamily
+    {
+        System,
+        Local,
+    };
+    static std::size_t NextTypeIndex(TypeFamily family);
+    // A system type's place in _systemsByKey, so that finding a system is one index (systems are looked up
+    // on every body read and every query).
     template <class T> static std::size_t SystemKey()
     {
-        static const std::size_t key = NextSystemKey();
+        static const std::size_t key = NextTypeIndex(TypeFamily::System);
         return key;
     }
     struct SystemEntry
@@ -247,15 +254,13 @@ private:
     {
         T value{};
     };
-    // A small index per type, the same in every World, handed out on first use (thread-safe).
-    static std::size_t NextLocalIndex();
+    // A per-World value type's place in _locals.
     template <class T> static std::size_t LocalIndex()
     {
-        static const std::size_t index = NextLocalIndex();
+        static const std::size_t index = NextTypeIndex(TypeFamily::Local);
         return index;
     }
-    // One frame hook of every system, in their order.
-    // Each system's hook `which`, skipping the systems that turned out not to have it.
+    // One frame hook (`which`) of every system that has it, in their order.
     template <class... Args>
     void CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args);
     struct RoutineEntry
@@ -376,9 +381,10 @@ private:
 
     double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
-    std::vector<std::uint32_t>
-        _hookSystems[WorldSystem::kHookCount];       // per frame hook: the positions of the systems with it
-    std::uint8_t _hookListsValid = 0;                // per hook (WorldSystem::BitOf): its list is up to date
+    // Per frame hook: the positions in _systems of the systems that have it, and (bit WorldSystem::BitOf)
+    // whether that list is up to date.
+    std::vector<std::uint32_t> _hookSystems[WorldSystem::kHookCount];
+    std::uint8_t _hookListsValid = 0;
     std::vector<WorldSystem*> _systemsByKey;         // the same systems by SystemKey; null where absent
     std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;
