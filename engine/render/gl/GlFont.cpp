@@ -101,7 +101,7 @@ bool FontAtlas::Load(const std::filesystem::path& folder, std::string& error)
 
 FontAtlas::Face& FontAtlas::FaceFor(FontWeight weight)
 {
-    return *_faces[weight == FontWeight::Bold ? 1 : 0];
+    return *_faces[FaceIndex(weight)];
 }
 
 FontAtlas::Bitmap FontAtlas::Bake(int weight, std::uint32_t codepoint) const
@@ -132,7 +132,7 @@ void FontAtlas::BakeAhead(const std::vector<std::pair<FontWeight, std::uint32_t>
     _aheadAsked = true;
     for (const auto& [weight, codepoint] : glyphs)
     {
-        const int index = weight == FontWeight::Bold ? 1 : 0;
+        const int index = FaceIndex(weight);
         const std::uint64_t key = KeyOf(index, codepoint);
         if (_glyphs.count(key) || _aheadIndex.count(key))
             continue;
@@ -233,7 +233,7 @@ void FontAtlas::BreakLines(std::string_view utf8, const TextStyle& style, float 
                            std::vector<Line>& lines)
 {
     Face& face = FaceFor(style.Weight);
-    const int weight = style.Weight == FontWeight::Bold ? 1 : 0;
+    const int weight = FaceIndex(style.Weight);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, style.Size);
     const std::vector<std::uint32_t> text = DecodeUtf8(utf8);
 
@@ -306,7 +306,7 @@ void FontAtlas::Layout(std::string_view utf8, const Rect2D& box, const TextStyle
     std::vector<Line> lines;
     BreakLines(utf8, style, box.Size.x, lines);
     Face& face = FaceFor(style.Weight);
-    const int weight = style.Weight == FontWeight::Bold ? 1 : 0;
+    const int weight = FaceIndex(style.Weight);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, style.Size);
     const float lineHeight = LineHeight(style);
     const float blockHeight = lineHeight * static_cast<float>(lines.size());

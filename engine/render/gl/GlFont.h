@@ -109,6 +109,8 @@ private:
     Bitmap Bake(int weight, std::uint32_t codepoint) const; // reads only the faces: safe on the helper
     void BakeAheadLoop(const std::stop_token& stop);
     const Glyph& GlyphFor(int weight, std::uint32_t codepoint);
+    // The weight's face, and its place in _faces (the int weight glyphs are keyed and baked by).
+    static int FaceIndex(FontWeight weight) { return weight == FontWeight::Bold ? 1 : 0; }
     Face& FaceFor(FontWeight weight);
     void BreakLines(std::string_view utf8, const TextStyle& style, float wrapWidth, std::vector<Line>& lines);
     float LineHeight(const TextStyle& style);
