@@ -83,6 +83,18 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m)
     return planes;
 }
 
+// The largest of a placed unit mesh's axis scales, and the radius round its centre that holds all of it:
+// 1.12 x that scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
+float LargestScale(const glm::mat4& model)
+{
+    return std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                     glm::length(glm::vec3(model[2]))});
+}
+float MeshReach(float largestScale)
+{
+    return 1.12f * largestScale;
+}
+
 bool InView(const std::array<glm::vec4, 6>& planes, const glm::vec3& centre, float radius)
 {
     for (const glm::vec4& plane : planes)
@@ -260,17 +272,15 @@ glm::mat4 DrawList::BodyBlend(World& world, const Transform& transform) const
 bool DrawList::HazeReaches(const glm::mat4& model, bool box) const
 {
     // The haze is smoothstep(start, end, distance) * amount per vertex: 0, exactly, at every vertex
-    // nearer than its start. A box's farthest corner, else 1.12 x the largest scale (which holds every
-    // unit mesh) past the centre; a thousandth to spare.
+    // nearer than its start. A box's farthest corner, else the mesh's reach past the centre; a thousandth
+    // to spare.
     if (Haze.z <= 0.0f)
         return false;
     const float reach = Haze.x * 0.999f;
     const glm::vec3 centre = glm::vec3(model[3]) - Eye;
     if (!box)
     {
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        return glm::length(centre) + 1.12f * scale >= reach;
+        return glm::length(centre) + MeshReach(LargestScale(model)) >= reach;
     }
     for (int corner = 0; corner < 8; ++corner)
     {
@@ -300,14 +310,11 @@ void DrawList::GatherMeshes(World& world)
         instance.PatternColor = material.PatternColor;
         instance.Params = SurfaceParams(material, renderer->Mesh == MeshShape::Box);
         const glm::vec3 centre(instance.Model[3]);
-        const float scale =
-            std::max({glm::length(glm::vec3(instance.Model[0])), glm::length(glm::vec3(instance.Model[1])),
-                      glm::length(glm::vec3(instance.Model[2]))});
+        const float scale = LargestScale(instance.Model);
         SceneSurfaces |= SurfaceBit(renderer->Mesh == MeshShape::Box, DrawnPattern(material));
         if (renderer->CastShadow && renderer->Mesh == MeshShape::Sphere)
             ShadowCasters.emplace_back(centre, 0.5f * scale);
-        // 1.12 x the largest scale holds every unit mesh (the capsule's ends are sqrt(0.5^2 + 1^2) away).
-        if (!InView(frustum, centre, 1.12f * scale))
+        if (!InView(frustum, centre, MeshReach(scale)))
         {
             ++Culled;
             continue;
