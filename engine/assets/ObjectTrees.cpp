@@ -47,11 +47,10 @@ struct TreeLoad
     {
         auto found = files.find(relative);
         if (found == files.end())
-            found =
-                files
-                    .emplace(relative, TakeOrReadAssetJson(world.GetSystem<AssetLibrary>().ReadAheadFiles(),
-                                                           root, relative))
-                    .first;
+        {
+            AssetReadAhead* ahead = world.GetSystem<AssetLibrary>().ReadAheadFiles();
+            found = files.emplace(relative, TakeOrReadAssetJson(ahead, root, relative)).first;
+        }
         return found->second;
     }
 };
