@@ -5,6 +5,7 @@
 
 #include "app/bot/ThrowPlanner.h"
 
+#include "E2eSupport.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 using namespace tether;
 
@@ -57,60 +57,62 @@ bool Differ(const bot::ThrowPlan& a, const bot::ThrowPlan& b)
 
 TEST(ThrowPlanner, KeptClimbPlanIsReusedOnlyWhileWhatTheSearchReadsStaysTheSame)
 {
-    const fs::path data = fs::temp_directory_path() / ("tether-planner-" + std::to_string(::getpid()));
-    fs::remove_all(data);
-    World world{5};
-    world.GetLog().SetQuiet(true);
-    world.GetSystem<Storage>().SetDataDirectory(data);
-    auto source = std::make_unique<Finger>();
-    Finger& finger = *source;
-    world.GetSystem<Input>().SetSource(std::move(source));
-    Resources::LoadScene(world, "main");
-    const auto frames = [&world](int count)
+    // The folder goes only after the World: its storage thread may still be writing there until then.
+    const fs::path data = e2e::FreshTestDirectory("planner");
     {
-        for (int i = 0; i < count; ++i)
-            world.Frame(1.0f / 60.0f);
-    };
-    // Start the first level with a press away from the balls, then let the rig settle.
-    frames(20);
-    finger.Frame = PointerFrame{true, glm::vec2(270.0f, 480.0f), false};
-    frames(2);
-    finger.Frame.Down = false;
-    frames(120);
-    ASSERT_EQ(GameManager::Instance(world).GetGameState(), GameState::Gameplay);
-    InputManager* rig = InputManager::instance(world).Get();
-    ASSERT_TRUE(rig && rig->IsIdle());
+        World world{5};
+        world.GetLog().SetQuiet(true);
+        world.GetSystem<Storage>().SetDataDirectory(data);
+        auto source = std::make_unique<Finger>();
+        Finger& finger = *source;
+        world.GetSystem<Input>().SetSource(std::move(source));
+        Resources::LoadScene(world, "main");
+        const auto frames = [&world](int count)
+        {
+            for (int i = 0; i < count; ++i)
+                world.Frame(1.0f / 60.0f);
+        };
+        // Start the first level with a press away from the balls, then let the rig settle.
+        frames(20);
+        finger.Frame = PointerFrame{true, glm::vec2(270.0f, 480.0f), false};
+        frames(2);
+        finger.Frame.Down = false;
+        frames(120);
+        ASSERT_EQ(GameManager::Instance(world).GetGameState(), GameState::Gameplay);
+        InputManager* rig = InputManager::instance(world).Get();
+        ASSERT_TRUE(rig && rig->IsIdle());
 
-    bot::ThrowPlanner kept(world);
-    const bot::ThrowPlan first = kept.PlanClimb(*rig);
-    ASSERT_TRUE(first.Ball.Get());
-    ExpectSamePlan(kept.PlanClimb(*rig), first);
+        bot::ThrowPlanner kept(world);
+        const bot::ThrowPlan first = kept.PlanClimb(*rig);
+        ASSERT_TRUE(first.Ball.Get());
+        ExpectSamePlan(kept.PlanClimb(*rig), first);
 
-    Camera* camera = Camera::Main(world);
-    ASSERT_TRUE(camera);
-    Rigidbody* anchor = rig->OtherBall(*first.Ball.Get());
-    GameplayConfiguration& config = *GameplayConfiguration::Instance(world);
-    const float maxForce = config.MaxForce;
-    const struct
-    {
-        const char* what;
-        std::function<void()> change;
-    } changes[] = {
-        {"the camera rises", [&] { camera->GetTransform().Translate(glm::vec3(0.0f, 4.0f, 0.0f)); }},
-        {"the anchor moves", [&] { anchor->GetTransform().Translate(glm::vec3(0.4f, 0.0f, 0.0f)); }},
-        {"launches are weaker", [&] { config.MaxForce *= 0.8f; }},
-    };
-    bot::ThrowPlan before = first;
-    for (const auto& c : changes)
-    {
-        SCOPED_TRACE(c.what);
-        c.change();
-        const bot::ThrowPlan fresh = bot::ThrowPlanner(world).PlanClimb(*rig);
-        ASSERT_TRUE(Differ(fresh, before))
-            << "the change must change the plan for the test to see a stale one";
-        ExpectSamePlan(kept.PlanClimb(*rig), fresh);
-        before = fresh;
+        Camera* camera = Camera::Main(world);
+        ASSERT_TRUE(camera);
+        Rigidbody* anchor = rig->OtherBall(*first.Ball.Get());
+        GameplayConfiguration& config = *GameplayConfiguration::Instance(world);
+        const float maxForce = config.MaxForce;
+        const struct
+        {
+            const char* what;
+            std::function<void()> change;
+        } changes[] = {
+            {"the camera rises", [&] { camera->GetTransform().Translate(glm::vec3(0.0f, 4.0f, 0.0f)); }},
+            {"the anchor moves", [&] { anchor->GetTransform().Translate(glm::vec3(0.4f, 0.0f, 0.0f)); }},
+            {"launches are weaker", [&] { config.MaxForce *= 0.8f; }},
+        };
+        bot::ThrowPlan before = first;
+        for (const auto& c : changes)
+        {
+            SCOPED_TRACE(c.what);
+            c.change();
+            const bot::ThrowPlan fresh = bot::ThrowPlanner(world).PlanClimb(*rig);
+            ASSERT_TRUE(Differ(fresh, before))
+                << "the change must change the plan for the test to see a stale one";
+            ExpectSamePlan(kept.PlanClimb(*rig), fresh);
+            before = fresh;
+        }
+        config.MaxForce = maxForce;
     }
-    config.MaxForce = maxForce;
     fs::remove_all(data);
 }
