@@ -56,6 +56,7 @@ int BodyRegistry::AddBody(Rigidbody& rb)
     s = BodySlot{};
     s.rb = &rb;
     rb._slot = slot;
+    rb._body = &s;
 
     const Transform& t = rb.GetTransform();
     const btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
@@ -102,6 +103,7 @@ void BodyRegistry::RemoveBody(Rigidbody& rb)
     s.rb = nullptr;
     s.dirty = false;
     rb._slot = -1;
+    rb._body = nullptr;
     freeBodies.push_back(slot);
     listsDirty = true;
     structureDirty = true;
@@ -193,7 +195,10 @@ void BodyRegistry::Clear()
             s.collider->_slot = -1;
     for (BodySlot& s : bodies)
         if (s.rb)
+        {
             s.rb->_slot = -1;
+            s.rb->_body = nullptr;
+        }
     bodies.clear();
     colliders.clear();
 }
@@ -361,9 +366,9 @@ void BodyRegistry::RebuildLists()
 {
     listsDirty = false;
     bodyList.clear();
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].rb)
-            bodyList.push_back(static_cast<int>(i));
+    for (BodySlot& s : bodies)
+        if (s.rb)
+            bodyList.push_back(&s);
     staticList.clear();
     for (ColliderSlot& s : colliders)
         if (s.collider && s.object && s.body < 0)

@@ -17,6 +17,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -71,6 +72,17 @@ struct BodySlot
     btTransform stepStart = btTransform::getIdentity();
     bool movedInStep = false;
     std::uint32_t queryLayers = 0; // layer bits of its colliders
+
+    // Whether the component's fields and its object's layer are as last applied: then there is nothing
+    // for BodySync::SyncSettings to do.
+    bool SettingsApplied() const
+    {
+        const Rigidbody& r = *rb;
+        return applied && r.IsKinematic == kinematic &&
+               std::clamp(r.GetGameObject().GetLayer(), 0, 31) == layer && r.Mass == mass &&
+               r.UseGravity == useGravity && r.Constraints == constraints && r.Drag == drag &&
+               r.AngularDrag == angularDrag;
+    }
 };
 
 // The frame of a collider's shape in world space: the object's pose moved to the scaled Center.
@@ -86,7 +98,7 @@ struct BodyRegistry
     std::vector<int> freeBodies;
     std::deque<ColliderSlot> colliders;
     std::vector<int> freeColliders;
-    std::vector<int> bodyList;             // bodies in use, by slot
+    std::vector<BodySlot*> bodyList;       // bodies in use, by slot
     std::vector<ColliderSlot*> staticList; // static colliders and static triggers (own objects), by slot
     std::vector<int> dirtyColliders;
     std::vector<int> dirtyBodies;

@@ -25,16 +25,12 @@ constexpr int kFrozenRotationBits[3] = {Rigidbody::kFreezeRotationX, Rigidbody::
 
 // ---- Settings ----
 
-void BodySync::SyncSettings(BodySlot& s)
+void BodySync::ApplySettings(BodySlot& s)
 {
     const Rigidbody& rb = *s.rb;
     btRigidBody& body = *s.body;
     const int layer = std::clamp(rb.GetGameObject().GetLayer(), 0, 31);
     const bool force = !s.applied;
-    if (!force && rb.IsKinematic == s.kinematic && layer == s.layer && rb.Mass == s.mass &&
-        rb.UseGravity == s.useGravity && rb.Constraints == s.constraints && rb.Drag == s.drag &&
-        rb.AngularDrag == s.angularDrag)
-        return;
 
     // Kind and layer decide which pairs the body forms: take it out and put it back for them.
     const bool readd = s.inWorld && (force || rb.IsKinematic != s.kinematic || layer != s.layer);
@@ -149,11 +145,12 @@ void BodySync::SyncSettings(BodySlot& s)
 
 void BodySync::SyncAllSettings(float dt)
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         SyncSettings(s);
-        ApplyDamping(s, dt);
+        if (dt != s.dampingDt)
+            ApplyDamping(s, dt);
     }
 }
 
@@ -209,9 +206,9 @@ void BodySync::Wake(BodySlot& s)
 
 void BodySync::SyncFromTransforms()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         if (!s.pose.Changed())
             continue;
         const Transform& t = s.rb->GetTransform();
@@ -243,9 +240,9 @@ void BodySync::SyncFromTransforms()
 
 void BodySync::RecordStepStarts()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         s.stepStart = s.body->getWorldTransform();
         s.movedInStep = false; // set by WriteBack for the bodies the step moved
     }
@@ -253,9 +250,9 @@ void BodySync::RecordStepStarts()
 
 void BodySync::ApplyMoves()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         if (!s.hasMove && !s.hasRotate)
             continue;
         btTransform pose = s.body->getWorldTransform();
@@ -281,9 +278,9 @@ void BodySync::ApplyMoves()
 
 void BodySync::WriteBack()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         btRigidBody& body = *s.body;
         if (s.kinematic)
         {
@@ -332,9 +329,9 @@ void BodySync::RefreshAabbs(std::uint32_t layerMask)
         }
         bullet.dynamics->updateSingleAabb(&object);
     };
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         if (s.inWorld && s.body->isActive())
             refresh(*s.body);
         for (int c : s.triggers)

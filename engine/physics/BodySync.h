@@ -3,14 +3,14 @@
 // its btRigidBody, Transforms moved by code to Bullet (teleports), kinematic moves; after it: the poses of
 // moving bodies back to their Transforms, and the triggers that move with them.
 
+#include "engine/physics/BodyRegistry.h"
+
 #include <LinearMath/btTransform.h>
 #include <cstdint>
 
 namespace tether
 {
 class World;
-struct BodyRegistry;
-struct BodySlot;
 struct BulletWorld;
 
 struct BodySync
@@ -31,7 +31,12 @@ struct BodySync
 
     // ---- Settings ----
     // Applies the component's fields that changed since they were last applied.
-    void SyncSettings(BodySlot& s);
+    void SyncSettings(BodySlot& s)
+    {
+        if (!s.SettingsApplied())
+            ApplySettings(s);
+    }
+    void ApplySettings(BodySlot& s);
     // Settings of every body, and damping for a step of dt.
     void SyncAllSettings(float dt);
     void ApplyDamping(BodySlot& s, float dt);

@@ -256,6 +256,33 @@ TEST_F(RigidbodyTest, KindSwitchesApplyAtOnce)
     EXPECT_LT(rb.Position().y, held.y);
 }
 
+// A body keeps its slot for fast reads: once switched off it must let go of it, even when another body
+// takes the freed slot, and switched on again it must read its own new one.
+TEST_F(RigidbodyTest, ASwitchedOffBodyLetsGoOfItsSlot)
+{
+    GameObject& a = Ball("A", {0, 10, 0});
+    Rigidbody& rbA = *a.GetComponent<Rigidbody>();
+    Steps(10);
+    rbA.SetEnabled(false);
+    GameObject& b = Ball("B", {7, 20, 0});
+    Rigidbody& rbB = *b.GetComponent<Rigidbody>();
+    Steps(5);
+
+    a.GetTransform().SetPosition({-4, 3, 0});
+    EXPECT_EQ(rbA.Position(), glm::vec3(-4, 3, 0)); // its Transform, not B's body
+    EXPECT_EQ(rbA.Velocity(), glm::vec3(0.0f));
+    rbA.SetVelocity({0, 50, 0}); // ignored: it must not reach B
+    EXPECT_LT(rbB.Velocity().y, 0.0f);
+
+    rbA.SetEnabled(true);
+    rbA.SetVelocity({1, 0, 0});
+    EXPECT_EQ(rbA.Velocity(), glm::vec3(1, 0, 0));
+    EXPECT_LT(rbB.Velocity().y, 0.0f);
+    Steps(1);
+    EXPECT_GT(rbA.Position().x, -4.0f);
+    EXPECT_EQ(rbB.Position().x, 7.0f);
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsTheBody)
 {
     GameObject& ball = Ball("Ball", {0, 10, 0});
