@@ -274,6 +274,7 @@ void BodyRegistry::ResolveCollider(int slot)
     const Handle handle = collider.GetHandle();
     object->setUserIndex(static_cast<int>(handle.slot));
     object->setUserIndex2(static_cast<int>(handle.generation));
+    object->setUserPointer(&s);
     object->setFriction(collider.Friction);
     object->setRestitution(collider.Bounciness);
     int flags = 0;
@@ -405,12 +406,6 @@ std::optional<Rigidbody*> BodyRegistry::PlacedBody(const Collider& collider) con
     return s.body >= 0 ? bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
 }
 
-Handle BodyRegistry::HandleOf(const btCollisionObject* object) const
-{
-    return Handle{world.Id(), static_cast<std::uint32_t>(object->getUserIndex()),
-                  static_cast<std::uint32_t>(object->getUserIndex2())};
-}
-
 Collider* BodyRegistry::LiveCollider(Handle handle) const
 {
     Object* object = world.Resolve(handle);
@@ -422,7 +417,7 @@ Collider* BodyRegistry::LiveCollider(Handle handle) const
     return known.collider;
 }
 
-Collider* BodyRegistry::ColliderAt(const btCollisionObject* object, int childIndex) const
+const ColliderSlot* BodyRegistry::ColliderSlotAt(const btCollisionObject* object, int childIndex) const
 {
     const int packed = object->getUserIndex3();
     if (FlagsOf(packed) & kFlagBodyObject)
@@ -435,9 +430,10 @@ Collider* BodyRegistry::ColliderAt(const btCollisionObject* object, int childInd
             return nullptr;
         const int count = static_cast<int>(s.colliders.size());
         const int index = s.compound && childIndex >= 0 && childIndex < count ? childIndex : 0;
-        return colliders[static_cast<std::size_t>(s.colliders[static_cast<std::size_t>(index)])].collider;
+        return &colliders[static_cast<std::size_t>(s.colliders[static_cast<std::size_t>(index)])];
     }
-    return LiveCollider(HandleOf(object));
+    // An own object lives exactly as long as its slot holds it, so the slot is a registered one.
+    return static_cast<const ColliderSlot*>(object->getUserPointer());
 }
 
 Rigidbody* BodyRegistry::BodyAt(const btCollisionObject* object) const

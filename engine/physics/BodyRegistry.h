@@ -147,10 +147,16 @@ struct BodyRegistry
     }
     // The body a placed collider is part of (nullptr: it is static); nullopt while it is not placed.
     std::optional<Rigidbody*> PlacedBody(const Collider& collider) const;
-    Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
+    // The slot of the collider behind a Bullet object (and its compound child); nullptr for none. A static
+    // collider's or a trigger's own object points at its slot (its user pointer).
+    const ColliderSlot* ColliderSlotAt(const btCollisionObject* object, int childIndex) const;
+    Collider* ColliderAt(const btCollisionObject* object, int childIndex) const
+    {
+        const ColliderSlot* s = ColliderSlotAt(object, childIndex);
+        return s ? s->collider : nullptr;
+    }
     Rigidbody* BodyAt(const btCollisionObject* object) const;
     Collider* LiveCollider(Handle handle) const;
-    Handle HandleOf(const btCollisionObject* object) const;
 
 private:
     // What LiveCollider found for recent handles: a live handle names one object for good, so its cast

@@ -43,8 +43,7 @@ struct QueryFilter
     {
         if (!(FlagsOf(object->getUserIndex3()) & kFlagBodyObject))
             return true;
-        const Collider* collider = registry->ColliderAt(object, childIndex);
-        const ColliderSlot* slot = collider ? registry->SlotOfCollider(*collider) : nullptr;
+        const ColliderSlot* slot = registry->ColliderSlotAt(object, childIndex);
         return slot && ((mask >> slot->layer) & 1u);
     }
 };
@@ -424,9 +423,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     };
     std::vector<Ordered> ordered;
     for (const AllRay::Hit& hit : callback.hits)
-        if (Collider* collider = registry.ColliderAt(hit.object, hit.part))
-            if (const ColliderSlot* slot = registry.SlotOfCollider(*collider))
-                ordered.push_back(Ordered{hit.fraction, slot->order, &hit, collider});
+        if (const ColliderSlot* slot = registry.ColliderSlotAt(hit.object, hit.part))
+            ordered.push_back(Ordered{hit.fraction, slot->order, &hit, slot->collider});
     std::sort(ordered.begin(), ordered.end(),
               [](const Ordered& a, const Ordered& b)
               { return a.fraction != b.fraction ? a.fraction < b.fraction : a.order < b.order; });

@@ -64,7 +64,10 @@ private:
     void Scan(btCollisionDispatcher& dispatcher);
     void Deliver();
     // Calls the phase's callback on the enabled components of self's object (and of its body's object).
-    void DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
+    // False when none of them has that callback: then nothing was called.
+    bool DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
+    // Collider::AttachedRigidbody, straight from the registry for a placed collider.
+    Rigidbody* BodyOf(const Collider& collider) const;
     static bool Hears(const Component& component, Phase phase);
     bool PairCurrent(const Pair& pair) const;
 
@@ -75,5 +78,6 @@ private:
     std::vector<Event> _events;                   // scratch
     std::deque<std::vector<Handle>> _targetStack; // scratch per delivery depth (stable when it grows)
     int _deliveryDepth = 0;
+    bool _pairsCut = false; // EndPairsOf ran since the last scan: a pair of this step may have gone
 };
 } // namespace tether

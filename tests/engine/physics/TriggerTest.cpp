@@ -82,6 +82,38 @@ TEST_F(TriggerTest, EnterStayExitReachBothSidesInOrder)
     EXPECT_NEAR(static_cast<double>(log.size() - 4) / 2.0, 27.0, 3.0);
 }
 
+// The first side (the zone, enabled first) has nothing that listens: the second side still hears every
+// phase, and a pair that a callback ends is not delivered again in that step.
+TEST_F(TriggerTest, ADeafFirstSideLeavesTheOtherSideItsCalls)
+{
+    GameObject& zone = StaticBox("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->IsTrigger = true;
+    GameObject& ball = Floater("Ball", {0, 3, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, -6, 0});
+    Steps(90);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "Ball Enter Zone");
+    EXPECT_EQ(log.back(), "Ball Exit Zone");
+    for (std::size_t i = 1; i + 1 < log.size(); ++i)
+        EXPECT_EQ(log[i], "Ball Stay Zone");
+
+    log.clear();
+    Floater("Second", {0.2f, 0, 0});
+    BoxCollider& zoneCollider = *zone.GetComponent<BoxCollider>();
+    ball.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    {
+        if (std::string(phase) == "Stay")
+            zoneCollider.SetEnabled(false);
+    };
+    ball.GetComponent<Rigidbody>()->SetPosition({-0.2f, 0, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Steps(3);
+    // The ball's stay (its pair was enabled first) switches the zone off: both pairs end with exits, and
+    // Second's stay of that step, still due, is not delivered.
+    EXPECT_EQ(log, (Lines{"Ball Enter Zone", "Second Enter Zone", "Ball Stay Zone", "Ball Exit Zone",
+                          "Second Exit Zone"}));
+}
+
 TEST_F(TriggerTest, DestroyingASideMidContactEndsItsCallbacksWithAnExit)
 {
     GameObject& zone = Zone();
