@@ -47,6 +47,31 @@ std::uint32_t BulletWorld::PresentGroups()
     return groups;
 }
 
+const std::vector<const btCollisionObject*>& BulletWorld::ObjectsInGroups(std::uint32_t layerMask)
+{
+    for (GroupObjects& entry : _groupObjects)
+        if (entry.mask == layerMask && entry.version == objectsVersion)
+            return entry.objects;
+    GroupObjects* entry = nullptr;
+    for (GroupObjects& e : _groupObjects)
+        if (e.mask == layerMask)
+            entry = &e; // out of date: gathered again in its place
+    if (!entry)
+    {
+        entry = &_groupObjects[_nextGroupObjects];
+        _nextGroupObjects = (_nextGroupObjects + 1) % _groupObjects.size();
+    }
+    entry->mask = layerMask;
+    entry->version = objectsVersion;
+    entry->objects.clear();
+    const btCollisionObjectArray& objects = dynamics->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+            proxy && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask))
+            entry->objects.push_back(objects[i]);
+    return entry->objects;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
     const int p0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject)->getUserIndex3();

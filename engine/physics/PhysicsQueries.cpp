@@ -280,22 +280,19 @@ struct SegmentSlabs
     }
 };
 
-// False: undecided, walk the tree instead (`result` is untouched then).
-bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                    ClosestRay& result)
+// False: undecided, walk the tree instead (`result` is untouched then). Only the objects in the groups of
+// the ray's mask are looked at: the filter turns every other one away.
+bool FlatClosestRay(BulletWorld& world, const btVector3& from, const btVector3& to, ClosestRay& result)
 {
-    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-    if (objects.size() > kFlatRayObjects)
+    if (world.dynamics->getNumCollisionObjects() > kFlatRayObjects)
         return false;
     const SegmentSlabs segment(from, to);
     std::optional<btCollisionWorld::LocalRayResult> nearest;
     bool tied = false;
-    for (int i = 0; i < objects.size(); ++i)
+    for (const btCollisionObject* object : world.ObjectsInGroups(result.filter.mask))
     {
-        const btCollisionObject* object = objects[i];
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy || !result.filter.AcceptsProxy(proxy) ||
-            !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
+        if (!result.filter.AcceptsProxy(proxy) || !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
             continue;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
@@ -386,7 +383,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     if (!_state->PrepareQuery(layerMask))
         return std::nullopt;
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
-    if (!FlatClosestRay(*_state->dynamics, segment->from, segment->to, callback))
+    if (!FlatClosestRay(*_state, segment->from, segment->to, callback))
     {
         ClosestRayWalk walk(segment->from, segment->to, callback);
         _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);

@@ -223,6 +223,33 @@ TEST_F(QueryTest, LayersThatLeaveAndComeBackAreFoundAgain)
     EXPECT_EQ(Physics().OverlapSphere({0, 0, 5}, 0.3f, crush).size(), 1u);
 }
 
+// Rays keep the objects on their mask's layers between queries: a collider leaving or joining those layers
+// must show in the very next ray on the same mask.
+TEST_F(QueryTest, RaysOnOneMaskSeeCollidersComeAndGo)
+{
+    const std::uint32_t walls = LayerMask::GetMask(world, "Wall");
+    const int wallLayer = LayerMask::NameToLayer(world, "Wall");
+    GameObject& far = StaticBox("Far", {0, 0, 20}, {1, 1, 1}, wallLayer);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Wall");
+
+    world.Find("Wall")->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Far");
+    StaticBox("Closer", {0, 0, 3}, {1, 1, 1}, wallLayer);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Closer");
+    world.DestroyImmediate(*world.Find("Closer"));
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Far");
+    // Several masks in turn, more than are kept at once, each still right.
+    const char* masks[] = {"Default", "Wall", "Input", "Player", "Wall", "Default"};
+    const char* firsts[] = {"Near", "Far", "Touch", "Player", "Far", "Near"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, masks[i]),
+                                           QueryTriggers::Ignore)),
+                  firsts[i])
+            << masks[i];
+    far.SetActive(false);
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls));
+}
+
 TEST_F(QueryTest, StaticCollidersFollowMovesOfTheirAncestorsAndOfNewParents)
 {
     // The steps look at static poses only after a change to one of them or to an ancestor; a re-parented
