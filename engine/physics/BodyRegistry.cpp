@@ -366,6 +366,7 @@ void BodyRegistry::RebuildShape(int slot)
 void BodyRegistry::RebuildLists()
 {
     listsDirty = false;
+    ++listsVersion;
     bodyList.clear();
     for (BodySlot& s : bodies)
         if (s.rb)

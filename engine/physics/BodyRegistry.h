@@ -104,6 +104,7 @@ struct BodyRegistry
     std::vector<int> dirtyBodies;
     bool structureDirty = false;
     bool listsDirty = false;
+    std::uint64_t listsVersion = 0; // counts RebuildLists
     std::uint64_t nextOrder = 1;
     int triggerCount = 0;
 

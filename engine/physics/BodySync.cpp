@@ -314,29 +314,45 @@ void BodySync::WriteBack()
     }
 }
 
-void BodySync::RefreshAabbs(std::uint32_t layerMask)
+void BodySync::GatherMovingObjects()
 {
-    if (!aabbsStale)
-        return;
-    bool skipped = false; // left stale for a later query with a wider mask
-    const auto refresh = [&](btCollisionObject& object)
+    _moving.clear();
+    const auto add = [this](btCollisionObject& object, bool body)
     {
         const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-        if (proxy && !(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask))
-        {
-            skipped = true;
-            return;
-        }
-        bullet.dynamics->updateSingleAabb(&object);
+        _moving.push_back(MovingObject{
+            &object, proxy ? static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) : ~0u, body});
     };
     for (BodySlot* slot : registry.bodyList)
     {
         BodySlot& s = *slot;
-        if (s.inWorld && s.body->isActive())
-            refresh(*s.body);
+        if (s.inWorld)
+            add(*s.body, true);
         for (int c : s.triggers)
             if (ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)]; cs.inWorld)
-                refresh(*cs.object);
+                add(*cs.object, false);
+    }
+    _movingLists = registry.listsVersion;
+    _movingObjects = bullet.objectsVersion;
+}
+
+void BodySync::RefreshAabbs(std::uint32_t layerMask)
+{
+    if (!aabbsStale)
+        return;
+    if (_movingLists != registry.listsVersion || _movingObjects != bullet.objectsVersion)
+        GatherMovingObjects();
+    bool skipped = false; // left stale for a later query with a wider mask
+    for (const MovingObject& m : _moving)
+    {
+        if (m.body && !m.object->isActive())
+            continue;
+        if (!(m.group & layerMask))
+        {
+            skipped = true;
+            continue;
+        }
+        bullet.dynamics->updateSingleAabb(m.object);
     }
     aabbsStale = skipped;
 }

@@ -7,6 +7,7 @@
 
 #include <LinearMath/btTransform.h>
 #include <cstdint>
+#include <vector>
 
 namespace tether
 {
@@ -57,5 +58,19 @@ struct BodySync
     // Before a query: the bounds of the moving objects, if a step or a teleport left them stale. Only the
     // objects in a group of layerMask: a query never meets the others, whatever their bounds.
     void RefreshAabbs(std::uint32_t layerMask = ~0u);
+
+private:
+    // The objects RefreshAabbs looks at, in its order: each body in the world (refreshed while awake),
+    // then the triggers moving with it. Gathered again after the lists or the world's objects change.
+    struct MovingObject
+    {
+        btCollisionObject* object;
+        std::uint32_t group; // its broadphase group
+        bool body;           // a body: refreshed only while it is awake
+    };
+    void GatherMovingObjects();
+    std::vector<MovingObject> _moving;
+    std::uint64_t _movingLists = ~std::uint64_t{0};   // BodyRegistry::listsVersion they were gathered at
+    std::uint64_t _movingObjects = ~std::uint64_t{0}; // and BulletWorld::objectsVersion
 };
 } // namespace tether

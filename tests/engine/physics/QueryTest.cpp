@@ -250,6 +250,34 @@ TEST_F(QueryTest, RaysOnOneMaskSeeCollidersComeAndGo)
     EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls));
 }
 
+// A trigger moving with a body is placed after each step, behind Bullet's back: its bounds must be brought
+// up to date before a query, also for a body that came after the last query.
+TEST_F(QueryTest, ATriggerMovingWithABodyIsFoundWhereTheStepLeftIt)
+{
+    const std::uint32_t defaults = LayerMask::GetMask(world, "Default");
+    Steps(1);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, defaults)), "Glass");
+
+    GameObject& mover = Ball("Mover", {30, 0, 0});
+    mover.SetLayer(LayerMask::NameToLayer(world, "Player"));
+    Rigidbody& rb = *mover.GetComponent<Rigidbody>();
+    rb.UseGravity = false;
+    GameObject& sensor = world.CreateObject("Sensor", &mover.GetTransform());
+    SphereCollider& sphere = sensor.AddComponent<SphereCollider>();
+    sphere.Radius = 0.3f;
+    sphere.IsTrigger = true;
+    Steps(1);
+    rb.SetVelocity({60, 0, 0}); // a metre a step: the old bounds are well clear of the new place
+    for (int step = 1; step <= 3; ++step)
+    {
+        Steps(1);
+        const float x = rb.Position().x;
+        EXPECT_NEAR(x, 30.0f + step, 1e-3f);
+        const auto hit = Physics().Raycast({x, -5, 0}, {0, 1, 0}, 10, defaults, QueryTriggers::Collide);
+        EXPECT_EQ(NameOf(hit), "Sensor") << "step " << step;
+    }
+}
+
 TEST_F(QueryTest, StaticCollidersFollowMovesOfTheirAncestorsAndOfNewParents)
 {
     // The steps look at static poses only after a change to one of them or to an ancestor; a re-parented
