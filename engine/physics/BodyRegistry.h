@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -62,6 +63,7 @@ struct BodySlot
     float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f, dampingDt = 0.0f;
     bool useGravity = true, kinematic = false;
     int constraints = 0, layer = 0;
+    int objectLayer = 0;    // its object's layer as last read (layer is that, clamped to 0..31)
     glm::vec3 frozen{0.0f}; // world position kept on frozen axes
     // Kinematic (or teleport) targets for the next step.
     bool hasMove = false, hasRotate = false, movedThisStep = false;
@@ -74,14 +76,19 @@ struct BodySlot
     std::uint32_t queryLayers = 0; // layer bits of its colliders
 
     // Whether the component's fields and its object's layer are as last applied: then there is nothing
-    // for BodySync::SyncSettings to do.
+    // for BodySync::SyncSettings to do. Compared bit for bit, without a branch per field (a float that
+    // only changes its sign of zero gets an ApplySettings that finds nothing to do).
     bool SettingsApplied() const
     {
         const Rigidbody& r = *rb;
-        return applied && r.IsKinematic == kinematic &&
-               std::clamp(r.GetGameObject().GetLayer(), 0, 31) == layer && r.Mass == mass &&
-               r.UseGravity == useGravity && r.Constraints == constraints && r.Drag == drag &&
-               r.AngularDrag == angularDrag;
+        const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+        const std::uint32_t differ = (bits(r.Mass) ^ bits(mass)) | (bits(r.Drag) ^ bits(drag)) |
+                                     (bits(r.AngularDrag) ^ bits(angularDrag)) |
+                                     static_cast<std::uint32_t>(r.Constraints ^ constraints) |
+                                     static_cast<std::uint32_t>(r.GetGameObject().GetLayer() ^ objectLayer) |
+                                     static_cast<std::uint32_t>((r.UseGravity != useGravity) |
+                                                                (r.IsKinematic != kinematic) | !applied);
+        return differ == 0;
     }
 };
 

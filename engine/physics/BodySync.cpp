@@ -132,6 +132,11 @@ void BodySync::ApplySettings(BodySlot& s)
     }
 
     s.layer = layer;
+    s.objectLayer = rb.GetGameObject().GetLayer();
+    // As compared by SettingsApplied (equal values, perhaps other bits: a zero's sign).
+    s.mass = rb.Mass;
+    s.drag = rb.Drag;
+    s.angularDrag = rb.AngularDrag;
     int flags = kFlagBodyObject | kFlagMoving;
     if (!rb.IsKinematic)
         flags |= kFlagDynamic;

@@ -256,6 +256,49 @@ TEST_F(RigidbodyTest, KindSwitchesApplyAtOnce)
     EXPECT_LT(rb.Position().y, held.y);
 }
 
+// Each field written directly counts from the next call (or step), however the fields are compared.
+TEST_F(RigidbodyTest, FieldsWrittenDirectlyCountFromTheNextCall)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(Rigidbody&);
+        glm::vec3 now;   // after SetVelocity({1, 0, 0}) and AddForce({0, 0, 4}, Impulse)
+        glm::vec3 later; // and after one step
+    };
+    const float drag = 1.0f / (1.0f + 10.0f * kStep);
+    const Case cases[] = {
+        {"Mass", [](Rigidbody& rb) { rb.Mass = 4.0f; }, {1, 0, 1}, {1, 0, 1}},
+        {"Constraints",
+         [](Rigidbody& rb) { rb.Constraints = Rigidbody::kFreezePositionX; },
+         {0, 0, 4},
+         {0, 0, 4}},
+        {"UseGravity", [](Rigidbody& rb) { rb.UseGravity = true; }, {1, 0, 4}, {1, -9.81f * kStep, 4}},
+        {"Drag", [](Rigidbody& rb) { rb.Drag = 10.0f; }, {1, 0, 4}, {drag, 0, 4 * drag}},
+        {"NegativeZeroDrag", [](Rigidbody& rb) { rb.Drag = -0.0f; }, {1, 0, 4}, {1, 0, 4}},
+    };
+    const auto expectNear = [](const glm::vec3& actual, const glm::vec3& expected)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(actual[axis], expected[axis], 1e-4f) << "axis " << axis;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& ball = Ball(c.name, {0, 0, 0});
+        Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+        rb.UseGravity = false;
+        Steps(1);
+        c.write(rb);
+        rb.SetVelocity({1, 0, 0});
+        rb.AddForce({0, 0, 4}, ForceMode::Impulse);
+        expectNear(rb.Velocity(), c.now);
+        Steps(1);
+        expectNear(rb.Velocity(), c.later);
+        world.DestroyImmediate(ball);
+    }
+}
+
 // A body keeps its slot for fast reads: once switched off it must let go of it, even when another body
 // takes the freed slot, and switched on again it must read its own new one.
 TEST_F(RigidbodyTest, ASwitchedOffBodyLetsGoOfItsSlot)
