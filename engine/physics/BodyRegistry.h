@@ -70,6 +70,10 @@ struct BodySlot
     btVector3 movePosition{0, 0, 0};
     btQuaternion moveRotation = btQuaternion::getIdentity();
     PoseWatch pose; // its Transform when the pose was last read or written
+    // The pose last written to the Transform (BodySync::WriteTransform), while the Transform still holds it:
+    // cleared when code's move of the Transform is read.
+    btTransform written = btTransform::getIdentity();
+    bool hasWritten = false;
     // For drawing between steps: the pose at the start of the last step, and whether the step moved it.
     btTransform stepStart = btTransform::getIdentity();
     bool movedInStep = false;

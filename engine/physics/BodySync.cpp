@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tether
 {
@@ -198,9 +199,15 @@ void BodySync::FollowTriggers(BodySlot& s)
 void BodySync::WriteTransform(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
+    // The same pose, bit for bit, onto a Transform untouched since it was written: it would come out the
+    // same, so it is not written again (a kinematic body held in place is moved to where it is each step).
+    if (s.hasWritten && std::memcmp(&pose, &s.written, sizeof(btTransform)) == 0 && !s.pose.Changed())
+        return;
     Transform& t = s.rb->GetTransform();
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     s.pose.Watch(t);
+    s.written = pose;
+    s.hasWritten = true;
 }
 
 void BodySync::Wake(BodySlot& s)
@@ -218,6 +225,7 @@ void BodySync::SyncFromTransforms()
             continue;
         const Transform& t = s.rb->GetTransform();
         s.pose.Watch(t);
+        s.hasWritten = false; // the Transform holds what code put there now
         Teleport(s, btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
     }
     // Static colliders: only after a change to a watched transform (a static one or its ancestors).

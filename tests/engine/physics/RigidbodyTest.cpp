@@ -256,6 +256,35 @@ TEST_F(RigidbodyTest, KindSwitchesApplyAtOnce)
     EXPECT_LT(rb.Position().y, held.y);
 }
 
+// A kinematic body moved each step to where it already is: its Transform shows that place after every
+// step, also after code moved the Transform, or a parent, in between.
+TEST_F(RigidbodyTest, AKinematicBodyHeldInPlaceKeepsItsTransformThere)
+{
+    GameObject& holder = world.CreateObject("Holder");
+    GameObject& ball = Ball("Held", {0, 0, 0});
+    ball.GetTransform().SetParent(&holder.GetTransform());
+    Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+    rb.IsKinematic = true;
+    const glm::vec3 spot(2, 3, 0);
+    const auto hold = [&](int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            rb.MovePosition(spot);
+            Steps(1);
+        }
+    };
+    hold(3);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    ball.GetTransform().SetPosition({5, 5, 5}); // a teleport, then held again
+    hold(2);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    holder.GetTransform().SetPosition({0, 10, 0}); // the parent moves: the body goes with it, then back
+    hold(2);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    EXPECT_EQ(rb.Position(), spot);
+}
+
 // Each field written directly counts from the next call (or step), however the fields are compared.
 TEST_F(RigidbodyTest, FieldsWrittenDirectlyCountFromTheNextCall)
 {
