@@ -397,16 +397,6 @@ void BodyRegistry::RemoveBodyFromWorld(BodySlot& s)
 
 // ---- Lookup ----
 
-std::optional<Rigidbody*> BodyRegistry::PlacedBody(const Collider& collider) const
-{
-    if (collider._slot < 0)
-        return std::nullopt;
-    const ColliderSlot& s = colliders[static_cast<std::size_t>(collider._slot)];
-    if (s.dirty)
-        return std::nullopt;
-    return s.body >= 0 ? bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
-}
-
 Collider* BodyRegistry::LiveCollider(Handle handle) const
 {
     Object* object = world.Resolve(handle);

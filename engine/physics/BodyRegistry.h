@@ -152,13 +152,21 @@ struct BodyRegistry
     int IndexOf(const Rigidbody& rb) const { return rb._slot; }
     int IndexOf(const Collider& collider) const { return collider._slot; }
     // The slot of a simulated body.
-    BodySlot& SlotOfBody(const Rigidbody& rb) { return bodies[static_cast<std::size_t>(rb._slot)]; }
+    BodySlot& SlotOfBody(const Rigidbody& rb) { return *rb._body; }
     const ColliderSlot* SlotOfCollider(const Collider& collider) const
     {
         return collider._slot >= 0 ? &colliders[static_cast<std::size_t>(collider._slot)] : nullptr;
     }
     // The body a placed collider is part of (nullptr: it is static); nullopt while it is not placed.
-    std::optional<Rigidbody*> PlacedBody(const Collider& collider) const;
+    std::optional<Rigidbody*> PlacedBody(const Collider& collider) const
+    {
+        if (collider._slot < 0)
+            return std::nullopt;
+        const ColliderSlot& s = colliders[static_cast<std::size_t>(collider._slot)];
+        if (s.dirty)
+            return std::nullopt;
+        return s.body >= 0 ? bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
+    }
     // The slot of the collider behind a Bullet object (and its compound child); nullptr for none. A static
     // collider's or a trigger's own object points at its slot (its user pointer).
     const ColliderSlot* ColliderSlotAt(const btCollisionObject* object, int childIndex) const;

@@ -47,20 +47,25 @@ std::uint32_t BulletWorld::PresentGroups()
     return groups;
 }
 
-const std::vector<const btCollisionObject*>& BulletWorld::ObjectsInGroups(std::uint32_t layerMask)
+const std::vector<const btCollisionObject*>& BulletWorld::GatherObjectsInGroups(std::uint32_t layerMask)
 {
-    for (GroupObjects& entry : _groupObjects)
-        if (entry.mask == layerMask && entry.version == objectsVersion)
-            return entry.objects;
-    GroupObjects* entry = nullptr;
-    for (GroupObjects& e : _groupObjects)
-        if (e.mask == layerMask)
-            entry = &e; // out of date: gathered again in its place
-    if (!entry)
+    for (std::size_t i = 0; i < _groupObjects.size(); ++i)
+        if (_groupObjects[i].mask == layerMask && _groupObjects[i].version == objectsVersion)
+        {
+            _lastGroupObjects = i;
+            return _groupObjects[i].objects;
+        }
+    std::size_t index = _groupObjects.size();
+    for (std::size_t i = 0; i < _groupObjects.size(); ++i)
+        if (_groupObjects[i].mask == layerMask)
+            index = i; // out of date: gathered again in its place
+    if (index == _groupObjects.size())
     {
-        entry = &_groupObjects[_nextGroupObjects];
+        index = _nextGroupObjects;
         _nextGroupObjects = (_nextGroupObjects + 1) % _groupObjects.size();
     }
+    _lastGroupObjects = index;
+    GroupObjects* entry = &_groupObjects[index];
     entry->mask = layerMask;
     entry->version = objectsVersion;
     entry->objects.clear();

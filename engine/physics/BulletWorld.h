@@ -109,7 +109,13 @@ struct BulletWorld
     std::uint32_t PresentGroups();
     // The objects in the world with a group in layerMask, in the world's order: the few a query on those
     // layers can meet. Kept for the last few masks asked for, until an object is added or removed.
-    const std::vector<const btCollisionObject*>& ObjectsInGroups(std::uint32_t layerMask);
+    const std::vector<const btCollisionObject*>& ObjectsInGroups(std::uint32_t layerMask)
+    {
+        const GroupObjects& last = _groupObjects[_lastGroupObjects];
+        if (last.mask == layerMask && last.version == objectsVersion)
+            return last.objects; // rays come in runs on one mask
+        return GatherObjectsInGroups(layerMask);
+    }
 
     std::uint32_t groups = 0;         // every group added since the last count (a superset after removals)
     bool groupsStale = false;         // something left since: count again before the next use
@@ -122,7 +128,9 @@ private:
         std::uint64_t version = ~std::uint64_t{0}; // objectsVersion it was gathered at; never: none yet
         std::vector<const btCollisionObject*> objects;
     };
+    const std::vector<const btCollisionObject*>& GatherObjectsInGroups(std::uint32_t layerMask);
     std::array<GroupObjects, 4> _groupObjects;
     std::size_t _nextGroupObjects = 0; // the entry the next new mask takes
+    std::size_t _lastGroupObjects = 0; // the entry last asked for
 };
 } // namespace tether
