@@ -48,10 +48,13 @@ void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
             pair.orderB = s1->order;
             pair.a = s0->collider->GetHandle();
             pair.b = s1->collider->GetHandle();
+            pair.slotA = s0;
+            pair.slotB = s1;
             if (pair.orderB < pair.orderA)
             {
                 std::swap(pair.orderA, pair.orderB);
                 std::swap(pair.a, pair.b);
+                std::swap(pair.slotA, pair.slotB);
             }
             _newPairs.push_back(pair);
         }
@@ -149,8 +152,8 @@ void TriggerPairs::Deliver()
         {
             if (called)
             {
-                a = _registry.LiveCollider(event.pair.a);
-                b = _registry.LiveCollider(event.pair.b);
+                a = SideCollider(event.pair.a, event.pair.slotA, event.pair.orderA);
+                b = SideCollider(event.pair.b, event.pair.slotB, event.pair.orderB);
                 if (!a || !b)
                     break;
                 // Every pair of an enter or a stay is current until a callback ends one.
@@ -158,16 +161,29 @@ void TriggerPairs::Deliver()
                     break; // one side left during an earlier callback and has had its exit
             }
             if (side == 0)
-                called = DeliverSide(*a, BodyOf(*a), *b, event.phase);
+                called = DeliverSide(*a, BodyOf(*a, event.pair.slotA), *b, event.phase);
             else
-                DeliverSide(*b, BodyOf(*b), *a, event.phase);
+                DeliverSide(*b, BodyOf(*b, event.pair.slotB), *a, event.phase);
         }
     }
 }
 
-Rigidbody* TriggerPairs::BodyOf(const Collider& collider) const
+Collider* TriggerPairs::SideCollider(Handle handle, const ColliderSlot* slot, std::uint64_t order) const
 {
-    if (const std::optional<Rigidbody*> placed = _registry.PlacedBody(collider))
+    // A freed slot holds no collider, and a registration (a reused slot too) never repeats an order.
+    if (slot && slot->collider && slot->order == order)
+        return slot->collider;
+    return _registry.LiveCollider(handle);
+}
+
+Rigidbody* TriggerPairs::BodyOf(const Collider& collider, const ColliderSlot* slot) const
+{
+    if (slot && slot->collider == &collider) // its slot now: as PlacedBody reads it
+    {
+        if (!slot->dirty)
+            return slot->body >= 0 ? _registry.bodies[static_cast<std::size_t>(slot->body)].rb : nullptr;
+    }
+    else if (const std::optional<Rigidbody*> placed = _registry.PlacedBody(collider))
         return *placed;
     return collider.AttachedRigidbody();
 }

@@ -114,6 +114,48 @@ TEST_F(TriggerTest, ADeafFirstSideLeavesTheOtherSideItsCalls)
                           "Second Exit Zone"}));
 }
 
+// A side switched off and on again inside the other side's callback is a new registration (in the same
+// slot): the pair it was in ends there, and the new one enters at the next step.
+TEST_F(TriggerTest, ASideSwitchedOffAndOnInACallbackStartsAfresh)
+{
+    GameObject& zone = Zone();
+    GameObject& ball = Floater("Ball", {0, 0, 0});
+    SphereCollider& ballCollider = *ball.GetComponent<SphereCollider>();
+    bool done = false;
+    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    {
+        if (std::string(phase) != "Enter" || done)
+            return;
+        done = true;
+        ballCollider.SetEnabled(false);
+        ballCollider.SetEnabled(true);
+    };
+    Steps(2);
+    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Zone Exit Ball", "Ball Exit Zone", "Zone Enter Ball",
+                          "Ball Enter Zone"}));
+}
+
+// The zone's exit callback destroys the ball at once and enables a collider elsewhere, which takes the
+// ball's freed slot: the rest of that exit must not reach the newcomer.
+TEST_F(TriggerTest, ASlotTakenOverInACallbackIsNotTheOldSide)
+{
+    GameObject& zone = Zone();
+    GameObject& ball = Floater("Ball", {0, 0, 0});
+    Steps(2);
+    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    {
+        if (std::string(phase) != "Exit" || !world.Find("Ball"))
+            return;
+        world.DestroyImmediate(*world.Find("Ball"));
+        GameObject& newcomer = StaticBox("Newcomer", {50, 0, 0}, {1, 1, 1});
+        Listen(newcomer);
+    };
+    log.clear();
+    ball.GetComponent<Rigidbody>()->SetPosition({0, 10, 0});
+    Steps(1);
+    EXPECT_EQ(log, (Lines{"Zone Exit Ball"}));
+}
+
 TEST_F(TriggerTest, DestroyingASideMidContactEndsItsCallbacksWithAnExit)
 {
     GameObject& zone = Zone();
