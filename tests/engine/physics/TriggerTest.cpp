@@ -60,6 +60,18 @@ protected:
         listener.log = &log;
         return listener;
     }
+    // Runs `action` inside the first `phase` callback that `object`'s listener gets.
+    void OnceOn(GameObject& object, const std::string& phase, std::function<void()> action)
+    {
+        object.GetComponent<TriggerLog>()->hook =
+            [phase, action = std::move(action), done = false](const char* called, Collider&) mutable
+        {
+            if (done || phase != called)
+                return;
+            done = true;
+            action();
+        };
+    }
     std::vector<std::string> log;
 };
 
@@ -100,11 +112,7 @@ TEST_F(TriggerTest, ADeafFirstSideLeavesTheOtherSideItsCalls)
     log.clear();
     Floater("Second", {0.2f, 0, 0});
     BoxCollider& zoneCollider = *zone.GetComponent<BoxCollider>();
-    ball.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
-    {
-        if (std::string(phase) == "Stay")
-            zoneCollider.SetEnabled(false);
-    };
+    OnceOn(ball, "Stay", [&] { zoneCollider.SetEnabled(false); });
     ball.GetComponent<Rigidbody>()->SetPosition({-0.2f, 0, 0});
     ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
     Steps(3);
@@ -114,46 +122,54 @@ TEST_F(TriggerTest, ADeafFirstSideLeavesTheOtherSideItsCalls)
                           "Second Exit Zone"}));
 }
 
-// A side switched off and on again inside the other side's callback is a new registration (in the same
-// slot): the pair it was in ends there, and the new one enters at the next step.
-TEST_F(TriggerTest, ASideSwitchedOffAndOnInACallbackStartsAfresh)
+// Inside the zone's callback the ball's side changes registration: switched off and on again (a new
+// registration, in the same slot), or destroyed at once with a newcomer's collider taking its freed slot.
+// The pair ends there, and no later call of that event reaches the new registration or the newcomer.
+TEST_F(TriggerTest, ASideReRegisteredInACallbackIsNotTheOldSide)
 {
-    GameObject& zone = Zone();
-    GameObject& ball = Floater("Ball", {0, 0, 0});
-    SphereCollider& ballCollider = *ball.GetComponent<SphereCollider>();
-    bool done = false;
-    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    struct Case
     {
-        if (std::string(phase) != "Enter" || done)
-            return;
-        done = true;
-        ballCollider.SetEnabled(false);
-        ballCollider.SetEnabled(true);
+        const char* name;
+        bool takeOver;  // destroyed and its slot taken over, or switched off and on
+        Lines expected; // switched off and on in its enter; taken over in its exit, when it leaves
     };
-    Steps(2);
-    EXPECT_EQ(log, (Lines{"Zone Enter Ball", "Zone Exit Ball", "Ball Exit Zone", "Zone Enter Ball",
-                          "Ball Enter Zone"}));
-}
-
-// The zone's exit callback destroys the ball at once and enables a collider elsewhere, which takes the
-// ball's freed slot: the rest of that exit must not reach the newcomer.
-TEST_F(TriggerTest, ASlotTakenOverInACallbackIsNotTheOldSide)
-{
-    GameObject& zone = Zone();
-    GameObject& ball = Floater("Ball", {0, 0, 0});
-    Steps(2);
-    zone.GetComponent<TriggerLog>()->hook = [&](const char* phase, Collider&)
+    const Case cases[] = {
+        {"SwitchedOffAndOn",
+         false,
+         {"Zone Enter Ball", "Zone Exit Ball", "Ball Exit Zone", "Zone Enter Ball", "Ball Enter Zone"}},
+        {"SlotTakenOver", true, {"Zone Exit Ball"}},
+    };
+    for (const Case& c : cases)
     {
-        if (std::string(phase) != "Exit" || !world.Find("Ball"))
-            return;
-        world.DestroyImmediate(*world.Find("Ball"));
-        GameObject& newcomer = StaticBox("Newcomer", {50, 0, 0}, {1, 1, 1});
-        Listen(newcomer);
-    };
-    log.clear();
-    ball.GetComponent<Rigidbody>()->SetPosition({0, 10, 0});
-    Steps(1);
-    EXPECT_EQ(log, (Lines{"Zone Exit Ball"}));
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& zone = Zone();
+        GameObject& ball = Floater("Ball", {0, 0, 0});
+        if (c.takeOver)
+        {
+            Steps(2);
+            log.clear();
+            ball.GetComponent<Rigidbody>()->SetPosition({0, 10, 0});
+        }
+        OnceOn(zone, c.takeOver ? "Exit" : "Enter",
+               [&]
+               {
+                   if (c.takeOver)
+                   {
+                       world.DestroyImmediate(ball);
+                       Listen(StaticBox("Newcomer", {50, 0, 0}, {1, 1, 1}));
+                       return;
+                   }
+                   SphereCollider& collider = *ball.GetComponent<SphereCollider>();
+                   collider.SetEnabled(false);
+                   collider.SetEnabled(true);
+               });
+        Steps(2);
+        EXPECT_EQ(log, c.expected);
+        for (const char* name : {"Zone", "Ball", "Newcomer"})
+            if (GameObject* object = world.Find(name))
+                world.DestroyImmediate(*object);
+    }
 }
 
 TEST_F(TriggerTest, DestroyingASideMidContactEndsItsCallbacksWithAnExit)
