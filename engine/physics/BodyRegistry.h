@@ -82,9 +82,10 @@ struct BodySlot
     // Whether the component's fields and its object's layer are as last applied: then there is nothing
     // for BodySync::SyncSettings to do. Compared bit for bit, without a branch per field (a float that
     // only changes its sign of zero gets an ApplySettings that finds nothing to do).
-    bool SettingsApplied() const
+    bool SettingsApplied() const { return SettingsApplied(*rb); }
+    // The same, given the component (rb) at hand.
+    bool SettingsApplied(const Rigidbody& r) const
     {
-        const Rigidbody& r = *rb;
         const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
         const std::uint32_t differ = (bits(r.Mass) ^ bits(mass)) | (bits(r.Drag) ^ bits(drag)) |
                                      (bits(r.AngularDrag) ^ bits(angularDrag)) |

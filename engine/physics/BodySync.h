@@ -37,6 +37,11 @@ struct BodySync
         if (!s.SettingsApplied())
             ApplySettings(s);
     }
+    void SyncSettings(BodySlot& s, const Rigidbody& rb) // rb: s.rb, at hand
+    {
+        if (!s.SettingsApplied(rb))
+            ApplySettings(s);
+    }
     void ApplySettings(BodySlot& s);
     // Settings of every body, and damping for a step of dt.
     void SyncAllSettings(float dt);

@@ -155,7 +155,8 @@ bool RayIntoBox(const btCollisionObject& object, const btBoxShape& box, const bt
     const btTransform toLocal = pose.inverse();
     const btVector3 a = toLocal * from;
     const btVector3 d = toLocal * to - a;
-    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar margin = box.getMargin(); // getHalfExtentsWithMargin, with one virtual call for three
+    const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
     btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT; // fractions of the segment
     int enterAxis = -1;
     for (int axis = 0; axis < 3; ++axis)

@@ -43,7 +43,7 @@ PhysicsWorld* Rigidbody::Physics() const
 BodySlot* Rigidbody::Synced() const
 {
     if (_body)
-        _state->sync.SyncSettings(*_body);
+        _state->sync.SyncSettings(*_body, *this);
     return _body;
 }
 
