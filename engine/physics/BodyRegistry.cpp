@@ -56,6 +56,7 @@ int BodyRegistry::AddBody(Rigidbody& rb)
     s = BodySlot{};
     s.rb = &rb;
     rb._slot = slot;
+    rb._body = &s;
 
     const Transform& t = rb.GetTransform();
     const btTransform pose(ToBt(t.Rotation()), ToBt(t.Position()));
@@ -102,6 +103,7 @@ void BodyRegistry::RemoveBody(Rigidbody& rb)
     s.rb = nullptr;
     s.dirty = false;
     rb._slot = -1;
+    rb._body = nullptr;
     freeBodies.push_back(slot);
     listsDirty = true;
     structureDirty = true;
@@ -193,7 +195,10 @@ void BodyRegistry::Clear()
             s.collider->_slot = -1;
     for (BodySlot& s : bodies)
         if (s.rb)
+        {
             s.rb->_slot = -1;
+            s.rb->_body = nullptr;
+        }
     bodies.clear();
     colliders.clear();
 }
@@ -269,6 +274,7 @@ void BodyRegistry::ResolveCollider(int slot)
     const Handle handle = collider.GetHandle();
     object->setUserIndex(static_cast<int>(handle.slot));
     object->setUserIndex2(static_cast<int>(handle.generation));
+    object->setUserPointer(&s);
     object->setFriction(collider.Friction);
     object->setRestitution(collider.Bounciness);
     int flags = 0;
@@ -360,10 +366,11 @@ void BodyRegistry::RebuildShape(int slot)
 void BodyRegistry::RebuildLists()
 {
     listsDirty = false;
+    ++listsVersion;
     bodyList.clear();
-    for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (bodies[i].rb)
-            bodyList.push_back(static_cast<int>(i));
+    for (BodySlot& s : bodies)
+        if (s.rb)
+            bodyList.push_back(&s);
     staticList.clear();
     for (ColliderSlot& s : colliders)
         if (s.collider && s.object && s.body < 0)
@@ -390,22 +397,6 @@ void BodyRegistry::RemoveBodyFromWorld(BodySlot& s)
 
 // ---- Lookup ----
 
-std::optional<Rigidbody*> BodyRegistry::PlacedBody(const Collider& collider) const
-{
-    if (collider._slot < 0)
-        return std::nullopt;
-    const ColliderSlot& s = colliders[static_cast<std::size_t>(collider._slot)];
-    if (s.dirty)
-        return std::nullopt;
-    return s.body >= 0 ? bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
-}
-
-Handle BodyRegistry::HandleOf(const btCollisionObject* object) const
-{
-    return Handle{world.Id(), static_cast<std::uint32_t>(object->getUserIndex()),
-                  static_cast<std::uint32_t>(object->getUserIndex2())};
-}
-
 Collider* BodyRegistry::LiveCollider(Handle handle) const
 {
     Object* object = world.Resolve(handle);
@@ -417,7 +408,7 @@ Collider* BodyRegistry::LiveCollider(Handle handle) const
     return known.collider;
 }
 
-Collider* BodyRegistry::ColliderAt(const btCollisionObject* object, int childIndex) const
+const ColliderSlot* BodyRegistry::ColliderSlotAt(const btCollisionObject* object, int childIndex) const
 {
     const int packed = object->getUserIndex3();
     if (FlagsOf(packed) & kFlagBodyObject)
@@ -430,9 +421,10 @@ Collider* BodyRegistry::ColliderAt(const btCollisionObject* object, int childInd
             return nullptr;
         const int count = static_cast<int>(s.colliders.size());
         const int index = s.compound && childIndex >= 0 && childIndex < count ? childIndex : 0;
-        return colliders[static_cast<std::size_t>(s.colliders[static_cast<std::size_t>(index)])].collider;
+        return &colliders[static_cast<std::size_t>(s.colliders[static_cast<std::size_t>(index)])];
     }
-    return LiveCollider(HandleOf(object));
+    // An own object lives exactly as long as its slot holds it, so the slot is a registered one.
+    return static_cast<const ColliderSlot*>(object->getUserPointer());
 }
 
 Rigidbody* BodyRegistry::BodyAt(const btCollisionObject* object) const

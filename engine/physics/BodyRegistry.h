@@ -17,6 +17,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -61,16 +63,38 @@ struct BodySlot
     float mass = 0.0f, drag = 0.0f, angularDrag = 0.0f, dampingDt = 0.0f;
     bool useGravity = true, kinematic = false;
     int constraints = 0, layer = 0;
+    int objectLayer = 0;    // its object's layer as last read (layer is that, clamped to 0..31)
     glm::vec3 frozen{0.0f}; // world position kept on frozen axes
     // Kinematic (or teleport) targets for the next step.
     bool hasMove = false, hasRotate = false, movedThisStep = false;
     btVector3 movePosition{0, 0, 0};
     btQuaternion moveRotation = btQuaternion::getIdentity();
     PoseWatch pose; // its Transform when the pose was last read or written
+    // The pose last written to the Transform (BodySync::WriteTransform), while the Transform still holds it:
+    // cleared when code's move of the Transform is read.
+    btTransform written = btTransform::getIdentity();
+    bool hasWritten = false;
     // For drawing between steps: the pose at the start of the last step, and whether the step moved it.
     btTransform stepStart = btTransform::getIdentity();
     bool movedInStep = false;
     std::uint32_t queryLayers = 0; // layer bits of its colliders
+
+    // Whether the component's fields and its object's layer are as last applied: then there is nothing
+    // for BodySync::SyncSettings to do. Compared bit for bit, without a branch per field (a float that
+    // only changes its sign of zero gets an ApplySettings that finds nothing to do).
+    bool SettingsApplied() const { return SettingsApplied(*rb); }
+    // The same, given the component (rb) at hand.
+    bool SettingsApplied(const Rigidbody& r) const
+    {
+        const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+        const std::uint32_t differ = (bits(r.Mass) ^ bits(mass)) | (bits(r.Drag) ^ bits(drag)) |
+                                     (bits(r.AngularDrag) ^ bits(angularDrag)) |
+                                     static_cast<std::uint32_t>(r.Constraints ^ constraints) |
+                                     static_cast<std::uint32_t>(r.GetGameObject().GetLayer() ^ objectLayer) |
+                                     static_cast<std::uint32_t>((r.UseGravity != useGravity) |
+                                                                (r.IsKinematic != kinematic) | !applied);
+        return differ == 0;
+    }
 };
 
 // The frame of a collider's shape in world space: the object's pose moved to the scaled Center.
@@ -86,12 +110,13 @@ struct BodyRegistry
     std::vector<int> freeBodies;
     std::deque<ColliderSlot> colliders;
     std::vector<int> freeColliders;
-    std::vector<int> bodyList;             // bodies in use, by slot
+    std::vector<BodySlot*> bodyList;       // bodies in use, by slot
     std::vector<ColliderSlot*> staticList; // static colliders and static triggers (own objects), by slot
     std::vector<int> dirtyColliders;
     std::vector<int> dirtyBodies;
     bool structureDirty = false;
     bool listsDirty = false;
+    std::uint64_t listsVersion = 0; // counts RebuildLists
     std::uint64_t nextOrder = 1;
     int triggerCount = 0;
 
@@ -128,17 +153,31 @@ struct BodyRegistry
     int IndexOf(const Rigidbody& rb) const { return rb._slot; }
     int IndexOf(const Collider& collider) const { return collider._slot; }
     // The slot of a simulated body.
-    BodySlot& SlotOfBody(const Rigidbody& rb) { return bodies[static_cast<std::size_t>(rb._slot)]; }
+    BodySlot& SlotOfBody(const Rigidbody& rb) { return *rb._body; }
     const ColliderSlot* SlotOfCollider(const Collider& collider) const
     {
         return collider._slot >= 0 ? &colliders[static_cast<std::size_t>(collider._slot)] : nullptr;
     }
     // The body a placed collider is part of (nullptr: it is static); nullopt while it is not placed.
-    std::optional<Rigidbody*> PlacedBody(const Collider& collider) const;
-    Collider* ColliderAt(const btCollisionObject* object, int childIndex) const;
+    std::optional<Rigidbody*> PlacedBody(const Collider& collider) const
+    {
+        if (collider._slot < 0)
+            return std::nullopt;
+        const ColliderSlot& s = colliders[static_cast<std::size_t>(collider._slot)];
+        if (s.dirty)
+            return std::nullopt;
+        return s.body >= 0 ? bodies[static_cast<std::size_t>(s.body)].rb : nullptr;
+    }
+    // The slot of the collider behind a Bullet object (and its compound child); nullptr for none. A static
+    // collider's or a trigger's own object points at its slot (its user pointer).
+    const ColliderSlot* ColliderSlotAt(const btCollisionObject* object, int childIndex) const;
+    Collider* ColliderAt(const btCollisionObject* object, int childIndex) const
+    {
+        const ColliderSlot* s = ColliderSlotAt(object, childIndex);
+        return s ? s->collider : nullptr;
+    }
     Rigidbody* BodyAt(const btCollisionObject* object) const;
     Collider* LiveCollider(Handle handle) const;
-    Handle HandleOf(const btCollisionObject* object) const;
 
 private:
     // What LiveCollider found for recent handles: a live handle names one object for good, so its cast

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tether
 {
@@ -25,16 +26,12 @@ constexpr int kFrozenRotationBits[3] = {Rigidbody::kFreezeRotationX, Rigidbody::
 
 // ---- Settings ----
 
-void BodySync::SyncSettings(BodySlot& s)
+void BodySync::ApplySettings(BodySlot& s)
 {
     const Rigidbody& rb = *s.rb;
     btRigidBody& body = *s.body;
     const int layer = std::clamp(rb.GetGameObject().GetLayer(), 0, 31);
     const bool force = !s.applied;
-    if (!force && rb.IsKinematic == s.kinematic && layer == s.layer && rb.Mass == s.mass &&
-        rb.UseGravity == s.useGravity && rb.Constraints == s.constraints && rb.Drag == s.drag &&
-        rb.AngularDrag == s.angularDrag)
-        return;
 
     // Kind and layer decide which pairs the body forms: take it out and put it back for them.
     const bool readd = s.inWorld && (force || rb.IsKinematic != s.kinematic || layer != s.layer);
@@ -136,6 +133,11 @@ void BodySync::SyncSettings(BodySlot& s)
     }
 
     s.layer = layer;
+    s.objectLayer = rb.GetGameObject().GetLayer();
+    // As compared by SettingsApplied (equal values, perhaps other bits: a zero's sign).
+    s.mass = rb.Mass;
+    s.drag = rb.Drag;
+    s.angularDrag = rb.AngularDrag;
     int flags = kFlagBodyObject | kFlagMoving;
     if (!rb.IsKinematic)
         flags |= kFlagDynamic;
@@ -149,11 +151,12 @@ void BodySync::SyncSettings(BodySlot& s)
 
 void BodySync::SyncAllSettings(float dt)
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         SyncSettings(s);
-        ApplyDamping(s, dt);
+        if (dt != s.dampingDt)
+            ApplyDamping(s, dt);
     }
 }
 
@@ -196,9 +199,15 @@ void BodySync::FollowTriggers(BodySlot& s)
 void BodySync::WriteTransform(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
+    // The same pose, bit for bit, onto a Transform untouched since it was written: it would come out the
+    // same, so it is not written again (a kinematic body held in place is moved to where it is each step).
+    if (s.hasWritten && std::memcmp(&pose, &s.written, sizeof(btTransform)) == 0 && !s.pose.Changed())
+        return;
     Transform& t = s.rb->GetTransform();
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     s.pose.Watch(t);
+    s.written = pose;
+    s.hasWritten = true;
 }
 
 void BodySync::Wake(BodySlot& s)
@@ -209,13 +218,14 @@ void BodySync::Wake(BodySlot& s)
 
 void BodySync::SyncFromTransforms()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         if (!s.pose.Changed())
             continue;
         const Transform& t = s.rb->GetTransform();
         s.pose.Watch(t);
+        s.hasWritten = false; // the Transform holds what code put there now
         Teleport(s, btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
     }
     // Static colliders: only after a change to a watched transform (a static one or its ancestors).
@@ -243,9 +253,9 @@ void BodySync::SyncFromTransforms()
 
 void BodySync::RecordStepStarts()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         s.stepStart = s.body->getWorldTransform();
         s.movedInStep = false; // set by WriteBack for the bodies the step moved
     }
@@ -253,9 +263,9 @@ void BodySync::RecordStepStarts()
 
 void BodySync::ApplyMoves()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         if (!s.hasMove && !s.hasRotate)
             continue;
         btTransform pose = s.body->getWorldTransform();
@@ -281,9 +291,9 @@ void BodySync::ApplyMoves()
 
 void BodySync::WriteBack()
 {
-    for (int b : registry.bodyList)
+    for (BodySlot* slot : registry.bodyList)
     {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
+        BodySlot& s = *slot;
         btRigidBody& body = *s.body;
         if (s.kinematic)
         {
@@ -317,29 +327,45 @@ void BodySync::WriteBack()
     }
 }
 
+void BodySync::GatherMovingObjects()
+{
+    _moving.clear();
+    const auto add = [this](btCollisionObject& object, bool body)
+    {
+        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+        _moving.push_back(MovingObject{
+            &object, proxy ? static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) : ~0u, body});
+    };
+    for (BodySlot* slot : registry.bodyList)
+    {
+        BodySlot& s = *slot;
+        if (s.inWorld)
+            add(*s.body, true);
+        for (int c : s.triggers)
+            if (ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)]; cs.inWorld)
+                add(*cs.object, false);
+    }
+    _movingLists = registry.listsVersion;
+    _movingObjects = bullet.objectsVersion;
+}
+
 void BodySync::RefreshAabbs(std::uint32_t layerMask)
 {
     if (!aabbsStale)
         return;
+    if (_movingLists != registry.listsVersion || _movingObjects != bullet.objectsVersion)
+        GatherMovingObjects();
     bool skipped = false; // left stale for a later query with a wider mask
-    const auto refresh = [&](btCollisionObject& object)
+    for (const MovingObject& m : _moving)
     {
-        const btBroadphaseProxy* proxy = object.getBroadphaseHandle();
-        if (proxy && !(static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask))
+        if (m.body && !m.object->isActive())
+            continue;
+        if (!(m.group & layerMask))
         {
             skipped = true;
-            return;
+            continue;
         }
-        bullet.dynamics->updateSingleAabb(&object);
-    };
-    for (int b : registry.bodyList)
-    {
-        BodySlot& s = registry.bodies[static_cast<std::size_t>(b)];
-        if (s.inWorld && s.body->isActive())
-            refresh(*s.body);
-        for (int c : s.triggers)
-            if (ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)]; cs.inWorld)
-                refresh(*cs.object);
+        bullet.dynamics->updateSingleAabb(m.object);
     }
     aabbsStale = skipped;
 }

@@ -3,14 +3,15 @@
 // its btRigidBody, Transforms moved by code to Bullet (teleports), kinematic moves; after it: the poses of
 // moving bodies back to their Transforms, and the triggers that move with them.
 
+#include "engine/physics/BodyRegistry.h"
+
 #include <LinearMath/btTransform.h>
 #include <cstdint>
+#include <vector>
 
 namespace tether
 {
 class World;
-struct BodyRegistry;
-struct BodySlot;
 struct BulletWorld;
 
 struct BodySync
@@ -31,7 +32,17 @@ struct BodySync
 
     // ---- Settings ----
     // Applies the component's fields that changed since they were last applied.
-    void SyncSettings(BodySlot& s);
+    void SyncSettings(BodySlot& s)
+    {
+        if (!s.SettingsApplied())
+            ApplySettings(s);
+    }
+    void SyncSettings(BodySlot& s, const Rigidbody& rb) // rb: s.rb, at hand
+    {
+        if (!s.SettingsApplied(rb))
+            ApplySettings(s);
+    }
+    void ApplySettings(BodySlot& s);
     // Settings of every body, and damping for a step of dt.
     void SyncAllSettings(float dt);
     void ApplyDamping(BodySlot& s, float dt);
@@ -52,5 +63,19 @@ struct BodySync
     // Before a query: the bounds of the moving objects, if a step or a teleport left them stale. Only the
     // objects in a group of layerMask: a query never meets the others, whatever their bounds.
     void RefreshAabbs(std::uint32_t layerMask = ~0u);
+
+private:
+    // The objects RefreshAabbs looks at, in its order: each body in the world (refreshed while awake),
+    // then the triggers moving with it. Gathered again after the lists or the world's objects change.
+    struct MovingObject
+    {
+        btCollisionObject* object;
+        std::uint32_t group; // its broadphase group
+        bool body;           // a body: refreshed only while it is awake
+    };
+    void GatherMovingObjects();
+    std::vector<MovingObject> _moving;
+    std::uint64_t _movingLists = ~std::uint64_t{0};   // BodyRegistry::listsVersion they were gathered at
+    std::uint64_t _movingObjects = ~std::uint64_t{0}; // and BulletWorld::objectsVersion
 };
 } // namespace tether

@@ -47,6 +47,36 @@ std::uint32_t BulletWorld::PresentGroups()
     return groups;
 }
 
+const std::vector<const btCollisionObject*>& BulletWorld::GatherObjectsInGroups(std::uint32_t layerMask)
+{
+    for (std::size_t i = 0; i < _groupObjects.size(); ++i)
+        if (_groupObjects[i].mask == layerMask && _groupObjects[i].version == objectsVersion)
+        {
+            _lastGroupObjects = i;
+            return _groupObjects[i].objects;
+        }
+    std::size_t index = _groupObjects.size();
+    for (std::size_t i = 0; i < _groupObjects.size(); ++i)
+        if (_groupObjects[i].mask == layerMask)
+            index = i; // out of date: gathered again in its place
+    if (index == _groupObjects.size())
+    {
+        index = _nextGroupObjects;
+        _nextGroupObjects = (_nextGroupObjects + 1) % _groupObjects.size();
+    }
+    _lastGroupObjects = index;
+    GroupObjects* entry = &_groupObjects[index];
+    entry->mask = layerMask;
+    entry->version = objectsVersion;
+    entry->objects.clear();
+    const btCollisionObjectArray& objects = dynamics->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+        if (const btBroadphaseProxy* proxy = objects[i]->getBroadphaseHandle();
+            proxy && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask))
+            entry->objects.push_back(objects[i]);
+    return entry->objects;
+}
+
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
     const int p0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject)->getUserIndex3();

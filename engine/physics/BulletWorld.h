@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tether
 {
@@ -81,6 +82,7 @@ struct BulletWorld
     {
         dynamics->addCollisionObject(&object, static_cast<int>(1u << layer), -1);
         groups |= 1u << layer;
+        ++objectsVersion;
     }
     // A body, in the group of its colliders' layers (of its own layer while it has none).
     void AddBody(btRigidBody& body, std::uint32_t colliderLayers, int layer)
@@ -88,22 +90,47 @@ struct BulletWorld
         const std::uint32_t group = colliderLayers ? colliderLayers : 1u << layer;
         dynamics->addRigidBody(&body, static_cast<int>(group), -1);
         groups |= group;
+        ++objectsVersion;
     }
     void RemoveObject(btCollisionObject& object)
     {
         dynamics->removeCollisionObject(&object);
         groupsStale = true;
+        ++objectsVersion;
     }
     void RemoveBody(btRigidBody& body)
     {
         dynamics->removeRigidBody(&body);
         groupsStale = true;
+        ++objectsVersion;
     }
     // The groups of everything in the world, together (PhysicsState::PrepareQuery asks whether a query's
     // layers are among them).
     std::uint32_t PresentGroups();
+    // The objects in the world with a group in layerMask, in the world's order: the few a query on those
+    // layers can meet. Kept for the last few masks asked for, until an object is added or removed.
+    const std::vector<const btCollisionObject*>& ObjectsInGroups(std::uint32_t layerMask)
+    {
+        const GroupObjects& last = _groupObjects[_lastGroupObjects];
+        if (last.mask == layerMask && last.version == objectsVersion)
+            return last.objects; // rays come in runs on one mask
+        return GatherObjectsInGroups(layerMask);
+    }
 
-    std::uint32_t groups = 0; // every group added since the last count (a superset after removals)
-    bool groupsStale = false; // something left since: count again before the next use
+    std::uint32_t groups = 0;         // every group added since the last count (a superset after removals)
+    bool groupsStale = false;         // something left since: count again before the next use
+    std::uint64_t objectsVersion = 0; // counts additions and removals (groups are fixed in between)
+
+private:
+    struct GroupObjects
+    {
+        std::uint32_t mask = 0;
+        std::uint64_t version = ~std::uint64_t{0}; // objectsVersion it was gathered at; never: none yet
+        std::vector<const btCollisionObject*> objects;
+    };
+    const std::vector<const btCollisionObject*>& GatherObjectsInGroups(std::uint32_t layerMask);
+    std::array<GroupObjects, 4> _groupObjects;
+    std::size_t _nextGroupObjects = 0; // the entry the next new mask takes
+    std::size_t _lastGroupObjects = 0; // the entry last asked for
 };
 } // namespace tether

@@ -43,8 +43,7 @@ struct QueryFilter
     {
         if (!(FlagsOf(object->getUserIndex3()) & kFlagBodyObject))
             return true;
-        const Collider* collider = registry->ColliderAt(object, childIndex);
-        const ColliderSlot* slot = collider ? registry->SlotOfCollider(*collider) : nullptr;
+        const ColliderSlot* slot = registry->ColliderSlotAt(object, childIndex);
         return slot && ((mask >> slot->layer) & 1u);
     }
 };
@@ -156,7 +155,8 @@ bool RayIntoBox(const btCollisionObject& object, const btBoxShape& box, const bt
     const btTransform toLocal = pose.inverse();
     const btVector3 a = toLocal * from;
     const btVector3 d = toLocal * to - a;
-    const btVector3 half = box.getHalfExtentsWithMargin();
+    const btScalar margin = box.getMargin(); // getHalfExtentsWithMargin, with one virtual call for three
+    const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
     btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT; // fractions of the segment
     int enterAxis = -1;
     for (int axis = 0; axis < 3; ++axis)
@@ -281,22 +281,19 @@ struct SegmentSlabs
     }
 };
 
-// False: undecided, walk the tree instead (`result` is untouched then).
-bool FlatClosestRay(const btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                    ClosestRay& result)
+// False: undecided, walk the tree instead (`result` is untouched then). Only the objects in the groups of
+// the ray's mask are looked at: the filter turns every other one away.
+bool FlatClosestRay(BulletWorld& world, const btVector3& from, const btVector3& to, ClosestRay& result)
 {
-    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
-    if (objects.size() > kFlatRayObjects)
+    if (world.dynamics->getNumCollisionObjects() > kFlatRayObjects)
         return false;
     const SegmentSlabs segment(from, to);
     std::optional<btCollisionWorld::LocalRayResult> nearest;
     bool tied = false;
-    for (int i = 0; i < objects.size(); ++i)
+    for (const btCollisionObject* object : world.ObjectsInGroups(result.filter.mask))
     {
-        const btCollisionObject* object = objects[i];
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy || !result.filter.AcceptsProxy(proxy) ||
-            !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
+        if (!result.filter.AcceptsProxy(proxy) || !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
             continue;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)
@@ -387,7 +384,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
     if (!_state->PrepareQuery(layerMask))
         return std::nullopt;
     ClosestRay callback(segment->from, segment->to, FilterFor(*this, *_state, layerMask, triggers));
-    if (!FlatClosestRay(*_state->dynamics, segment->from, segment->to, callback))
+    if (!FlatClosestRay(*_state, segment->from, segment->to, callback))
     {
         ClosestRayWalk walk(segment->from, segment->to, callback);
         _state->dynamics->getBroadphase()->rayTest(segment->from, segment->to, walk);
@@ -424,9 +421,8 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
     };
     std::vector<Ordered> ordered;
     for (const AllRay::Hit& hit : callback.hits)
-        if (Collider* collider = registry.ColliderAt(hit.object, hit.part))
-            if (const ColliderSlot* slot = registry.SlotOfCollider(*collider))
-                ordered.push_back(Ordered{hit.fraction, slot->order, &hit, collider});
+        if (const ColliderSlot* slot = registry.ColliderSlotAt(hit.object, hit.part))
+            ordered.push_back(Ordered{hit.fraction, slot->order, &hit, slot->collider});
     std::sort(ordered.begin(), ordered.end(),
               [](const Ordered& a, const Ordered& b)
               { return a.fraction != b.fraction ? a.fraction < b.fraction : a.order < b.order; });

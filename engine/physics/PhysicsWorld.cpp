@@ -38,6 +38,7 @@ PhysicsState::~PhysicsState()
 void PhysicsState::AddBody(Rigidbody& rb)
 {
     const int slot = registry.AddBody(rb);
+    rb._state = this;
     sync.SyncSettings(registry.bodies[static_cast<std::size_t>(slot)]);
     registry.PlaceBody(slot);
 }
@@ -174,10 +175,10 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity)
     PhysicsState& s = *_state;
     s.gravity = ToBt(gravity);
     s.dynamics->setGravity(s.gravity);
-    for (int b : s.registry.bodyList)
+    for (BodySlot* slot : s.registry.bodyList)
     {
-        BodySlot& body = s.registry.bodies[static_cast<std::size_t>(b)];
-        if (body.useGravity && !body.kinematic)
+        BodySlot& body = *slot;
+        if (body.rb && body.useGravity && !body.kinematic) // a body removed since the last flush has none
         {
             body.body->setGravity(s.gravity);
             body.body->activate(true);

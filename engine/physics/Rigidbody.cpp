@@ -40,26 +40,24 @@ PhysicsWorld* Rigidbody::Physics() const
     return GetWorld().FindSystem<PhysicsWorld>();
 }
 
-namespace
+BodySlot* Rigidbody::Synced() const
 {
-// The body's slot with the component's fields applied, or nullptr while it is not simulated.
-BodySlot* Slot(const Rigidbody& rb, PhysicsWorld* physics)
-{
-    return physics ? physics->State().SlotOf(rb) : nullptr;
+    if (_body)
+        _state->sync.SyncSettings(*_body, *this);
+    return _body;
 }
-} // namespace
 
 // ---- State ----
 
 glm::vec3 Rigidbody::Velocity() const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     return s ? ToGlm(s->body->getLinearVelocity()) : glm::vec3(0.0f);
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     s->body->setLinearVelocity(ToBt(velocity) * s->body->getLinearFactor());
@@ -68,13 +66,13 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity)
 
 glm::vec3 Rigidbody::AngularVelocity() const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     return s ? ToGlm(s->body->getAngularVelocity()) : glm::vec3(0.0f);
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     s->body->setAngularVelocity(ToBt(radiansPerSecond) * s->body->getAngularFactor());
@@ -83,14 +81,13 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond)
 
 glm::vec3 Rigidbody::Position() const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     return s ? ToGlm(s->body->getWorldTransform().getOrigin()) : GetTransform().Position();
 }
 
 void Rigidbody::SetPosition(const glm::vec3& position)
 {
-    PhysicsWorld* physics = Physics();
-    BodySlot* s = Slot(*this, physics);
+    BodySlot* s = Synced();
     if (!s)
     {
         GetTransform().SetPosition(position);
@@ -98,20 +95,19 @@ void Rigidbody::SetPosition(const glm::vec3& position)
     }
     btTransform pose = s->body->getWorldTransform();
     pose.setOrigin(ToBt(position));
-    physics->State().sync.Teleport(*s, pose);
-    physics->State().sync.WriteTransform(*s);
+    _state->sync.Teleport(*s, pose);
+    _state->sync.WriteTransform(*s);
 }
 
 glm::quat Rigidbody::Rotation() const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     return s ? ToGlm(s->body->getWorldTransform().getRotation()) : GetTransform().Rotation();
 }
 
 void Rigidbody::SetRotation(const glm::quat& rotation)
 {
-    PhysicsWorld* physics = Physics();
-    BodySlot* s = Slot(*this, physics);
+    BodySlot* s = Synced();
     if (!s)
     {
         GetTransform().SetRotation(rotation);
@@ -120,14 +116,14 @@ void Rigidbody::SetRotation(const glm::quat& rotation)
     btTransform pose = s->body->getWorldTransform();
     pose.setRotation(ToBt(glm::normalize(rotation)));
     const glm::vec3 frozen = s->frozen; // turning keeps the planes of frozen axes
-    physics->State().sync.Teleport(*s, pose);
+    _state->sync.Teleport(*s, pose);
     s->frozen = frozen;
-    physics->State().sync.WriteTransform(*s);
+    _state->sync.WriteTransform(*s);
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     if (!s)
         return glm::vec3(0.0f);
     const btVector3 arm = ToBt(worldPoint) - s->body->getWorldTransform().getOrigin();
@@ -136,7 +132,7 @@ glm::vec3 Rigidbody::GetPointVelocity(const glm::vec3& worldPoint) const
 
 void Rigidbody::MovePosition(const glm::vec3& position)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s)
     {
         GetTransform().SetPosition(position);
@@ -148,7 +144,7 @@ void Rigidbody::MovePosition(const glm::vec3& position)
 
 void Rigidbody::MoveRotation(const glm::quat& rotation)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s)
     {
         GetTransform().SetRotation(rotation);
@@ -162,7 +158,7 @@ void Rigidbody::MoveRotation(const glm::quat& rotation)
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     btRigidBody& body = *s->body;
@@ -187,7 +183,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode)
 
 void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     btRigidBody& body = *s->body;
@@ -213,7 +209,7 @@ void Rigidbody::AddForceAtPosition(const glm::vec3& force, const glm::vec3& worl
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode)
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     btRigidBody& body = *s->body;
@@ -238,10 +234,9 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode)
 void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float radius, float upwardsModifier,
                                   ForceMode mode)
 {
-    PhysicsWorld* physics = Physics();
-    if (physics)
+    if (PhysicsWorld* physics = Physics())
         physics->State().Flush(); // the body's colliders, even if added this frame
-    BodySlot* s = Slot(*this, physics);
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     // The push acts at the point of the body nearest to the explosion.
@@ -250,7 +245,7 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
     float best = std::numeric_limits<float>::infinity();
     for (int c : s->colliders)
     {
-        const Collider* collider = physics->State().registry.colliders[static_cast<std::size_t>(c)].collider;
+        const Collider* collider = _state->registry.colliders[static_cast<std::size_t>(c)].collider;
         const glm::vec3 point = collider->ClosestPoint(position);
         const float d = glm::distance(point, position);
         if (d < best)
@@ -276,7 +271,7 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& position, float 
 
 void Rigidbody::Sleep()
 {
-    BodySlot* s = Slot(*this, Physics());
+    BodySlot* s = Synced();
     if (!s || s->kinematic)
         return;
     s->body->setLinearVelocity(btVector3(0, 0, 0));
@@ -286,13 +281,13 @@ void Rigidbody::Sleep()
 
 void Rigidbody::WakeUp()
 {
-    if (BodySlot* s = Slot(*this, Physics()); s && !s->kinematic)
+    if (BodySlot* s = Synced(); s && !s->kinematic)
         s->body->activate(true);
 }
 
 bool Rigidbody::IsSleeping() const
 {
-    const BodySlot* s = Slot(*this, Physics());
+    const BodySlot* s = Synced();
     return s && s->body->getActivationState() == ISLAND_SLEEPING;
 }
 
@@ -301,24 +296,24 @@ bool Rigidbody::IsSleeping() const
 void Rigidbody::SetKinematic(bool kinematic)
 {
     IsKinematic = kinematic;
-    Slot(*this, Physics());
+    Synced();
 }
 
 void Rigidbody::SetMass(float mass)
 {
     Mass = mass;
-    Slot(*this, Physics());
+    Synced();
 }
 
 void Rigidbody::SetUseGravity(bool useGravity)
 {
     UseGravity = useGravity;
-    Slot(*this, Physics());
+    Synced();
 }
 
 void Rigidbody::SetConstraints(int constraints)
 {
     Constraints = constraints;
-    Slot(*this, Physics());
+    Synced();
 }
 } // namespace tether

@@ -18,6 +18,8 @@
 namespace tether
 {
 class PhysicsWorld;
+struct BodySlot;
+struct PhysicsState;
 
 class Rigidbody final : public Component
 {
@@ -90,8 +92,13 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     PhysicsWorld* Physics() const;
+    // The body's slot with the fields applied, or nullptr while it is not simulated.
+    BodySlot* Synced() const;
 
     friend struct BodyRegistry;
-    int _slot = -1; // index of this body in the PhysicsWorld while registered
+    friend struct PhysicsState;
+    int _slot = -1;                 // index of this body in the PhysicsWorld while registered
+    BodySlot* _body = nullptr;      // that slot (slots stay put), kept so that each read need not find it
+    PhysicsState* _state = nullptr; // the state it is registered with
 };
 } // namespace tether

@@ -39,21 +39,22 @@ void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
             const btManifoldPoint& point = manifold->getContactPoint(k);
             if (point.getDistance() >= 0)
                 continue;
-            const Collider* c0 = _registry.ColliderAt(object0, point.m_index0);
-            const Collider* c1 = _registry.ColliderAt(object1, point.m_index1);
-            const ColliderSlot* s0 = c0 ? _registry.SlotOfCollider(*c0) : nullptr;
-            const ColliderSlot* s1 = c1 ? _registry.SlotOfCollider(*c1) : nullptr;
+            const ColliderSlot* s0 = _registry.ColliderSlotAt(object0, point.m_index0);
+            const ColliderSlot* s1 = _registry.ColliderSlotAt(object1, point.m_index1);
             if (!s0 || !s1)
                 continue;
             Pair pair;
             pair.orderA = s0->order;
             pair.orderB = s1->order;
-            pair.a = c0->GetHandle();
-            pair.b = c1->GetHandle();
+            pair.a = s0->collider->GetHandle();
+            pair.b = s1->collider->GetHandle();
+            pair.slotA = s0;
+            pair.slotB = s1;
             if (pair.orderB < pair.orderA)
             {
                 std::swap(pair.orderA, pair.orderB);
                 std::swap(pair.a, pair.b);
+                std::swap(pair.slotA, pair.slotB);
             }
             _newPairs.push_back(pair);
         }
@@ -79,6 +80,7 @@ void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
         }
     }
     _pairs.swap(_newPairs);
+    _pairsCut = false;
 }
 
 bool TriggerPairs::PairCurrent(const Pair& pair) const
@@ -89,6 +91,7 @@ bool TriggerPairs::PairCurrent(const Pair& pair) const
 void TriggerPairs::EndPairsOf(Collider& collider, Rigidbody* body)
 {
     const Handle self = collider.GetHandle();
+    _pairsCut = true;
     if (_world.IsTearingDown())
     {
         std::erase_if(_pairs, [&](const Pair& p) { return p.a == self || p.b == self; });
@@ -142,20 +145,47 @@ void TriggerPairs::Deliver()
             if (found != _pairs.end() && found->SameAs(event.pair))
                 found->entered = true;
         }
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        bool called = true; // callbacks may have run since both sides were last found
         for (int side = 0; side < 2; ++side)
         {
-            Collider* a = _registry.LiveCollider(event.pair.a);
-            Collider* b = _registry.LiveCollider(event.pair.b);
-            if (!a || !b)
-                break;
-            if (event.phase != Phase::Exit && !PairCurrent(event.pair))
-                break; // one side left during an earlier callback and has had its exit
+            if (called)
+            {
+                a = SideCollider(event.pair.a, event.pair.slotA, event.pair.orderA);
+                b = SideCollider(event.pair.b, event.pair.slotB, event.pair.orderB);
+                if (!a || !b)
+                    break;
+                // Every pair of an enter or a stay is current until a callback ends one.
+                if (event.phase != Phase::Exit && _pairsCut && !PairCurrent(event.pair))
+                    break; // one side left during an earlier callback and has had its exit
+            }
             if (side == 0)
-                DeliverSide(*a, a->AttachedRigidbody(), *b, event.phase);
+                called = DeliverSide(*a, BodyOf(*a, event.pair.slotA), *b, event.phase);
             else
-                DeliverSide(*b, b->AttachedRigidbody(), *a, event.phase);
+                DeliverSide(*b, BodyOf(*b, event.pair.slotB), *a, event.phase);
         }
     }
+}
+
+Collider* TriggerPairs::SideCollider(Handle handle, const ColliderSlot* slot, std::uint64_t order) const
+{
+    // A freed slot holds no collider, and a registration (a reused slot too) never repeats an order.
+    if (slot && slot->collider && slot->order == order)
+        return slot->collider;
+    return _registry.LiveCollider(handle);
+}
+
+Rigidbody* TriggerPairs::BodyOf(const Collider& collider, const ColliderSlot* slot) const
+{
+    if (slot && slot->collider == &collider) // its slot now: as PlacedBody reads it
+    {
+        if (!slot->dirty)
+            return slot->body >= 0 ? _registry.bodies[static_cast<std::size_t>(slot->body)].rb : nullptr;
+    }
+    else if (const std::optional<Rigidbody*> placed = _registry.PlacedBody(collider))
+        return *placed;
+    return collider.AttachedRigidbody();
 }
 
 bool TriggerPairs::Hears(const Component& component, Phase phase)
@@ -172,26 +202,38 @@ bool TriggerPairs::Hears(const Component& component, Phase phase)
     return true;
 }
 
-void TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
+bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
 {
+    // Components without this callback are passed by: calling them would only find that out again. Most
+    // sides have none that hear, so they are looked for before anything is collected.
+    const GameObject& object = self.GetGameObject();
+    const GameObject* bodyObject =
+        selfBody && &selfBody->GetGameObject() != &object ? &selfBody->GetGameObject() : nullptr;
+    const auto hears = [phase](const GameObject& o)
+    {
+        const Transform* transform = &o.GetTransform();
+        for (const auto& component : o.Components())
+            if (component.get() != transform && Hears(*component, phase))
+                return true;
+        return false;
+    };
+    if (!hears(object) && !(bodyObject && hears(*bodyObject)))
+        return false;
+
     if (static_cast<std::size_t>(_deliveryDepth) >= _targetStack.size())
         _targetStack.emplace_back();
     std::vector<Handle>& targets = _targetStack[static_cast<std::size_t>(_deliveryDepth)];
     targets.clear();
-    // Components without this callback are passed by: calling them would only find that out again.
-    const auto collect = [&targets, phase](const GameObject& object)
+    const auto collect = [&targets, phase](const GameObject& o)
     {
-        const Transform* transform = &object.GetTransform();
-        for (const auto& component : object.Components())
+        const Transform* transform = &o.GetTransform();
+        for (const auto& component : o.Components())
             if (component.get() != transform && Hears(*component, phase))
                 targets.push_back(component->GetHandle());
     };
-    const GameObject& object = self.GetGameObject();
     collect(object);
-    if (selfBody && &selfBody->GetGameObject() != &object)
-        collect(selfBody->GetGameObject());
-    if (targets.empty())
-        return;
+    if (bodyObject)
+        collect(*bodyObject);
 
     const Handle otherHandle = other.GetHandle();
     ++_deliveryDepth;
@@ -217,5 +259,6 @@ void TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& ot
         }
     }
     --_deliveryDepth;
+    return true;
 }
 } // namespace tether

@@ -22,6 +22,7 @@ class Component;
 class Rigidbody;
 class World;
 struct BodyRegistry;
+struct ColliderSlot;
 
 class TriggerPairs
 {
@@ -42,7 +43,9 @@ private:
     {
         std::uint64_t orderA = 0, orderB = 0; // registration order of the colliders; orderA < orderB
         Handle a, b;                          // the colliders
-        bool entered = false;                 // its enter went out: only then does an exit follow
+        const ColliderSlot* slotA = nullptr;  // their slots at the scan: a lookup kept, checked before use
+        const ColliderSlot* slotB = nullptr;
+        bool entered = false; // its enter went out: only then does an exit follow
         bool operator<(const Pair& o) const
         {
             return orderA != o.orderA ? orderA < o.orderA : orderB < o.orderB;
@@ -64,7 +67,14 @@ private:
     void Scan(btCollisionDispatcher& dispatcher);
     void Deliver();
     // Calls the phase's callback on the enabled components of self's object (and of its body's object).
-    void DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
+    // False when none of them has that callback: then nothing was called.
+    bool DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
+    // A side's collider: from the slot it had at the scan while that registration lasts (a registered
+    // collider is alive), else by its handle (it may be alive and switched off); nullptr once destroyed.
+    Collider* SideCollider(Handle handle, const ColliderSlot* slot, std::uint64_t order) const;
+    // Collider::AttachedRigidbody, straight from the registry for a placed collider (from `slot` while
+    // that is the collider's).
+    Rigidbody* BodyOf(const Collider& collider, const ColliderSlot* slot) const;
     static bool Hears(const Component& component, Phase phase);
     bool PairCurrent(const Pair& pair) const;
 
@@ -75,5 +85,6 @@ private:
     std::vector<Event> _events;                   // scratch
     std::deque<std::vector<Handle>> _targetStack; // scratch per delivery depth (stable when it grows)
     int _deliveryDepth = 0;
+    bool _pairsCut = false; // EndPairsOf ran since the last scan: a pair of this step may have gone
 };
 } // namespace tether

@@ -223,6 +223,61 @@ TEST_F(QueryTest, LayersThatLeaveAndComeBackAreFoundAgain)
     EXPECT_EQ(Physics().OverlapSphere({0, 0, 5}, 0.3f, crush).size(), 1u);
 }
 
+// Rays keep the objects on their mask's layers between queries: a collider leaving or joining those layers
+// must show in the very next ray on the same mask.
+TEST_F(QueryTest, RaysOnOneMaskSeeCollidersComeAndGo)
+{
+    const std::uint32_t walls = LayerMask::GetMask(world, "Wall");
+    const int wallLayer = LayerMask::NameToLayer(world, "Wall");
+    GameObject& far = StaticBox("Far", {0, 0, 20}, {1, 1, 1}, wallLayer);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Wall");
+
+    world.Find("Wall")->GetComponent<BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Far");
+    StaticBox("Closer", {0, 0, 3}, {1, 1, 1}, wallLayer);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Closer");
+    world.DestroyImmediate(*world.Find("Closer"));
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls)), "Far");
+    // Several masks in turn, more than are kept at once, each still right.
+    const char* masks[] = {"Default", "Wall", "Input", "Player", "Wall", "Default"};
+    const char* firsts[] = {"Near", "Far", "Touch", "Player", "Far", "Near"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::GetMask(world, masks[i]),
+                                           QueryTriggers::Ignore)),
+                  firsts[i])
+            << masks[i];
+    far.SetActive(false);
+    EXPECT_FALSE(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, walls));
+}
+
+// A trigger moving with a body is placed after each step, behind Bullet's back: its bounds must be brought
+// up to date before a query, also for a body that came after the last query.
+TEST_F(QueryTest, ATriggerMovingWithABodyIsFoundWhereTheStepLeftIt)
+{
+    const std::uint32_t defaults = LayerMask::GetMask(world, "Default");
+    Steps(1);
+    EXPECT_EQ(NameOf(Physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, defaults)), "Glass");
+
+    GameObject& mover = Ball("Mover", {30, 0, 0});
+    mover.SetLayer(LayerMask::NameToLayer(world, "Player"));
+    Rigidbody& rb = *mover.GetComponent<Rigidbody>();
+    rb.UseGravity = false;
+    GameObject& sensor = world.CreateObject("Sensor", &mover.GetTransform());
+    SphereCollider& sphere = sensor.AddComponent<SphereCollider>();
+    sphere.Radius = 0.3f;
+    sphere.IsTrigger = true;
+    Steps(1);
+    rb.SetVelocity({60, 0, 0}); // a metre a step: the old bounds are well clear of the new place
+    for (int step = 1; step <= 3; ++step)
+    {
+        Steps(1);
+        const float x = rb.Position().x;
+        EXPECT_NEAR(x, 30.0f + step, 1e-3f);
+        const auto hit = Physics().Raycast({x, -5, 0}, {0, 1, 0}, 10, defaults, QueryTriggers::Collide);
+        EXPECT_EQ(NameOf(hit), "Sensor") << "step " << step;
+    }
+}
+
 TEST_F(QueryTest, StaticCollidersFollowMovesOfTheirAncestorsAndOfNewParents)
 {
     // The steps look at static poses only after a change to one of them or to an ancestor; a re-parented

@@ -256,6 +256,105 @@ TEST_F(RigidbodyTest, KindSwitchesApplyAtOnce)
     EXPECT_LT(rb.Position().y, held.y);
 }
 
+// A kinematic body moved each step to where it already is: its Transform shows that place after every
+// step, also after code moved the Transform, or a parent, in between.
+TEST_F(RigidbodyTest, AKinematicBodyHeldInPlaceKeepsItsTransformThere)
+{
+    GameObject& holder = world.CreateObject("Holder");
+    GameObject& ball = Ball("Held", {0, 0, 0});
+    ball.GetTransform().SetParent(&holder.GetTransform());
+    Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+    rb.IsKinematic = true;
+    const glm::vec3 spot(2, 3, 0);
+    const auto hold = [&](int steps)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            rb.MovePosition(spot);
+            Steps(1);
+        }
+    };
+    hold(3);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    ball.GetTransform().SetPosition({5, 5, 5}); // a teleport, then held again
+    hold(2);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    holder.GetTransform().SetPosition({0, 10, 0}); // the parent moves: the body goes with it, then back
+    hold(2);
+    EXPECT_EQ(ball.GetTransform().Position(), spot);
+    EXPECT_EQ(rb.Position(), spot);
+}
+
+// Each field written directly counts from the next call (or step), however the fields are compared.
+TEST_F(RigidbodyTest, FieldsWrittenDirectlyCountFromTheNextCall)
+{
+    struct Case
+    {
+        const char* name;
+        void (*write)(Rigidbody&);
+        glm::vec3 now;   // after SetVelocity({1, 0, 0}) and AddForce({0, 0, 4}, Impulse)
+        glm::vec3 later; // and after one step
+    };
+    const float drag = 1.0f / (1.0f + 10.0f * kStep);
+    const Case cases[] = {
+        {"Mass", [](Rigidbody& rb) { rb.Mass = 4.0f; }, {1, 0, 1}, {1, 0, 1}},
+        {"Constraints",
+         [](Rigidbody& rb) { rb.Constraints = Rigidbody::kFreezePositionX; },
+         {0, 0, 4},
+         {0, 0, 4}},
+        {"UseGravity", [](Rigidbody& rb) { rb.UseGravity = true; }, {1, 0, 4}, {1, -9.81f * kStep, 4}},
+        {"Drag", [](Rigidbody& rb) { rb.Drag = 10.0f; }, {1, 0, 4}, {drag, 0, 4 * drag}},
+        {"NegativeZeroDrag", [](Rigidbody& rb) { rb.Drag = -0.0f; }, {1, 0, 4}, {1, 0, 4}},
+    };
+    const auto expectNear = [](const glm::vec3& actual, const glm::vec3& expected)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(actual[axis], expected[axis], 1e-4f) << "axis " << axis;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& ball = Ball(c.name, {0, 0, 0});
+        Rigidbody& rb = *ball.GetComponent<Rigidbody>();
+        rb.UseGravity = false;
+        Steps(1);
+        c.write(rb);
+        rb.SetVelocity({1, 0, 0});
+        rb.AddForce({0, 0, 4}, ForceMode::Impulse);
+        expectNear(rb.Velocity(), c.now);
+        Steps(1);
+        expectNear(rb.Velocity(), c.later);
+        world.DestroyImmediate(ball);
+    }
+}
+
+// A body keeps its slot for fast reads: once switched off it must let go of it, even when another body
+// takes the freed slot, and switched on again it must read its own new one.
+TEST_F(RigidbodyTest, ASwitchedOffBodyLetsGoOfItsSlot)
+{
+    GameObject& a = Ball("A", {0, 10, 0});
+    Rigidbody& rbA = *a.GetComponent<Rigidbody>();
+    Steps(10);
+    rbA.SetEnabled(false);
+    GameObject& b = Ball("B", {7, 20, 0});
+    Rigidbody& rbB = *b.GetComponent<Rigidbody>();
+    Steps(5);
+
+    a.GetTransform().SetPosition({-4, 3, 0});
+    EXPECT_EQ(rbA.Position(), glm::vec3(-4, 3, 0)); // its Transform, not B's body
+    EXPECT_EQ(rbA.Velocity(), glm::vec3(0.0f));
+    rbA.SetVelocity({0, 50, 0}); // ignored: it must not reach B
+    EXPECT_LT(rbB.Velocity().y, 0.0f);
+
+    rbA.SetEnabled(true);
+    rbA.SetVelocity({1, 0, 0});
+    EXPECT_EQ(rbA.Velocity(), glm::vec3(1, 0, 0));
+    EXPECT_LT(rbB.Velocity().y, 0.0f);
+    Steps(1);
+    EXPECT_GT(rbA.Position().x, -4.0f);
+    EXPECT_EQ(rbB.Position().x, 7.0f);
+}
+
 TEST_F(RigidbodyTest, MovingTheTransformTeleportsTheBody)
 {
     GameObject& ball = Ball("Ball", {0, 10, 0});

@@ -60,6 +60,18 @@ protected:
         listener.log = &log;
         return listener;
     }
+    // Runs `action` inside the first `phase` callback that `object`'s listener gets.
+    void OnceOn(GameObject& object, const std::string& phase, std::function<void()> action)
+    {
+        object.GetComponent<TriggerLog>()->hook =
+            [phase, action = std::move(action), done = false](const char* called, Collider&) mutable
+        {
+            if (done || phase != called)
+                return;
+            done = true;
+            action();
+        };
+    }
     std::vector<std::string> log;
 };
 
@@ -80,6 +92,84 @@ TEST_F(TriggerTest, EnterStayExitReachBothSidesInOrder)
         EXPECT_EQ(Lines(log.begin() + i, log.begin() + i + 2), (Lines{"Zone Stay Ball", "Ball Stay Zone"}));
     // About 3 m (zone + ball) at 6 m/s and more: half a second inside, less the speed gravity adds.
     EXPECT_NEAR(static_cast<double>(log.size() - 4) / 2.0, 27.0, 3.0);
+}
+
+// The first side (the zone, enabled first) has nothing that listens: the second side still hears every
+// phase, and a pair that a callback ends is not delivered again in that step.
+TEST_F(TriggerTest, ADeafFirstSideLeavesTheOtherSideItsCalls)
+{
+    GameObject& zone = StaticBox("Zone", {0, 0, 0}, {2, 2, 2});
+    zone.GetComponent<BoxCollider>()->IsTrigger = true;
+    GameObject& ball = Floater("Ball", {0, 3, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, -6, 0});
+    Steps(90);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front(), "Ball Enter Zone");
+    EXPECT_EQ(log.back(), "Ball Exit Zone");
+    for (std::size_t i = 1; i + 1 < log.size(); ++i)
+        EXPECT_EQ(log[i], "Ball Stay Zone");
+
+    log.clear();
+    Floater("Second", {0.2f, 0, 0});
+    BoxCollider& zoneCollider = *zone.GetComponent<BoxCollider>();
+    OnceOn(ball, "Stay", [&] { zoneCollider.SetEnabled(false); });
+    ball.GetComponent<Rigidbody>()->SetPosition({-0.2f, 0, 0});
+    ball.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Steps(3);
+    // The ball's stay (its pair was enabled first) switches the zone off: both pairs end with exits, and
+    // Second's stay of that step, still due, is not delivered.
+    EXPECT_EQ(log, (Lines{"Ball Enter Zone", "Second Enter Zone", "Ball Stay Zone", "Ball Exit Zone",
+                          "Second Exit Zone"}));
+}
+
+// Inside the zone's callback the ball's side changes registration: switched off and on again (a new
+// registration, in the same slot), or destroyed at once with a newcomer's collider taking its freed slot.
+// The pair ends there, and no later call of that event reaches the new registration or the newcomer.
+TEST_F(TriggerTest, ASideReRegisteredInACallbackIsNotTheOldSide)
+{
+    struct Case
+    {
+        const char* name;
+        bool takeOver;  // destroyed and its slot taken over, or switched off and on
+        Lines expected; // switched off and on in its enter; taken over in its exit, when it leaves
+    };
+    const Case cases[] = {
+        {"SwitchedOffAndOn",
+         false,
+         {"Zone Enter Ball", "Zone Exit Ball", "Ball Exit Zone", "Zone Enter Ball", "Ball Enter Zone"}},
+        {"SlotTakenOver", true, {"Zone Exit Ball"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        GameObject& zone = Zone();
+        GameObject& ball = Floater("Ball", {0, 0, 0});
+        if (c.takeOver)
+        {
+            Steps(2);
+            log.clear();
+            ball.GetComponent<Rigidbody>()->SetPosition({0, 10, 0});
+        }
+        OnceOn(zone, c.takeOver ? "Exit" : "Enter",
+               [&]
+               {
+                   if (c.takeOver)
+                   {
+                       world.DestroyImmediate(ball);
+                       Listen(StaticBox("Newcomer", {50, 0, 0}, {1, 1, 1}));
+                       return;
+                   }
+                   SphereCollider& collider = *ball.GetComponent<SphereCollider>();
+                   collider.SetEnabled(false);
+                   collider.SetEnabled(true);
+               });
+        Steps(2);
+        EXPECT_EQ(log, c.expected);
+        for (const char* name : {"Zone", "Ball", "Newcomer"})
+            if (GameObject* object = world.Find(name))
+                world.DestroyImmediate(*object);
+    }
 }
 
 TEST_F(TriggerTest, DestroyingASideMidContactEndsItsCallbacksWithAnExit)
