@@ -65,6 +65,7 @@ void InputManager::Awake()
     _inputMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT);
     _wallMask = LayerMask::GetMask(GetWorld(), game::Layers::WALL);
     _obstacleMask = LayerMask::GetMask(GetWorld(), game::Layers::DEFAULT);
+    _surfaceMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
     _constraintsNoZ = Rigidbody::kFreezeRotation;
 }
@@ -94,8 +95,11 @@ float InputManager::RigidbodiesDistanceNoZ() const
     const Rigidbody* right = RigidbodyRight.Get();
     if (!left || !right)
         return 0.0f;
-    glm::vec3 a = left->Position();
-    glm::vec3 b = right->Position();
+    return DistanceNoZ(left->Position(), right->Position());
+}
+
+float InputManager::DistanceNoZ(glm::vec3 a, glm::vec3 b)
+{
     a.z = 0.0f;
     b.z = 0.0f;
     return glm::distance(a, b);
@@ -247,9 +251,8 @@ void InputManager::FixedUpdate()
 
 float InputManager::SurfaceDepthBehind(const glm::vec3& origin) const
 {
-    const LayerMask surfaces = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     const std::optional<RaycastHit> hit =
-        GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, surfaces);
+        GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, _surfaceMask);
     return hit ? hit->Point.z : 0.0f;
 }
 
@@ -284,15 +287,29 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
         return;
     const glm::vec3 position = selected->Position();
     const float surface = SurfaceDepthBehind(position);
+    bool moved = false;
     if (position.z < surface - 1.0f - kSurfaceTolerance)
     {
         selected->SetConstraints(_constraintsNoZ);
         selected->SetPosition(Vector3Extensions::MoveTowards(
             position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
+        moved = true;
     }
+    if (_jointBroke)
+        return;
 
-    // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly).
-    if (!_jointBroke && RigidbodiesDistanceNoZ() >= Config().MaxBallsDistance)
+    // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly). Unless
+    // the drift above moved it, the flying ball is still where it was read.
+    const Rigidbody* other = OtherBall(*selected);
+    const bool rigBall = selected == RigidbodyLeft.Get() || selected == RigidbodyRight.Get();
+    float distance = 0.0f;
+    if (moved || !rigBall || !other)
+        distance = RigidbodiesDistanceNoZ();
+    else if (selected == RigidbodyLeft.Get())
+        distance = DistanceNoZ(position, other->Position());
+    else
+        distance = DistanceNoZ(other->Position(), position);
+    if (distance >= Config().MaxBallsDistance)
     {
         Rigidbody* left = RigidbodyLeft.Get();
         Rigidbody* free = left && left->IsKinematic ? RigidbodyRight.Get() : left;

@@ -81,6 +81,8 @@ public:
     Rigidbody* SelectedRigidbody() const;
     // Distance between the balls' body positions with both z taken as 0.
     float RigidbodiesDistanceNoZ() const;
+    // Distance between two points with both z taken as 0.
+    static float DistanceNoZ(glm::vec3 a, glm::vec3 b);
     // The main camera's ray through screenPoint (pixels), at most kPointerRayLength, against the mask.
     // Nothing hit: the empty record (no collider, no body, point (0, 0, 0)).
     RaycastHit PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const;
@@ -148,6 +150,7 @@ private:
     LayerMask _inputMask;       // "Input": the touch plane behind the play area
     LayerMask _wallMask;        // "Wall": walls a ball can stick to
     LayerMask _obstacleMask;    // "Default"; built at creation, read by nothing
+    LayerMask _surfaceMask;     // "Input" and "Default": what a ball is kept in front of
     bool _isTouchDown = false;
     bool _isRigidbodyInMotion = false;
     Ref<Rigidbody> _selectedRigidbody;

@@ -118,17 +118,27 @@ void RopeManager::FixedUpdate()
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
-    if (const Rigidbody* ball = rig->RigidbodyLeft.Get())
+    // Moving the ends moves no ball, so the positions read here also give the balls' distance below.
+    const Rigidbody* left = rig->RigidbodyLeft.Get();
+    const Rigidbody* right = rig->RigidbodyRight.Get();
+    glm::vec3 leftAt{0.0f}, rightAt{0.0f};
+    if (left)
+    {
+        leftAt = left->Position();
         if (Rigidbody* end = LeftRopeBody.Get())
-            end->MovePosition(ball->Position());
-    if (const Rigidbody* ball = rig->RigidbodyRight.Get())
+            end->MovePosition(leftAt);
+    }
+    if (right)
+    {
+        rightAt = right->Position();
         if (Rigidbody* end = RightRopeBody.Get())
-            end->MovePosition(ball->Position());
+            end->MovePosition(rightAt);
+    }
     if (!rig->IsIdle())
         return;
+    const float distance = left && right ? InputManager::DistanceNoZ(leftAt, rightAt) : 0.0f;
     // The timer is asked only once the rope is taut enough, so the first qualifying step shakes.
-    if (rig->RigidbodiesDistanceNoZ() >= kShakeThreshold * MaxDistance() &&
-        _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
+    if (distance >= kShakeThreshold * MaxDistance() && _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
         if (tether::Rope* rope = Rope.Get())
             rope->AddForce({kShakeForce, 0.0f, 0.0f});
 }
