@@ -249,10 +249,14 @@ void InputManager::FixedUpdate()
         CorrectFlight(dt);
 }
 
+std::optional<RaycastHit> InputManager::SurfaceBehind(const glm::vec3& origin) const
+{
+    return GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, _surfaceMask);
+}
+
 float InputManager::SurfaceDepthBehind(const glm::vec3& origin) const
 {
-    const std::optional<RaycastHit> hit =
-        GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, _surfaceMask);
+    const std::optional<RaycastHit> hit = SurfaceBehind(origin);
     return hit ? hit->Point.z : 0.0f;
 }
 
@@ -286,14 +290,22 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     if (!selected)
         return;
     const glm::vec3 position = selected->Position();
-    const float surface = SurfaceDepthBehind(position);
     bool moved = false;
-    if (position.z < surface - 1.0f - kSurfaceTolerance)
+    // The ball drifts only when it is more than a unit in front of the surface behind it: a box known to
+    // stand within a unit behind it rules that out without the probe (this runs once per physics step, so
+    // the box was kept in an earlier step).
+    if (!_surfaceCap.Bounds(position, kSurfaceRayLength, _surfaceMask, position.z + 1.0f + kSurfaceTolerance))
     {
-        selected->SetConstraints(_constraintsNoZ);
-        selected->SetPosition(Vector3Extensions::MoveTowards(
-            position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
-        moved = true;
+        const std::optional<RaycastHit> hit = SurfaceBehind(position);
+        _surfaceCap.Keep(position, hit);
+        const float surface = hit ? hit->Point.z : 0.0f;
+        if (position.z < surface - 1.0f - kSurfaceTolerance)
+        {
+            selected->SetConstraints(_constraintsNoZ);
+            selected->SetPosition(Vector3Extensions::MoveTowards(
+                position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
+            moved = true;
+        }
     }
     if (_jointBroke)
         return;

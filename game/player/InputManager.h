@@ -23,6 +23,7 @@
 #include "game/core/QVTime.h"
 #include "game/player/LaunchRules.h"
 #include "game/player/SpecialArea.h"
+#include "game/player/SurfaceCap.h"
 
 #include <glm/vec3.hpp>
 
@@ -143,6 +144,7 @@ private:
     void SwitchToDefaultTrails();
     Routine SplashRoutine(Ref<GameObject> splash);
     std::optional<RaycastHit> WallBehind(const Rigidbody& ball) const;
+    std::optional<RaycastHit> SurfaceBehind(const glm::vec3& origin) const;
     float SurfaceDepthBehind(const glm::vec3& origin) const;
     const GameplayConfiguration& Config() const;
 
@@ -168,5 +170,6 @@ private:
     SpecialAreaType _rightRbTouchingAreaType = SpecialAreaType::None;
     bool _jointBroke = false;
     QVTime _watchdogTimer;
+    SurfaceCap _surfaceCap; // what the flight probe last met behind a ball
 };
 } // namespace tether
