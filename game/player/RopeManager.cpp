@@ -41,11 +41,11 @@ float RopeManager::StretchFor(float distanceNoZ, float maxDistance)
     return std::clamp((distanceNoZ - kStretchColorStart * maxDistance) / span, 0.0f, 1.0f);
 }
 
-float RopeManager::MaxDistance() const
+const GameplayConfiguration& RopeManager::Config() const
 {
     const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     TETHER_ASSERT(config, "the rope needs a GameplayConfiguration asset in assets/_Configuration");
-    return config->RigidbodiesMaxDistance;
+    return *config;
 }
 
 // ---- Creation and listeners ----
@@ -105,9 +105,10 @@ void RopeManager::Update()
         cursor->ChangeLength(LengthFor(_defaultLength, distance, rig->IsIdle()));
     if (tether::RopeRenderer* renderer = RopeRenderer.Get())
     {
-        const float t = StretchFor(distance, MaxDistance()); // setting the length moves no ball
-        renderer->SetMaterialColor(
-            glm::mix(_defaultRopeColor, GameplayConfiguration::Instance(GetWorld())->RopeStretchColor, t));
+        const GameplayConfiguration& config = Config();
+        const float t =
+            StretchFor(distance, config.RigidbodiesMaxDistance); // setting the length moves no ball
+        renderer->SetMaterialColor(glm::mix(_defaultRopeColor, config.RopeStretchColor, t));
     }
 }
 
@@ -138,7 +139,8 @@ void RopeManager::FixedUpdate()
         return;
     const float distance = left && right ? InputManager::DistanceNoZ(leftAt, rightAt) : 0.0f;
     // The timer is asked only once the rope is taut enough, so the first qualifying step shakes.
-    if (distance >= kShakeThreshold * MaxDistance() && _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
+    if (distance >= kShakeThreshold * Config().RigidbodiesMaxDistance &&
+        _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
         if (tether::Rope* rope = Rope.Get())
             rope->AddForce({kShakeForce, 0.0f, 0.0f});
 }

@@ -19,6 +19,7 @@
 
 namespace tether
 {
+class GameplayConfiguration;
 class InputManager;
 class Rigidbody;
 class Rope;
@@ -68,7 +69,7 @@ private:
 
     void OnGameStateChange(GameState gameState, GameState previousGameState);
     Routine ResetRoutine();
-    float MaxDistance() const;
+    const GameplayConfiguration& Config() const;
 
     float _defaultLength = 0.0f;
     glm::vec3 _defaultPositionLeft{0.0f};
