@@ -114,6 +114,14 @@ void RopeManager::Update()
 
 // ---- Per physics step: the ends follow the balls, the shake ----
 
+void RopeManager::Follow(Rigidbody& end, const glm::vec3& ball)
+{
+    // A kinematic body the step does not move stays where it is: an end already on its ball (the ball
+    // stuck or at rest) needs no move, and the step leaves it exactly as a move onto the same point would.
+    if (end.Position() != ball)
+        end.MovePosition(ball);
+}
+
 void RopeManager::FixedUpdate()
 {
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
@@ -127,13 +135,13 @@ void RopeManager::FixedUpdate()
     {
         leftAt = left->Position();
         if (Rigidbody* end = LeftRopeBody.Get())
-            end->MovePosition(leftAt);
+            Follow(*end, leftAt);
     }
     if (right)
     {
         rightAt = right->Position();
         if (Rigidbody* end = RightRopeBody.Get())
-            end->MovePosition(rightAt);
+            Follow(*end, rightAt);
     }
     if (!rig->IsIdle())
         return;

@@ -66,6 +66,7 @@ private:
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
+    static void Follow(Rigidbody& end, const glm::vec3& ball);
 
     void OnGameStateChange(GameState gameState, GameState previousGameState);
     Routine ResetRoutine();
