@@ -107,12 +107,23 @@ float InputManager::DistanceNoZ(glm::vec3 a, glm::vec3 b)
 
 RaycastHit InputManager::PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const
 {
-    World& world = GetWorld();
-    const Camera* camera = Camera::Main(world);
+    return PerformRaycast(PointerRay(screenPoint), mask);
+}
+
+std::optional<Ray> InputManager::PointerRay(const glm::vec3& screenPoint) const
+{
+    const Camera* camera = Camera::Main(GetWorld());
     if (!camera)
+        return std::nullopt;
+    return camera->ScreenPointToRay(screenPoint);
+}
+
+RaycastHit InputManager::PerformRaycast(const std::optional<Ray>& ray, LayerMask mask) const
+{
+    if (!ray)
         return RaycastHit{};
-    const Ray ray = camera->ScreenPointToRay(screenPoint);
-    if (std::optional<RaycastHit> hit = world.GetSystem<PhysicsWorld>().Raycast(ray, kPointerRayLength, mask))
+    if (std::optional<RaycastHit> hit =
+            GetWorld().GetSystem<PhysicsWorld>().Raycast(*ray, kPointerRayLength, mask))
         return *hit;
     return RaycastHit{};
 }
@@ -187,12 +198,14 @@ void InputManager::UpdateInput()
             return;
         }
 
-        const RaycastHit hit = PerformRaycast(pointer, _playerInputMask);
+        // One camera ray through the finger finds the ball, then the touch plane.
+        const std::optional<Ray> ray = PointerRay(pointer);
+        const RaycastHit hit = PerformRaycast(ray, _playerInputMask);
         Rigidbody* ball = hit.Rigidbody.Get();
         if (!hit.Collider || !ball || !CanSelectRigidbody(*ball))
             return;
         _isTouchDown = true;
-        const RaycastHit plane = PerformRaycast(pointer, _inputMask);
+        const RaycastHit plane = PerformRaycast(ray, _inputMask);
         _touchPosition = glm::vec3(plane.Point.x, plane.Point.y, -1.0f);
         _selectedRigidbody = ball;
         ball->SetConstraints(_constraintsNoZ);
@@ -415,7 +428,7 @@ SpecialAreaType InputManager::OtherRbRestingOn() const
 
 void InputManager::UpdateSlowMo()
 {
-    if (!Config().UseSlowMo || !_isRigidbodyInMotion)
+    if (!_isRigidbodyInMotion || !Config().UseSlowMo)
         return;
     World& world = GetWorld();
     const Time& time = world.GetTime();

@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/InstanceSlot.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
@@ -143,6 +144,9 @@ private:
     void SwitchToBoostTrails();
     void SwitchToDefaultTrails();
     Routine SplashRoutine(Ref<GameObject> splash);
+    // The main camera's ray through screenPoint; none without a main camera.
+    std::optional<Ray> PointerRay(const glm::vec3& screenPoint) const;
+    RaycastHit PerformRaycast(const std::optional<Ray>& ray, LayerMask mask) const;
     std::optional<RaycastHit> WallBehind(const Rigidbody& ball) const;
     std::optional<RaycastHit> SurfaceBehind(const glm::vec3& origin) const;
     float SurfaceDepthBehind(const glm::vec3& origin) const;
