@@ -125,7 +125,13 @@ Rope* RopeCursor::Resolve() const
 {
     if (Rope* rope = Target.Get())
         return rope;
-    return GetComponent<Rope>();
+    // Components are only ever added after the others, so the first Rope stays the first while it lives.
+    // A copy of this object copies the reference too: the Rope found must be on this object.
+    if (Rope* own = _own.Get(); own && &own->GetGameObject() == &GetGameObject())
+        return own;
+    Rope* rope = GetComponent<Rope>();
+    _own = rope;
+    return rope;
 }
 
 void RopeCursor::ChangeLength(float length)

@@ -79,5 +79,7 @@ public:
 
 private:
     Rope* Resolve() const;
+
+    mutable Ref<Rope> _own; // the Rope on this object Resolve() found last
 };
 } // namespace tether

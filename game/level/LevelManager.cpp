@@ -54,19 +54,15 @@ void LevelManager::OnGameStateChange(GameState /*gameState*/, GameState /*previo
 void LevelManager::Update()
 {
     GameObject* walls = InvisibleWalls.Get();
-    if (!walls || GameManager::Instance(GetWorld()).GetGameState() != GameState::Gameplay)
+    if (!walls)
         return;
+    // The walls are up exactly while both balls fly; the game state is asked only when they must switch.
     const InputManager* player = _player.Get();
     const bool boost = player && player->IsBoostMovement();
-    if (boost && !_invisibleWallsActive)
-    {
-        walls->SetActive(true);
-        _invisibleWallsActive = true;
-    }
-    else if (!boost && _invisibleWallsActive)
-    {
-        walls->SetActive(false);
-        _invisibleWallsActive = false;
-    }
+    if (boost == _invisibleWallsActive ||
+        GameManager::Instance(GetWorld()).GetGameState() != GameState::Gameplay)
+        return;
+    walls->SetActive(boost);
+    _invisibleWallsActive = boost;
 }
 } // namespace tether

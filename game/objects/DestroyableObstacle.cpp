@@ -36,6 +36,29 @@ void DestroyableObstacle::Describe(Fields<DestroyableObstacle>& fields)
         });
 }
 
+namespace
+{
+struct AwakeBlocks
+{
+    int count = 0;
+};
+} // namespace
+
+int DestroyableObstacle::AwakeCount(World& world)
+{
+    return world.Local<AwakeBlocks>().count;
+}
+
+void DestroyableObstacle::Awake()
+{
+    ++GetWorld().Local<AwakeBlocks>().count;
+}
+
+void DestroyableObstacle::OnDestroy()
+{
+    --GetWorld().Local<AwakeBlocks>().count;
+}
+
 void DestroyableObstacle::OnTriggerStay(Collider& other)
 {
     if (!other.CompareTag(game::Tags::PLAYER) || _destroyed)

@@ -16,6 +16,7 @@
 namespace tether
 {
 class ConvexCollider;
+class World;
 class Rigidbody;
 
 class DestroyableObstacle final : public Component
@@ -44,7 +45,12 @@ public:
 
     bool IsDestroyed() const { return _destroyed; }
 
+    // How many blocks of the World have woken (Awake) and are not yet destroyed, shattered ones included.
+    static int AwakeCount(World& world);
+
 private:
+    void Awake() override;
+    void OnDestroy() override;
     void OnTriggerStay(Collider& other) override;
     void SpawnCoins();
     void DestroyAll();

@@ -30,6 +30,10 @@ void DestroyableObstacleHelper::FixedUpdate()
     const GameState state = GameManager::Instance(world).GetGameState();
     if (state != GameState::Gameplay && state != GameState::Yardstick)
         return;
+    // A hit shatters only a block on the hit collider's own object: with no block awake there is none to
+    // shatter, and nothing to sweep for.
+    if (DestroyableObstacle::AwakeCount(world) == 0)
+        return;
     // Each ball is read again: shattering the first ball's block may have changed the scene.
     if (Rigidbody* ball = rig->RigidbodyLeft.Get())
         LookAhead(*ball);

@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "engine/rope/Rope.h"
 #include "game/core/NameTables.h"
 #include "game/player/RopeManager.h"
@@ -21,8 +22,23 @@ void FanController::Describe(Fields<FanController>& fields)
 
 void FanController::Update()
 {
-    if (Transform* blades = Rotator.Get())
-        blades->Rotate(glm::vec3(RotationSpeed * GetWorld().GetTime().DeltaTime, 0.0f, 0.0f));
+    Transform* blades = Rotator.Get();
+    if (!blades)
+        return;
+    // Blades with no body or collider on or under them (looked at once: blades are built with their fan)
+    // are only ever seen drawn. Where nothing draws they stay as they are, and drawing that starts later
+    // spins them on from there.
+    if (_bladesChecked != Rotator)
+    {
+        _bladesChecked = Rotator;
+        const GameObject& object = blades->GetGameObject();
+        _bladesOnlyDrawn =
+            !object.GetComponentInChildren<Collider>(true) && !object.GetComponentInChildren<Rigidbody>(true);
+    }
+    if (_bladesOnlyDrawn)
+        if (const Renderer* renderer = GetWorld().FindSystem<Renderer>(); !renderer || !renderer->Draws())
+            return;
+    blades->Rotate(glm::vec3(RotationSpeed * GetWorld().GetTime().DeltaTime, 0.0f, 0.0f));
 }
 
 void FanController::OnTriggerEnter(Collider& other)

@@ -1,5 +1,5 @@
 #pragma once
-// A fan: its blades (Rotator) spin about their own x axis every frame, and every physics step it blows
+// A fan: its blades (Rotator) spin about their own x axis every drawn frame, and every physics step it blows
 // each ball inside its trigger volume toward its left (-right), and the rope with them, once per step
 // however many balls are in. A ball entering twice without leaving is listed, and pushed, twice.
 
@@ -34,5 +34,7 @@ private:
     void OnTriggerExit(Collider& other) override;
 
     std::vector<Ref<Rigidbody>> _rigidbodiesAffected;
+    Ref<Transform> _bladesChecked; // the Rotator _bladesOnlyDrawn was worked out for
+    bool _bladesOnlyDrawn = false;
 };
 } // namespace tether

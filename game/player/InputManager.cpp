@@ -65,6 +65,7 @@ void InputManager::Awake()
     _inputMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT);
     _wallMask = LayerMask::GetMask(GetWorld(), game::Layers::WALL);
     _obstacleMask = LayerMask::GetMask(GetWorld(), game::Layers::DEFAULT);
+    _surfaceMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
     _constraintsNoZ = Rigidbody::kFreezeRotation;
 }
@@ -94,8 +95,11 @@ float InputManager::RigidbodiesDistanceNoZ() const
     const Rigidbody* right = RigidbodyRight.Get();
     if (!left || !right)
         return 0.0f;
-    glm::vec3 a = left->Position();
-    glm::vec3 b = right->Position();
+    return DistanceNoZ(left->Position(), right->Position());
+}
+
+float InputManager::DistanceNoZ(glm::vec3 a, glm::vec3 b)
+{
     a.z = 0.0f;
     b.z = 0.0f;
     return glm::distance(a, b);
@@ -103,12 +107,23 @@ float InputManager::RigidbodiesDistanceNoZ() const
 
 RaycastHit InputManager::PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const
 {
-    World& world = GetWorld();
-    const Camera* camera = Camera::Main(world);
+    return PerformRaycast(PointerRay(screenPoint), mask);
+}
+
+std::optional<Ray> InputManager::PointerRay(const glm::vec3& screenPoint) const
+{
+    const Camera* camera = Camera::Main(GetWorld());
     if (!camera)
+        return std::nullopt;
+    return camera->ScreenPointToRay(screenPoint);
+}
+
+RaycastHit InputManager::PerformRaycast(const std::optional<Ray>& ray, LayerMask mask) const
+{
+    if (!ray)
         return RaycastHit{};
-    const Ray ray = camera->ScreenPointToRay(screenPoint);
-    if (std::optional<RaycastHit> hit = world.GetSystem<PhysicsWorld>().Raycast(ray, kPointerRayLength, mask))
+    if (std::optional<RaycastHit> hit =
+            GetWorld().GetSystem<PhysicsWorld>().Raycast(*ray, kPointerRayLength, mask))
         return *hit;
     return RaycastHit{};
 }
@@ -183,12 +198,14 @@ void InputManager::UpdateInput()
             return;
         }
 
-        const RaycastHit hit = PerformRaycast(pointer, _playerInputMask);
+        // One camera ray through the finger finds the ball, then the touch plane.
+        const std::optional<Ray> ray = PointerRay(pointer);
+        const RaycastHit hit = PerformRaycast(ray, _playerInputMask);
         Rigidbody* ball = hit.Rigidbody.Get();
         if (!hit.Collider || !ball || !CanSelectRigidbody(*ball))
             return;
         _isTouchDown = true;
-        const RaycastHit plane = PerformRaycast(pointer, _inputMask);
+        const RaycastHit plane = PerformRaycast(ray, _inputMask);
         _touchPosition = glm::vec3(plane.Point.x, plane.Point.y, -1.0f);
         _selectedRigidbody = ball;
         ball->SetConstraints(_constraintsNoZ);
@@ -245,11 +262,14 @@ void InputManager::FixedUpdate()
         CorrectFlight(dt);
 }
 
+std::optional<RaycastHit> InputManager::SurfaceBehind(const glm::vec3& origin) const
+{
+    return GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, _surfaceMask);
+}
+
 float InputManager::SurfaceDepthBehind(const glm::vec3& origin) const
 {
-    const LayerMask surfaces = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
-    const std::optional<RaycastHit> hit =
-        GetWorld().GetSystem<PhysicsWorld>().Raycast(origin, kForward, kSurfaceRayLength, surfaces);
+    const std::optional<RaycastHit> hit = SurfaceBehind(origin);
     return hit ? hit->Point.z : 0.0f;
 }
 
@@ -283,16 +303,38 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     if (!selected)
         return;
     const glm::vec3 position = selected->Position();
-    const float surface = SurfaceDepthBehind(position);
-    if (position.z < surface - 1.0f - kSurfaceTolerance)
+    bool moved = false;
+    // The ball drifts only when it is more than a unit in front of the surface behind it: a box known to
+    // stand within a unit behind it rules that out without the probe (this runs once per physics step, so
+    // the box was kept in an earlier step).
+    if (!_surfaceCap.Bounds(position, kSurfaceRayLength, _surfaceMask, position.z + 1.0f + kSurfaceTolerance))
     {
-        selected->SetConstraints(_constraintsNoZ);
-        selected->SetPosition(Vector3Extensions::MoveTowards(
-            position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
+        const std::optional<RaycastHit> hit = SurfaceBehind(position);
+        _surfaceCap.Keep(position, hit);
+        const float surface = hit ? hit->Point.z : 0.0f;
+        if (position.z < surface - 1.0f - kSurfaceTolerance)
+        {
+            selected->SetConstraints(_constraintsNoZ);
+            selected->SetPosition(Vector3Extensions::MoveTowards(
+                position, glm::vec3(position.x, position.y, surface), kFlightDriftSpeed * fixedDeltaTime));
+            moved = true;
+        }
     }
+    if (_jointBroke)
+        return;
 
-    // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly).
-    if (!_jointBroke && RigidbodiesDistanceNoZ() >= Config().MaxBallsDistance)
+    // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly). Unless
+    // the drift above moved it, the flying ball is still where it was read.
+    const Rigidbody* other = OtherBall(*selected);
+    const bool rigBall = selected == RigidbodyLeft.Get() || selected == RigidbodyRight.Get();
+    float distance = 0.0f;
+    if (moved || !rigBall || !other)
+        distance = RigidbodiesDistanceNoZ();
+    else if (selected == RigidbodyLeft.Get())
+        distance = DistanceNoZ(position, other->Position());
+    else
+        distance = DistanceNoZ(other->Position(), position);
+    if (distance >= Config().MaxBallsDistance)
     {
         Rigidbody* left = RigidbodyLeft.Get();
         Rigidbody* free = left && left->IsKinematic ? RigidbodyRight.Get() : left;
@@ -386,7 +428,7 @@ SpecialAreaType InputManager::OtherRbRestingOn() const
 
 void InputManager::UpdateSlowMo()
 {
-    if (!Config().UseSlowMo || !_isRigidbodyInMotion)
+    if (!_isRigidbodyInMotion || !Config().UseSlowMo)
         return;
     World& world = GetWorld();
     const Time& time = world.GetTime();

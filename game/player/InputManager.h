@@ -16,6 +16,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/InstanceSlot.h"
+#include "engine/core/Ray.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
@@ -23,6 +24,7 @@
 #include "game/core/QVTime.h"
 #include "game/player/LaunchRules.h"
 #include "game/player/SpecialArea.h"
+#include "game/player/SurfaceCap.h"
 
 #include <glm/vec3.hpp>
 
@@ -81,6 +83,8 @@ public:
     Rigidbody* SelectedRigidbody() const;
     // Distance between the balls' body positions with both z taken as 0.
     float RigidbodiesDistanceNoZ() const;
+    // Distance between two points with both z taken as 0.
+    static float DistanceNoZ(glm::vec3 a, glm::vec3 b);
     // The main camera's ray through screenPoint (pixels), at most kPointerRayLength, against the mask.
     // Nothing hit: the empty record (no collider, no body, point (0, 0, 0)).
     RaycastHit PerformRaycast(const glm::vec3& screenPoint, LayerMask mask) const;
@@ -140,7 +144,11 @@ private:
     void SwitchToBoostTrails();
     void SwitchToDefaultTrails();
     Routine SplashRoutine(Ref<GameObject> splash);
+    // The main camera's ray through screenPoint; none without a main camera.
+    std::optional<Ray> PointerRay(const glm::vec3& screenPoint) const;
+    RaycastHit PerformRaycast(const std::optional<Ray>& ray, LayerMask mask) const;
     std::optional<RaycastHit> WallBehind(const Rigidbody& ball) const;
+    std::optional<RaycastHit> SurfaceBehind(const glm::vec3& origin) const;
     float SurfaceDepthBehind(const glm::vec3& origin) const;
     const GameplayConfiguration& Config() const;
 
@@ -148,6 +156,7 @@ private:
     LayerMask _inputMask;       // "Input": the touch plane behind the play area
     LayerMask _wallMask;        // "Wall": walls a ball can stick to
     LayerMask _obstacleMask;    // "Default"; built at creation, read by nothing
+    LayerMask _surfaceMask;     // "Input" and "Default": what a ball is kept in front of
     bool _isTouchDown = false;
     bool _isRigidbodyInMotion = false;
     Ref<Rigidbody> _selectedRigidbody;
@@ -165,5 +174,6 @@ private:
     SpecialAreaType _rightRbTouchingAreaType = SpecialAreaType::None;
     bool _jointBroke = false;
     QVTime _watchdogTimer;
+    SurfaceCap _surfaceCap; // what the flight probe last met behind a ball
 };
 } // namespace tether

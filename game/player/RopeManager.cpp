@@ -41,11 +41,11 @@ float RopeManager::StretchFor(float distanceNoZ, float maxDistance)
     return std::clamp((distanceNoZ - kStretchColorStart * maxDistance) / span, 0.0f, 1.0f);
 }
 
-float RopeManager::MaxDistance() const
+const GameplayConfiguration& RopeManager::Config() const
 {
     const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     TETHER_ASSERT(config, "the rope needs a GameplayConfiguration asset in assets/_Configuration");
-    return config->RigidbodiesMaxDistance;
+    return *config;
 }
 
 // ---- Creation and listeners ----
@@ -105,29 +105,49 @@ void RopeManager::Update()
         cursor->ChangeLength(LengthFor(_defaultLength, distance, rig->IsIdle()));
     if (tether::RopeRenderer* renderer = RopeRenderer.Get())
     {
-        const float t = StretchFor(distance, MaxDistance()); // setting the length moves no ball
-        renderer->SetMaterialColor(
-            glm::mix(_defaultRopeColor, GameplayConfiguration::Instance(GetWorld())->RopeStretchColor, t));
+        const GameplayConfiguration& config = Config();
+        const float t =
+            StretchFor(distance, config.RigidbodiesMaxDistance); // setting the length moves no ball
+        renderer->SetMaterialColor(glm::mix(_defaultRopeColor, config.RopeStretchColor, t));
     }
 }
 
 // ---- Per physics step: the ends follow the balls, the shake ----
+
+void RopeManager::Follow(Rigidbody& end, const glm::vec3& ball)
+{
+    // A kinematic body the step does not move stays where it is: an end already on its ball (the ball
+    // stuck or at rest) needs no move, and the step leaves it exactly as a move onto the same point would.
+    if (end.Position() != ball)
+        end.MovePosition(ball);
+}
 
 void RopeManager::FixedUpdate()
 {
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
-    if (const Rigidbody* ball = rig->RigidbodyLeft.Get())
+    // Moving the ends moves no ball, so the positions read here also give the balls' distance below.
+    const Rigidbody* left = rig->RigidbodyLeft.Get();
+    const Rigidbody* right = rig->RigidbodyRight.Get();
+    glm::vec3 leftAt{0.0f}, rightAt{0.0f};
+    if (left)
+    {
+        leftAt = left->Position();
         if (Rigidbody* end = LeftRopeBody.Get())
-            end->MovePosition(ball->Position());
-    if (const Rigidbody* ball = rig->RigidbodyRight.Get())
+            Follow(*end, leftAt);
+    }
+    if (right)
+    {
+        rightAt = right->Position();
         if (Rigidbody* end = RightRopeBody.Get())
-            end->MovePosition(ball->Position());
+            Follow(*end, rightAt);
+    }
     if (!rig->IsIdle())
         return;
+    const float distance = left && right ? InputManager::DistanceNoZ(leftAt, rightAt) : 0.0f;
     // The timer is asked only once the rope is taut enough, so the first qualifying step shakes.
-    if (rig->RigidbodiesDistanceNoZ() >= kShakeThreshold * MaxDistance() &&
+    if (distance >= kShakeThreshold * Config().RigidbodiesMaxDistance &&
         _ropeStretchVibrationTimer.Check(GetWorld().GetTime()))
         if (tether::Rope* rope = Rope.Get())
             rope->AddForce({kShakeForce, 0.0f, 0.0f});

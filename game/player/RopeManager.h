@@ -19,6 +19,7 @@
 
 namespace tether
 {
+class GameplayConfiguration;
 class InputManager;
 class Rigidbody;
 class Rope;
@@ -65,10 +66,11 @@ private:
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
+    static void Follow(Rigidbody& end, const glm::vec3& ball);
 
     void OnGameStateChange(GameState gameState, GameState previousGameState);
     Routine ResetRoutine();
-    float MaxDistance() const;
+    const GameplayConfiguration& Config() const;
 
     float _defaultLength = 0.0f;
     glm::vec3 _defaultPositionLeft{0.0f};

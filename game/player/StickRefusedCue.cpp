@@ -50,9 +50,11 @@ void StickRefusedCue::Update()
 
 void StickRefusedCue::LateUpdate()
 {
+    if (!_flyingBeforeUpdate)
+        return;
     World& world = GetWorld();
     const InputManager* rig = InputManager::instance(world).Get();
-    if (!rig || !_flyingBeforeUpdate || !world.GetSystem<Input>().GetPointerDown() || rig->IsIdle())
+    if (!rig || !world.GetSystem<Input>().GetPointerDown() || rig->IsIdle())
         return;
     // The rig takes no input in these states, so the press was no stick-now command.
     const GameState state = GameManager::Instance(world).GetGameState();

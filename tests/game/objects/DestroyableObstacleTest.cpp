@@ -202,6 +202,23 @@ TEST(DestroyableObstacleLoading, UnpairedCollidersAreALoadError)
     }
 }
 
+// The look-ahead sweeps only while a block is awake: a template kept inert is none, a shattered block still
+// is one, a destroyed one no longer.
+TEST_F(DestroyableObstacleTest, AwakeCountFollowsTheBlocksThatWoke)
+{
+    world.CreateInertObject("Template").AddComponent<DestroyableObstacle>();
+    EXPECT_EQ(DestroyableObstacle::AwakeCount(world), 0);
+    DestroyableObstacle& first = AddBlock(glm::vec3(3.0f, 0.0f, 0.0f));
+    DestroyableObstacle& second = AddBlock(glm::vec3(-3.0f, 0.0f, 0.0f));
+    EXPECT_EQ(DestroyableObstacle::AwakeCount(world), 2);
+    first.DestroyBlock(glm::vec3(3.0f, 0.0f, 0.0f));
+    Frame();
+    EXPECT_EQ(DestroyableObstacle::AwakeCount(world), 2);
+    world.Destroy(second.GetGameObject());
+    Frame();
+    EXPECT_EQ(DestroyableObstacle::AwakeCount(world), 1);
+}
+
 // ---- Look-ahead ----
 
 // The left ball flies right toward a block whose near face is 0.2 beyond the swept sphere's surface; one

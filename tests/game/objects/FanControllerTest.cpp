@@ -3,6 +3,7 @@
 
 #include "game/objects/FanController.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/rope/Rope.h"
 #include "game/player/RopeManager.h"
 #include "tests/game/objects/LevelObjectsFixture.h"
@@ -12,6 +13,14 @@ using namespace tether::test;
 
 namespace
 {
+// Stands in for the GL backend: it draws nothing, but it is a renderer that draws.
+class DrawingRenderer final : public Renderer
+{
+public:
+    using Renderer::Renderer;
+    bool Draws() const override { return true; }
+};
+
 class FanControllerTest : public LevelObjectsFixture
 {
 protected:
@@ -53,13 +62,32 @@ protected:
     }
 };
 
-TEST_F(FanControllerTest, BladesSpinAboutTheirOwnX)
+// Where something draws, the blades spin about their own x; where nothing does, plain blades stay still,
+// but blades that carry a collider (something other than drawing sees them) spin all the same.
+TEST_F(FanControllerTest, BladesSpinAboutTheirOwnXWhereTheyAreSeen)
 {
-    Frames(29); // half a second at 90 degrees per second, the set-up's frame included
+    Frames(29);
+    EXPECT_EQ(blades->GetTransform().Up(), glm::vec3(0.0f, 1.0f, 0.0f)); // the null renderer draws nothing
+
+    world.SetSystem<Renderer>(std::make_unique<DrawingRenderer>(world));
+    Frames(30); // half a second at 90 degrees per second
     const glm::vec3 bladeUp = blades->GetTransform().Up();
     EXPECT_NEAR(bladeUp.y, std::cos(glm::radians(45.0f)), 1e-3f);
     EXPECT_NEAR(std::abs(bladeUp.z), std::sin(glm::radians(45.0f)), 1e-3f);
     EXPECT_NEAR(bladeUp.x, 0.0f, 1e-5f);
+
+    world.SetSystem<Renderer>(std::make_unique<Renderer>(world));
+    GameObject& other = world.CreateInertObject("OtherFan");
+    GameObject& paddles = world.CreateInertObject("Paddles", &other.GetTransform());
+    world.CreateInertObject("Paddle", &paddles.GetTransform()).AddComponent<BoxCollider>().Size =
+        glm::vec3(0.2f);
+    FanController& second = other.AddComponent<FanController>();
+    second.Rotator = &paddles.GetTransform();
+    second.RotationSpeed = 90.0f;
+    world.Activate(other);
+    Frames(30);
+    EXPECT_NEAR(blades->GetTransform().Up().y, std::cos(glm::radians(45.0f)), 1e-3f); // no further
+    EXPECT_NEAR(paddles.GetTransform().Up().y, std::cos(glm::radians(45.0f)), 1e-3f);
 }
 
 TEST_F(FanControllerTest, EachEntryIsOneListingUntilItsExit)

@@ -148,6 +148,14 @@ TEST_F(RopeFixture, EndBodiesFollowTheBallsEveryPhysicsStep)
     Frames(2); // moved toward the balls during one step, there from the next
     EXPECT_NEAR(glm::distance(leftEnd->Position(), left->Position()), 0.0f, 1e-4f);
     EXPECT_NEAR(glm::distance(rightEnd->Position(), right->Position()), 0.0f, 1e-4f);
+
+    // Resting balls keep their ends; a ball placed elsewhere, or an end put aside, is followed again.
+    Frames(3);
+    PlaceBall(*left, glm::vec2(-2.0f, 6.0f), true);
+    rightEnd->SetPosition(glm::vec3(5.0f, 0.0f, 0.0f));
+    Frames(2);
+    EXPECT_EQ(leftEnd->Position(), left->Position());
+    EXPECT_EQ(rightEnd->Position(), right->Position());
 }
 
 // The shake is a plain force on every particle for one step. Seen on a rope hanging from a fixed pin by one
