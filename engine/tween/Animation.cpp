@@ -7,10 +7,27 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace tether
 {
+namespace
+{
+glm::quat Turned(const glm::quat& rest, const glm::vec3& degrees)
+{
+    return rest * glm::quat(glm::radians(degrees));
+}
+
+// All three angles +0 (the bits of a key that does not turn): the turn is then worked out once, at rest.
+bool IsUnturned(const glm::vec3& degrees)
+{
+    return (std::bit_cast<std::uint32_t>(degrees.x) | std::bit_cast<std::uint32_t>(degrees.y) |
+            std::bit_cast<std::uint32_t>(degrees.z)) == 0;
+}
+} // namespace
+
 void AnimationKey::Describe(Fields<AnimationKey>& fields)
 {
     fields.Add("Time", &AnimationKey::Time);
@@ -97,6 +114,7 @@ void Animation::Awake()
     const Transform& transform = GetTransform();
     _restPosition = transform.LocalPosition();
     _restRotation = transform.LocalRotation();
+    _restRotationUnturned = Turned(_restRotation, glm::vec3(0.0f));
     _restScale = transform.LocalScale();
 }
 
@@ -119,7 +137,8 @@ void Animation::Apply()
     const AnimationKey pose = Clips[static_cast<std::size_t>(_playing)].Sample(_time);
     Transform& transform = GetTransform();
     transform.SetLocalPosition(_restPosition + pose.Position);
-    transform.SetLocalRotation(_restRotation * glm::quat(glm::radians(pose.Rotation)));
+    transform.SetLocalRotation(IsUnturned(pose.Rotation) ? _restRotationUnturned
+                                                         : Turned(_restRotation, pose.Rotation));
     transform.SetLocalScale(_restScale * pose.Scale);
 }
 } // namespace tether

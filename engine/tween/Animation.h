@@ -75,6 +75,7 @@ private:
     float _time = 0.0f;
     glm::vec3 _restPosition{0.0f};
     glm::quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _restRotationUnturned{1.0f, 0.0f, 0.0f, 0.0f}; // the rest rotation after a zero key rotation
     glm::vec3 _restScale{1.0f};
 };
 } // namespace tether
