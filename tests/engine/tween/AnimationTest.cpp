@@ -82,3 +82,26 @@ TEST(Animation, KeyRotationsTurnAfterTheRestRotation)
     const glm::quat turned = rest * EulerDegreesToQuat(glm::vec3(0.0f, 0.0f, 90.0f));
     EXPECT_NEAR(std::abs(glm::dot(object.GetTransform().LocalRotation(), turned)), 1.0f, 1e-4f);
 }
+
+TEST(Animation, PutsBackAPartMovedByAnyoneElseEvenWhenItsKeysKeepItStill)
+{
+    World world{1};
+    GameObject& object = world.CreateInertObject("Rim");
+    object.GetTransform().SetLocalPosition(glm::vec3(1.0f, 2.0f, 3.0f));
+    Animation& animation = object.AddComponent<Animation>();
+    AnimationClip pulse{"Pulse", true, 1.0f, {}};
+    pulse.Keys.push_back(AnimationKey{0.0f});
+    pulse.Keys.push_back(AnimationKey{0.6f, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.05f)});
+    pulse.Keys.push_back(AnimationKey{1.2f});
+    animation.Clips = {pulse};
+    animation.DefaultClip = "Pulse";
+    world.Activate(object);
+    world.Frame(kFrame);
+    // Something else moves and turns it; the clip only scales, and the next frame puts the rest pose back.
+    object.GetTransform().SetLocalPosition(glm::vec3(9.0f));
+    object.GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 45.0f, 0.0f));
+    world.Frame(kFrame);
+    EXPECT_EQ(object.GetTransform().LocalPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(object.GetTransform().LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_GT(object.GetTransform().LocalScale().x, 1.0f);
+}
