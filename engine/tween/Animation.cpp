@@ -7,10 +7,32 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tether
 {
+namespace
+{
+glm::quat Turned(const glm::quat& rest, const glm::vec3& degrees)
+{
+    return rest * glm::quat(glm::radians(degrees));
+}
+
+// All three angles +0 (the bits of a key that does not turn): the turn is then worked out once, at rest.
+bool IsUnturned(const glm::vec3& degrees)
+{
+    return (std::bit_cast<std::uint32_t>(degrees.x) | std::bit_cast<std::uint32_t>(degrees.y) |
+            std::bit_cast<std::uint32_t>(degrees.z)) == 0;
+}
+template <class V> bool SameBits(const V& a, const V& b)
+{
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+} // namespace
+
 void AnimationKey::Describe(Fields<AnimationKey>& fields)
 {
     fields.Add("Time", &AnimationKey::Time);
@@ -97,6 +119,7 @@ void Animation::Awake()
     const Transform& transform = GetTransform();
     _restPosition = transform.LocalPosition();
     _restRotation = transform.LocalRotation();
+    _restRotationUnturned = Turned(_restRotation, glm::vec3(0.0f));
     _restScale = transform.LocalScale();
 }
 
@@ -117,9 +140,20 @@ void Animation::Update()
 void Animation::Apply()
 {
     const AnimationKey pose = Clips[static_cast<std::size_t>(_playing)].Sample(_time);
+    const glm::vec3 position = _restPosition + pose.Position;
+    const glm::quat rotation =
+        IsUnturned(pose.Rotation) ? _restRotationUnturned : Turned(_restRotation, pose.Rotation);
+    const glm::vec3 scale = _restScale * pose.Scale;
+    // While nobody else has changed the transform since the last Apply (its version says so), it still
+    // holds what that Apply gave it: a part asked for again, bit for bit, is left as it is.
     Transform& transform = GetTransform();
-    transform.SetLocalPosition(_restPosition + pose.Position);
-    transform.SetLocalRotation(_restRotation * glm::quat(glm::radians(pose.Rotation)));
-    transform.SetLocalScale(_restScale * pose.Scale);
+    const bool held = _applied.Valid && transform.Version() == _applied.Version;
+    if (!held || !SameBits(position, _applied.Position))
+        transform.SetLocalPosition(position);
+    if (!held || !SameBits(rotation, _applied.Rotation))
+        transform.SetLocalRotation(rotation);
+    if (!held || !SameBits(scale, _applied.Scale))
+        transform.SetLocalScale(scale);
+    _applied = AppliedPose{position, rotation, scale, transform.Version(), true};
 }
 } // namespace tether

@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,17 @@ private:
     float _time = 0.0f;
     glm::vec3 _restPosition{0.0f};
     glm::quat _restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat _restRotationUnturned{1.0f, 0.0f, 0.0f, 0.0f}; // the rest rotation after a zero key rotation
     glm::vec3 _restScale{1.0f};
+    // What the last Apply asked of the transform, and the transform's version right after.
+    struct AppliedPose
+    {
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 Scale{1.0f};
+        std::uint64_t Version = 0;
+        bool Valid = false;
+    };
+    AppliedPose _applied;
 };
 } // namespace tether

@@ -27,12 +27,11 @@ void EventSystem::Awake()
 
 namespace
 {
-bool IsRaycastTarget(const GameObject& object)
+bool IsRaycastTarget(const UiNode& node)
 {
-    if (const Image* image = object.GetComponent<Image>();
-        image && image->IsEnabled() && image->RaycastTarget)
+    if (const Image* image = node.Image; image && image->IsEnabled() && image->RaycastTarget)
         return true;
-    const Text* text = object.GetComponent<Text>();
+    const Text* text = node.Text;
     return text && text->IsEnabled() && text->RaycastTarget;
 }
 
@@ -58,8 +57,9 @@ UiHit RaycastUi(const World& world, const glm::vec2& screenPx)
         WalkCanvas(*canvas,
                    [&](const UiNode& node)
                    {
-                       if (node.BlocksRaycasts && node.Screen.Contains(screenPx) &&
-                           IsRaycastTarget(*node.Object))
+                       if (!node.BlocksRaycasts)
+                           return false; // nothing below it blocks raycasts either
+                       if (node.Screen.Contains(screenPx) && IsRaycastTarget(node))
                            hit.Target = node.Object; // later nodes draw on top
                        return true;
                    });
@@ -136,7 +136,8 @@ void UiEvents::SetPressed(Button* button)
 
 void UiEvents::OnInput()
 {
-    if (!Current())
+    const EventSystem* current = Current();
+    if (!current)
     {
         SetPressed(nullptr);
         if (_captured)
@@ -144,7 +145,7 @@ void UiEvents::OnInput()
         _captured = false;
         return;
     }
-    const bool routing = IsRouting();
+    const bool routing = current->IsEnabled(); // as IsRouting(), without a second search
     const glm::vec2 at = _input.PointerPosition();
     if (_input.RawPointerDown())
     {

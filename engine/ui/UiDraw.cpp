@@ -89,15 +89,13 @@ void DrawCanvas(const Canvas& canvas, Canvas2D& out)
                {
                    if (node.Alpha <= 0.0f)
                        return false;
-                   const GameObject& object = *node.Object;
-                   if (const Image* image = object.GetComponent<Image>(); image && image->IsEnabled())
+                   if (const Image* image = node.Image; image && image->IsEnabled())
                    {
                        const auto found = tinted.find(image);
                        DrawImage(*image, node,
                                  found != tinted.end() ? found->second->Tint() : glm::vec4(1.0f), out);
                    }
-                   if (const Text* text = object.GetComponent<Text>();
-                       text && text->IsEnabled() && !text->GetText().empty())
+                   if (const Text* text = node.Text; text && text->IsEnabled() && !text->GetText().empty())
                        DrawLabel(*text, node, out);
                    return true;
                });

@@ -3,7 +3,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -11,9 +13,46 @@ namespace tether
 {
 namespace
 {
-void ApplyGroup(const GameObject& object, UiNode& node)
+// The components of one object that its node reads: the first of each type, as GetComponent finds them.
+struct UiParts
 {
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->IsEnabled())
+    const RectTransform* Rect = nullptr;
+    const CanvasGroup* Group = nullptr;
+    const tether::Image* Image = nullptr;
+    const tether::Text* Text = nullptr;
+};
+
+template <class T> void Keep(const T*& slot, const Component& component)
+{
+    if (!slot)
+        slot = static_cast<const T*>(&component);
+}
+
+// One pass over the object's components by their type names (every one of these types is final and names
+// itself once), instead of one pass per type asked for, each comparing run-time type names.
+UiParts PartsOf(const GameObject& object)
+{
+    UiParts parts;
+    for (const auto& component : object.Components())
+    {
+        const std::string_view type = component->TypeName();
+        if (type == RectTransform::kTypeName)
+            Keep(parts.Rect, *component);
+        else if (type == CanvasGroup::kTypeName)
+            Keep(parts.Group, *component);
+        else if (type == Image::kTypeName)
+            Keep(parts.Image, *component);
+        else if (type == Text::kTypeName)
+            Keep(parts.Text, *component);
+    }
+    return parts;
+}
+
+void ApplyParts(const UiParts& parts, UiNode& node)
+{
+    node.Image = parts.Image;
+    node.Text = parts.Text;
+    if (const CanvasGroup* group = parts.Group; group && group->IsEnabled())
     {
         node.Alpha *= group->Alpha;
         node.Interactable = node.Interactable && group->Interactable;
@@ -37,7 +76,7 @@ UiNode RootNode(const Canvas& canvas)
     node.Scale = glm::vec2(canvas.ScaleFactor());
     node.Offset = glm::vec2(0.0f);
     UpdateScreenRect(node);
-    ApplyGroup(*node.Object, node);
+    ApplyParts(PartsOf(*node.Object), node);
     return node;
 }
 
@@ -45,7 +84,8 @@ UiNode ChildNode(const UiNode& parent, GameObject& child)
 {
     UiNode node;
     node.Object = &child;
-    const RectTransform* rect = child.GetComponent<RectTransform>();
+    const UiParts parts = PartsOf(child);
+    const RectTransform* rect = parts.Rect;
     node.Local = rect ? rect->LayoutIn(parent.Local) : parent.Local;
     node.Pivot = rect ? rect->Pivot : glm::vec2(0.5f);
     // The Transform's scale shrinks or grows the object and its children about its pivot.
@@ -57,7 +97,7 @@ UiNode ChildNode(const UiNode& parent, GameObject& child)
     node.Alpha = parent.Alpha;
     node.Interactable = parent.Interactable;
     node.BlocksRaycasts = parent.BlocksRaycasts;
-    ApplyGroup(child, node);
+    ApplyParts(parts, node);
     return node;
 }
 
@@ -74,6 +114,22 @@ void WalkChildren(const UiNode& parent, const std::function<bool(const UiNode&)>
             WalkChildren(node, visit);
     }
 }
+
+const Canvas* CanvasOn(const GameObject& object)
+{
+    for (const auto& component : object.Components())
+        if (component->TypeName() == Canvas::kTypeName)
+            return static_cast<const Canvas*>(component.get());
+    return nullptr;
+}
+
+// The node of object, a descendant of root (or root itself), root's canvas being the root canvas.
+UiNode NodeDownTo(const GameObject& object, const GameObject& root, const Canvas& canvas)
+{
+    if (&object == &root)
+        return RootNode(canvas);
+    return ChildNode(NodeDownTo(*object.ParentObject(), root, canvas), const_cast<GameObject&>(object));
+}
 } // namespace
 
 void WalkCanvas(const Canvas& canvas, const std::function<bool(const UiNode&)>& visit)
@@ -89,24 +145,19 @@ std::optional<UiNode> FindUiNode(const GameObject& object)
 {
     if (!object.ActiveInHierarchy())
         return std::nullopt;
-    // The chain from the object up to its root canvas, then folded back down.
-    std::vector<const GameObject*> chain;
+    // The root canvas is the highest Canvas above the object (or on it); the node is then folded from it
+    // back down to the object.
+    const GameObject* root = nullptr;
     const Canvas* canvas = nullptr;
     for (const GameObject* at = &object; at; at = at->ParentObject())
-    {
-        chain.push_back(at);
-        if (const Canvas* found = at->GetComponent<Canvas>(); found && found->IsRootCanvas())
+        if (const Canvas* found = CanvasOn(*at))
         {
+            root = at;
             canvas = found;
-            break;
         }
-    }
     if (!canvas || !canvas->IsEnabled())
         return std::nullopt;
-    UiNode node = RootNode(*canvas);
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        node = ChildNode(node, const_cast<GameObject&>(**it));
-    return node;
+    return NodeDownTo(object, *root, *canvas);
 }
 
 std::vector<Canvas*> RootCanvases(const World& world)

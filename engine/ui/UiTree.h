@@ -20,19 +20,23 @@ namespace tether
 {
 class Canvas;
 class GameObject;
+class Image;
+class Text;
 class World;
 
 struct UiNode
 {
     GameObject* Object = nullptr;
-    Rect2D Local;               // canvas units, in the parent's unscaled frame
-    glm::vec2 Pivot{0.5f};      // fraction of Local
-    Rect2D Screen;              // screen pixels, bottom-left origin
-    glm::vec2 Scale{1.0f};      // screen pixels per canvas unit of Local, per axis
-    glm::vec2 Offset{0.0f};     // screen = Offset + Scale * point in Local's frame
-    float Alpha = 1.0f;         // product of the canvas groups' alphas from the canvas down
-    bool Interactable = true;   // every canvas group from the canvas down is interactable
-    bool BlocksRaycasts = true; // every canvas group from the canvas down blocks raycasts
+    const tether::Image* Image = nullptr; // the object's Image, if any (enabled or not)
+    const tether::Text* Text = nullptr;   // the object's Text, if any (enabled or not)
+    Rect2D Local;                         // canvas units, in the parent's unscaled frame
+    glm::vec2 Pivot{0.5f};                // fraction of Local
+    Rect2D Screen;                        // screen pixels, bottom-left origin
+    glm::vec2 Scale{1.0f};                // screen pixels per canvas unit of Local, per axis
+    glm::vec2 Offset{0.0f};               // screen = Offset + Scale * point in Local's frame
+    float Alpha = 1.0f;                   // product of the canvas groups' alphas from the canvas down
+    bool Interactable = true;             // every canvas group from the canvas down is interactable
+    bool BlocksRaycasts = true;           // every canvas group from the canvas down blocks raycasts
 };
 
 // Visits every active object of the canvas's tree in drawing order, the canvas's own object first.

@@ -42,12 +42,7 @@ void CameraBrain::LateUpdate()
     const Time& time = world.GetTime();
     const float dt = IgnoreTimeScale ? time.UnscaledDeltaTime : time.DeltaTime;
 
-    VirtualCameraRegistry& registry = world.GetSystem<VirtualCameraRegistry>();
-    registry.Cameras(_cameras);
-    for (VirtualCamera* camera : _cameras)
-        camera->UpdateCameraState(dt);
-
-    VirtualCamera* live = registry.Live();
+    VirtualCamera* live = world.GetSystem<VirtualCameraRegistry>().UpdateCameras(dt);
     if (live != _live.Get())
     {
         const bool blend = _hasOutput && _live.GetHandle() && live && DefaultBlend > 0.0f &&
@@ -94,10 +89,26 @@ void CameraBrain::Apply(const CameraPose& pose, const glm::vec3& shake)
     GetTransform().SetPositionAndRotation(pose.Position + shake, pose.Rotation);
     if (!_live.Get())
         return;
-    if (Camera* camera = GetComponentInChildren<Camera>())
+    if (Camera* camera = Lens())
     {
         camera->FieldOfView = pose.FieldOfView;
         camera->OrthographicSize = pose.OrthographicSize;
     }
+}
+
+Camera* CameraBrain::Lens()
+{
+    // The search walks this object's tree every time; the camera it found is still the one while it is
+    // active and still on this object or below it.
+    if (Camera* kept = _lens.Get())
+    {
+        const GameObject& object = kept->GetGameObject();
+        if (object.ActiveInHierarchy() &&
+            (&object == &GetGameObject() || kept->GetTransform().IsChildOf(GetTransform())))
+            return kept;
+    }
+    Camera* found = GetComponentInChildren<Camera>();
+    _lens = found;
+    return found;
 }
 } // namespace tether

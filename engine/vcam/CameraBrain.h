@@ -6,16 +6,17 @@
 //      camera's (moving) pose over DefaultBlend seconds, eased by BlendStyle; the first camera and Cut
 //      take over at once;
 //   4. the sum of the active impulses (camera shakes) is added to the position.
-// The pose goes to this object's Transform; the lens to the Camera on this object or below it.
+// The pose goes to this object's Transform; the lens to the Camera on this object or below it (the first
+// one found, kept from then on while it stays below this object and active; then it is looked for again).
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/vcam/VirtualCamera.h"
 
-#include <vector>
-
 namespace tether
 {
+class Camera;
+
 TETHER_ENUM(CameraBlendStyle, int, Cut, Linear, EaseInOut, EaseIn, EaseOut)
 
 float EvaluateBlend(CameraBlendStyle style, float t);
@@ -39,6 +40,7 @@ public:
 private:
     void LateUpdate() override;
     void Apply(const CameraPose& pose, const glm::vec3& shake);
+    Camera* Lens();
 
     Ref<VirtualCamera> _live;
     bool _hasOutput = false;
@@ -46,6 +48,6 @@ private:
     bool _blending = false;
     CameraPose _blendFrom;
     float _blendElapsed = 0.0f;
-    std::vector<VirtualCamera*> _cameras; // scratch of LateUpdate
+    Ref<Camera> _lens; // the Camera the lens goes to, found once (Lens)
 };
 } // namespace tether

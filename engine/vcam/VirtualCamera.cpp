@@ -15,11 +15,16 @@ namespace
 // A damping time of d seconds closes 99 % of a gap in d seconds, whatever the frame rate.
 constexpr float kLogResidual = 4.605170186f; // -ln(0.01)
 
-float Damp(float current, float target, float damping, float dt)
+// The share of a gap a damping time keeps over dt seconds; 0 for no damping (rigid).
+float Keep(float damping, float dt)
+{
+    return damping <= 0.0f ? 0.0f : std::exp(-kLogResidual * dt / damping);
+}
+
+float Damp(float current, float target, float damping, float keep)
 {
     if (damping <= 0.0f)
         return target;
-    const float keep = std::exp(-kLogResidual * dt / damping);
     return target + (current - target) * keep;
 }
 } // namespace
@@ -76,11 +81,17 @@ void VirtualCamera::UpdateCameraState(float dt)
     Transform& transform = GetTransform();
     if (const Transform* follow = Follow.Get())
     {
+        if (dt != _keepDt || Damping != _keepDamping)
+        {
+            _keep = glm::vec3(Keep(Damping.x, dt), Keep(Damping.y, dt), Keep(Damping.z, dt));
+            _keepDt = dt;
+            _keepDamping = Damping;
+        }
         const glm::vec3 target = follow->Position() + FollowOffset;
         const glm::vec3 current = transform.Position();
-        transform.SetPosition(glm::vec3(Damp(current.x, target.x, Damping.x, dt),
-                                        Damp(current.y, target.y, Damping.y, dt),
-                                        Damp(current.z, target.z, Damping.z, dt)));
+        transform.SetPosition(glm::vec3(Damp(current.x, target.x, Damping.x, _keep.x),
+                                        Damp(current.y, target.y, Damping.y, _keep.y),
+                                        Damp(current.z, target.z, Damping.z, _keep.z)));
     }
     if (const Transform* lookAt = LookAt.Get())
     {

@@ -61,5 +61,10 @@ private:
 
     std::uint64_t _activationOrder = 0;
     std::int64_t _updatedInFrame = -1;
+    // The per-axis share of a gap the damping keeps over one update, for the dt and Damping it was worked
+    // out for (both stay the same from frame to frame, and the exponential is the costly part).
+    float _keepDt = -1.0f;
+    glm::vec3 _keepDamping{-1.0f};
+    glm::vec3 _keep{0.0f};
 };
 } // namespace tether

@@ -19,33 +19,39 @@ void VirtualCameraRegistry::Remove(const VirtualCamera& camera)
     std::erase_if(_cameras, [handle](const Ref<VirtualCamera>& c) { return !c || c.GetHandle() == handle; });
 }
 
+namespace
+{
+bool OutranksBest(const VirtualCamera& camera, const VirtualCamera* best)
+{
+    return !best || camera.Priority > best->Priority ||
+           (camera.Priority == best->Priority && camera.ActivationOrder() > best->ActivationOrder());
+}
+} // namespace
+
 VirtualCamera* VirtualCameraRegistry::Live() const
 {
+    VirtualCamera* best = nullptr;
+    for (const Ref<VirtualCamera>& ref : _cameras)
+        if (VirtualCamera* camera = ref.Get();
+            camera && camera->IsActiveAndEnabled() && OutranksBest(*camera, best))
+            best = camera;
+    return best;
+}
+
+VirtualCamera* VirtualCameraRegistry::UpdateCameras(float dt)
+{
+    // One walk both moves the cameras and ranks them.
     VirtualCamera* best = nullptr;
     for (const Ref<VirtualCamera>& ref : _cameras)
     {
         VirtualCamera* camera = ref.Get();
         if (!camera || !camera->IsActiveAndEnabled())
             continue;
-        if (!best || camera->Priority > best->Priority ||
-            (camera->Priority == best->Priority && camera->ActivationOrder() > best->ActivationOrder()))
+        camera->UpdateCameraState(dt);
+        if (OutranksBest(*camera, best))
             best = camera;
     }
     return best;
 }
 
-std::vector<VirtualCamera*> VirtualCameraRegistry::Cameras() const
-{
-    std::vector<VirtualCamera*> cameras;
-    Cameras(cameras);
-    return cameras;
-}
-
-void VirtualCameraRegistry::Cameras(std::vector<VirtualCamera*>& out) const
-{
-    out.clear();
-    for (const Ref<VirtualCamera>& ref : _cameras)
-        if (VirtualCamera* camera = ref.Get(); camera && camera->IsActiveAndEnabled())
-            out.push_back(camera);
-}
 } // namespace tether

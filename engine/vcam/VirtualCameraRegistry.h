@@ -23,9 +23,10 @@ public:
 
     // The highest priority; on a tie the most recently enabled. nullptr when there is none.
     VirtualCamera* Live() const;
-    std::vector<VirtualCamera*> Cameras() const;
-    // The same into a list the caller keeps (no allocation once it has grown).
-    void Cameras(std::vector<VirtualCamera*>& out) const;
+    // Every camera that may go live follows and aims for `dt` seconds (VirtualCamera::UpdateCameraState),
+    // in the order they were enabled; returns the live one, as Live() would after the updates (a camera's
+    // update moves only its own Transform, never what makes a camera live).
+    VirtualCamera* UpdateCameras(float dt);
 
 private:
     std::vector<Ref<VirtualCamera>> _cameras;

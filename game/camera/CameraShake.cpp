@@ -97,9 +97,11 @@ void CameraShake::ResetPosition()
 
 void CameraShake::Update()
 {
-    const float dt = GetWorld().GetTime().DeltaTime;
     const bool normalRan = _remainingShakeDuration > 0.0f;
     const bool smallRan = _remainingSmallShakeDuration > 0.0f;
+    if (!normalRan && !smallRan)
+        return; // no shake to run down
+    const float dt = GetWorld().GetTime().DeltaTime;
     if (normalRan)
         _remainingShakeDuration -= dt;
     if (smallRan)

@@ -66,9 +66,10 @@ void CameraTransformManager::ResetPosition()
 
 void CameraTransformManager::LateUpdate()
 {
+    if (_positionChangeVectors.empty() && _rotationChangeVectors.empty())
+        return; // nothing queued: the pose stays as it is
     if (GetWorld().GetTime().TimeScale != 0.0f)
     {
-        // Nothing queued leaves the pose untouched (no round trip through Euler angles).
         Transform& transform = GetTransform();
         if (!_positionChangeVectors.empty())
         {

@@ -1,6 +1,9 @@
 #include "game/camera/Rotate.h"
 
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+
+#include <cstring>
 
 namespace tether
 {
@@ -12,6 +15,15 @@ void Rotate::Describe(Fields<Rotate>& fields)
 
 void Rotate::Update()
 {
-    GetTransform().Rotate(eulerAngles * speed * GetWorld().GetTime().DeltaTime);
+    // As Transform::Rotate by the step, with the step's quaternion kept while the step stays the same.
+    const glm::vec3 step = eulerAngles * speed * GetWorld().GetTime().DeltaTime;
+    if (!_hasTurn || std::memcmp(&step, &_stepDegrees, sizeof step) != 0)
+    {
+        _stepDegrees = step;
+        _turn = EulerDegreesToQuat(step);
+        _hasTurn = true;
+    }
+    Transform& transform = GetTransform();
+    transform.SetLocalRotation(transform.LocalRotation() * _turn);
 }
 } // namespace tether

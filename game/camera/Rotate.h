@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 namespace tether
@@ -20,5 +21,11 @@ public:
 
 private:
     void Update() override;
+
+    // The turn of one frame, worked out again only when the frame's step of angles changes (speed,
+    // eulerAngles and the frame time are steady as a rule).
+    bool _hasTurn = false;
+    glm::vec3 _stepDegrees{0.0f};
+    glm::quat _turn{1.0f, 0.0f, 0.0f, 0.0f};
 };
 } // namespace tether

@@ -128,8 +128,10 @@ void GUIGameplayPanel::OnGameStateChange(GameState gameState, GameState /*previo
 void GUIGameplayPanel::Update()
 {
     GameObject* notice = LastShotPanel.Get();
+    if (!notice || !notice->ActiveSelf())
+        return; // nothing to hide
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
-    if (notice && notice->ActiveSelf() && rig && !rig->IsIdle())
+    if (rig && !rig->IsIdle())
         notice->SetActive(false);
 }
 } // namespace tether

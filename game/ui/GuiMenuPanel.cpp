@@ -44,9 +44,13 @@ void GuiMenuPanel::OnGameStateChange(GameState gameState, GameState /*previousGa
 
 void GuiMenuPanel::Update()
 {
+    // The pointer first: it is down on few frames, and only then is the game's state looked up.
     World& world = GetWorld();
+    const Input* input = world.FindSystem<Input>();
+    if (!input || !input->GetPointer())
+        return;
     GameManager& game = GameManager::Instance(world);
-    if (game.GetGameState() != GameState::Menu || !world.GetSystem<Input>().GetPointer())
+    if (game.GetGameState() != GameState::Menu)
         return;
     if (GameObject* prompt = TapToPlayPanel.Get())
         prompt->SetActive(false);

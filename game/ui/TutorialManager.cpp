@@ -61,6 +61,8 @@ void TutorialManager::OnGameStateChange(GameState gameState, GameState /*previou
 
 void TutorialManager::Update()
 {
+    if (_stage < 0 || _stage > 2)
+        return; // no tutorial, or it is over: nothing to watch
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;
@@ -93,7 +95,7 @@ void TutorialManager::Update()
             }
             break;
         default:
-            break; // stage 3 is final; -1: no tutorial
+            break;
     }
 }
 } // namespace tether

@@ -3,10 +3,13 @@
 
 #include "engine/tween/Animation.h"
 
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace tether;
 
@@ -59,4 +62,46 @@ TEST(Animation, DefaultClipPlaysOnEnableAroundTheRestPoseAtItsSpeed)
     EXPECT_NEAR(object.GetTransform().LocalScale().x, 2.0f, 1e-4f); // held
     EXPECT_FALSE(animation.Play("NoSuchClip"));
     EXPECT_FALSE(animation.IsPlaying());
+}
+
+TEST(Animation, KeyRotationsTurnAfterTheRestRotation)
+{
+    World world{1};
+    GameObject& object = world.CreateInertObject("Rim");
+    const glm::quat rest = EulerDegreesToQuat(glm::vec3(0.0f, 30.0f, 0.0f));
+    object.GetTransform().SetLocalRotation(rest);
+    Animation& animation = object.AddComponent<Animation>();
+    animation.Clips = {Bob(true)};
+    animation.Clips[0].Speed = 2.0f;
+    animation.DefaultClip = "Bob";
+    world.Activate(object);
+    // The first key does not turn: the rest rotation stays.
+    EXPECT_NEAR(glm::dot(object.GetTransform().LocalRotation(), rest), 1.0f, 1e-6f);
+    for (int i = 0; i < 15; ++i) // the middle key: 90 degrees about z, after the rest rotation
+        world.Frame(kFrame);
+    const glm::quat turned = rest * EulerDegreesToQuat(glm::vec3(0.0f, 0.0f, 90.0f));
+    EXPECT_NEAR(std::abs(glm::dot(object.GetTransform().LocalRotation(), turned)), 1.0f, 1e-4f);
+}
+
+TEST(Animation, PutsBackAPartMovedByAnyoneElseEvenWhenItsKeysKeepItStill)
+{
+    World world{1};
+    GameObject& object = world.CreateInertObject("Rim");
+    object.GetTransform().SetLocalPosition(glm::vec3(1.0f, 2.0f, 3.0f));
+    Animation& animation = object.AddComponent<Animation>();
+    AnimationClip pulse{"Pulse", true, 1.0f, {}};
+    pulse.Keys.push_back(AnimationKey{0.0f});
+    pulse.Keys.push_back(AnimationKey{0.6f, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(1.05f)});
+    pulse.Keys.push_back(AnimationKey{1.2f});
+    animation.Clips = {pulse};
+    animation.DefaultClip = "Pulse";
+    world.Activate(object);
+    world.Frame(kFrame);
+    // Something else moves and turns it; the clip only scales, and the next frame puts the rest pose back.
+    object.GetTransform().SetLocalPosition(glm::vec3(9.0f));
+    object.GetTransform().SetLocalEulerAngles(glm::vec3(0.0f, 45.0f, 0.0f));
+    world.Frame(kFrame);
+    EXPECT_EQ(object.GetTransform().LocalPosition(), glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(object.GetTransform().LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_GT(object.GetTransform().LocalScale().x, 1.0f);
 }

@@ -190,6 +190,68 @@ TEST_F(RigFixture, FollowWithDampingConvergesWithoutOvershootAtAnyFrameRate)
     EXPECT_NEAR(slowMain.GetTransform().Position().x, 4.0f - 0.04f, 1e-3f);
 }
 
+TEST_F(RigFixture, ChangingTheDampingTakesEffectOnTheNextFrame)
+{
+    GameObject& followPoint = world.CreateObject("CameraFollow");
+    VirtualCamera& vcam = AddVirtualCamera("GameplayCamera", 10, {0, 0, -10});
+    vcam.Follow = followPoint.GetTransform();
+    vcam.Damping = glm::vec3(1.0f);
+    Frames(1);
+    followPoint.GetTransform().SetPosition({4, 0, 10});
+    Frames(1);
+    EXPECT_LT(CameraPosition().x, 1.0f); // damped: far from the target after one frame
+    vcam.Damping = glm::vec3(0.0f);
+    Frames(1);
+    EXPECT_EQ(CameraPosition(), glm::vec3(4, 0, 0)); // rigid at once
+}
+
+// The lens goes to the Camera on the brain's object or below it; when that one goes inactive, is destroyed
+// or leaves the brain's tree, the next one found there takes the lens.
+TEST(CameraBrainLens, GoesToTheCameraBelowTheBrainWhileItStaysThere)
+{
+    enum class Loss
+    {
+        Deactivated,
+        Destroyed,
+        Moved
+    };
+    for (const Loss loss : {Loss::Deactivated, Loss::Destroyed, Loss::Moved})
+    {
+        SCOPED_TRACE(static_cast<int>(loss));
+        World world;
+        GameObject& rig = world.CreateObject("Brain");
+        CameraBrain& brain = rig.AddComponent<CameraBrain>();
+        brain.BlendStyle = CameraBlendStyle::Cut;
+        GameObject& first = world.CreateObject("First");
+        first.GetTransform().SetParent(&rig.GetTransform());
+        Camera& firstCamera = first.AddComponent<Camera>();
+        GameObject& second = world.CreateObject("Second");
+        second.GetTransform().SetParent(&rig.GetTransform());
+        Camera& secondCamera = second.AddComponent<Camera>();
+        GameObject& elsewhere = world.CreateObject("Elsewhere");
+        GameObject& object = world.CreateObject("Cam");
+        VirtualCamera& vcam = object.AddComponent<VirtualCamera>();
+        vcam.FieldOfView = 30.0f;
+        world.Frame(kFrame);
+        EXPECT_EQ(firstCamera.FieldOfView, 30.0f);
+        EXPECT_NE(secondCamera.FieldOfView, 30.0f);
+
+        if (loss == Loss::Deactivated)
+            first.SetActive(false);
+        else if (loss == Loss::Destroyed)
+            world.DestroyImmediate(first);
+        else
+            first.GetTransform().SetParent(&elsewhere.GetTransform());
+        vcam.FieldOfView = 45.0f;
+        world.Frame(kFrame);
+        EXPECT_EQ(secondCamera.FieldOfView, 45.0f);
+        if (loss != Loss::Destroyed)
+        {
+            EXPECT_EQ(firstCamera.FieldOfView, 30.0f);
+        }
+    }
+}
+
 TEST_F(RigFixture, LookAtTurnsTheCameraToFaceItsTarget)
 {
     GameObject& target = world.CreateObject("Target");
