@@ -157,7 +157,7 @@ void World::Frame(float realDeltaTime)
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
-    RunPhase(kUpdatePhase, &Component::_noUpdate, &Component::Update);
+    RunPhase<kUpdatePhase>();
 
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
@@ -165,7 +165,7 @@ void World::Frame(float realDeltaTime)
     CallSystems(&WorldSystem::OnAfterUpdate, WorldSystem::kAfterUpdateHook);
 
     // 6. LateUpdate
-    RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
+    RunPhase<kLatePhase>();
 
     // 7. Render
     CallSystems(&WorldSystem::OnRender, WorldSystem::kRenderHook);
@@ -201,7 +201,7 @@ void World::RunPhysicsSteps()
         }
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
-        RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
+        RunPhase<kFixedPhase>();
         CallSystems(&WorldSystem::OnPhysicsStep, WorldSystem::kPhysicsStepHook, step);
         _time.FixedTime += step;
         _accumulator -= 1.0;

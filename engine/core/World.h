@@ -328,8 +328,12 @@ private:
     };
     void AddToPhaseLists(Component& component);
     void RefreshRunnable(Component& component);
-    void RunPhase(Phase phase, bool Component::*none, void (Component::*entry)());
-    void RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)());
+    // One pass, made for each phase so that its entry point and mark are fixed where they are called.
+    template <Phase P> void RunPhase();
+    void RebuildRunList(Phase phase);
+    // Empties an entry of a phase list (its component left or has no such entry point).
+    void ClearPhaseEntry(int phase, std::uint32_t index);
+    void CompactPhaseList(Phase phase);
 
     void RunPhysicsSteps();
     void RunStarts();
@@ -364,10 +368,12 @@ private:
     std::vector<TimedDestroy> _timedDestroys;
     std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
     // The positions of the runnable entries of each list, ascending; they may also hold positions of
-    // entries no longer runnable (skipped). Kept up to date as entries become runnable, rebuilt before a
-    // pass once the list has been compacted (dirty).
+    // entries no longer runnable (a pass skips them and drops them). Kept up to date as entries become
+    // runnable and as the list is compacted; built from the whole list only while marked dirty.
     std::vector<std::uint32_t> _runLists[kPhaseCount];
     bool _runListsDirty[kPhaseCount] = {true, true, true};
+    // The lowest position in each list that may be empty: compaction looks from there on.
+    std::size_t _firstHole[kPhaseCount] = {};
     // Counts changes of what is runnable in each list, so that a pass notices them mid-way.
     std::uint64_t _runChanges[kPhaseCount] = {};
     std::uint64_t _componentOrder = 0;

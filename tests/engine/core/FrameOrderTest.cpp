@@ -206,6 +206,20 @@ const FrameCase kFrameCases[] = {
              {"Child.OnEnable", "Other.OnDisable"},
              {"|", "Root.Update", "Child.Update", "Root.LateUpdate", "Child.LateUpdate"}})},
 
+    {"ComponentDisabledWhenTheListsCloseUpRunsInItsNewPlaceOnceEnabled",
+     [](Tree& t)
+     {
+         t.childProbe->SetEnabled(false);
+         t.world.Destroy(*t.root2);
+         t.Frame(); // Root#2 is swept and the lists close up while Child is disabled
+         t.childProbe->SetEnabled(true);
+         t.Frame();
+     },
+     {"Child.OnDisable", "|", "Root.Update", "Root#2.Update", "Other.Update", "Root.LateUpdate",
+      "Root#2.LateUpdate", "Other.LateUpdate", "Root#2.OnDisable", "Root#2.OnDestroy", "Child.OnEnable", "|",
+      "Root.Update", "Child.Update", "Other.Update", "Root.LateUpdate", "Child.LateUpdate",
+      "Other.LateUpdate"}},
+
     {"DestroyImmediateDuringUpdateRemovesLaterComponentsAtOnce",
      [](Tree& t)
      {
