@@ -372,8 +372,11 @@ private:
     // runnable and as the list is compacted; built from the whole list only while marked dirty.
     std::vector<std::uint32_t> _runLists[kPhaseCount];
     bool _runListsDirty[kPhaseCount] = {true, true, true};
-    // The lowest position in each list that may be empty: compaction looks from there on.
+    // The lowest position in each list that may be empty (compaction looks from there on), and how many
+    // are: a list closes up once a quarter of it is empty, so that each hole costs a constant share of one
+    // compaction (the passes never visit empty entries).
     std::size_t _firstHole[kPhaseCount] = {};
+    std::size_t _holes[kPhaseCount] = {};
     // Counts changes of what is runnable in each list, so that a pass notices them mid-way.
     std::uint64_t _runChanges[kPhaseCount] = {};
     std::uint64_t _componentOrder = 0;

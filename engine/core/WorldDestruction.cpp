@@ -207,7 +207,7 @@ void World::CompactLists()
     if (_phaseListsDirty)
     {
         for (int phase = 0; phase < kPhaseCount; ++phase)
-            CompactPhaseList(static_cast<Phase>(phase));
+            CompactPhaseList(static_cast<Phase>(phase)); // once enough of it is empty
         _phaseListsDirty = false;
     }
     if (!_listsDirty)

@@ -49,6 +49,7 @@ void World::ClearPhaseEntry(int phase, std::uint32_t index)
 {
     _phaseLists[phase][index] = PhaseEntry{};
     _firstHole[phase] = std::min<std::size_t>(_firstHole[phase], index);
+    ++_holes[phase];
     _phaseListsDirty = true;
 }
 
@@ -143,11 +144,14 @@ template void World::RunPhase<World::kLatePhase>();
 
 // ---- Compaction ----
 
-// Closes the holes of one phase list, from the first one on, re-numbering what moved, and carries the run
-// list's runnable positions over to the new ones (what moved keeps its order).
+// Closes the holes of one phase list once a quarter of it is empty, from the first one on, re-numbering what
+// moved, and carries the run list's runnable positions over to the new ones (what moved keeps its order).
 void World::CompactPhaseList(Phase phase)
 {
     std::vector<PhaseEntry>& list = _phaseLists[phase];
+    if (_holes[phase] * 4 < list.size())
+        return;
+    _holes[phase] = 0;
     const auto isHole = [](const PhaseEntry& entry) { return !entry.component; };
     const auto first =
         std::find_if(list.begin() + static_cast<std::ptrdiff_t>(std::min(_firstHole[phase], list.size())),
