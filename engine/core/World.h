@@ -219,7 +219,13 @@ public:
     void SuspendRoutine(RoutineId id, RoutineWait wait, double seconds);
     bool AwaitChild(RoutineId parent, Routine child); // false when the child finished at once
 
-    Object* Resolve(Handle handle) const;
+    Object* Resolve(Handle handle) const
+    {
+        if (handle.world != _id || handle.slot >= _slots.size())
+            return nullptr;
+        const Slot& slot = _slots[handle.slot];
+        return slot.generation == handle.generation ? slot.object : nullptr;
+    }
     static World* FromId(std::uint32_t id);
 
 private:
@@ -260,9 +266,9 @@ private:
         static const std::size_t index = NextTypeIndex(TypeFamily::Local);
         return index;
     }
-    // One frame hook (`which`) of every system that has it, in their order.
-    template <class... Args>
-    void CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args);
+    // One frame hook (`which`) of every system that has it, in their order; the hook is fixed where it is
+    // called, so each call is a plain virtual one.
+    template <auto hook, WorldSystem::Hook which, class... Args> void CallSystems(Args... args);
     struct RoutineEntry
     {
         Routine::Handle handle;
