@@ -105,11 +105,9 @@ public:
     template <class T> T& Local()
     {
         const std::size_t index = LocalIndex<T>();
-        if (index >= _locals.size())
-            _locals.resize(index + 1);
-        if (!_locals[index])
-            _locals[index] = std::make_unique<LocalHolder<T>>();
-        return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+        if (index < _locals.size() && _locals[index]) [[likely]]
+            return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+        return MakeLocal<T>(index);
     }
 
     // ---- Objects ----
@@ -260,6 +258,14 @@ private:
     {
         T value{};
     };
+    // The first use of a per-World value, apart from the lookup, which stays small.
+    template <class T> [[gnu::noinline]] T& MakeLocal(std::size_t index)
+    {
+        if (index >= _locals.size())
+            _locals.resize(index + 1);
+        _locals[index] = std::make_unique<LocalHolder<T>>();
+        return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+    }
     // A per-World value type's place in _locals.
     template <class T> static std::size_t LocalIndex()
     {
