@@ -91,49 +91,36 @@ void Transform::InvalidateWorld() const
         child->InvalidateWorld();
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const
+void Transform::ComputeWorldMatrix() const
 {
-    if (!_worldCached)
-    {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) *
-                                glm::mat4_cast(_localRotation) * glm::scale(glm::mat4(1.0f), _localScale);
-        _worldMatrix = _parent ? _parent->LocalToWorldMatrix() * local : local;
-        _worldCached = true;
-    }
-    return _worldMatrix;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
+    _worldMatrix = _parent ? _parent->WorldMatrix() * local : local;
+    _worldCached = true;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const
+void Transform::ComputeInverseMatrix() const
 {
-    if (!_inverseCached)
-    {
-        _worldInverse = glm::inverse(LocalToWorldMatrix());
-        _inverseCached = true;
-    }
-    return _worldInverse;
+    _worldInverse = glm::inverse(WorldMatrix());
+    _inverseCached = true;
+}
+
+glm::quat Transform::ComputeRotation() const
+{
+    _worldRotation = _parent ? _parent->Rotation() * _localRotation : _localRotation;
+    _rotationCached = true;
+    return _worldRotation;
 }
 
 glm::vec3 Transform::Position() const
 {
-    return _parent ? glm::vec3(_parent->LocalToWorldMatrix() * glm::vec4(_localPosition, 1.0f))
-                   : _localPosition;
+    return _parent ? glm::vec3(_parent->WorldMatrix() * glm::vec4(_localPosition, 1.0f)) : _localPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& position)
 {
-    _localPosition =
-        _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+    _localPosition = _parent ? glm::vec3(_parent->InverseMatrix() * glm::vec4(position, 1.0f)) : position;
     Touch();
-}
-
-glm::quat Transform::Rotation() const
-{
-    if (!_rotationCached)
-    {
-        _worldRotation = _parent ? _parent->Rotation() * _localRotation : _localRotation;
-        _rotationCached = true;
-    }
-    return _worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation)
@@ -154,8 +141,7 @@ void Transform::SetEulerAngles(const glm::vec3& degrees)
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation)
 {
     // As SetPosition then SetRotation (neither reads this transform's own pose), as one move.
-    _localPosition =
-        _parent ? glm::vec3(_parent->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+    _localPosition = _parent ? glm::vec3(_parent->InverseMatrix() * glm::vec4(position, 1.0f)) : position;
     _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * rotation : rotation);
     Touch();
 }
@@ -167,12 +153,12 @@ glm::vec3 Transform::LossyScale() const
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {
-    return glm::vec3(LocalToWorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
 {
-    return glm::vec3(WorldToLocalMatrix() * glm::vec4(world, 1.0f));
+    return glm::vec3(InverseMatrix() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const

@@ -33,7 +33,7 @@ public:
     // ---- World pose ----
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& position);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const { return _rotationCached ? _worldRotation : ComputeRotation(); }
     void SetRotation(const glm::quat& rotation);
     glm::vec3 EulerAngles() const; // degrees
     void SetEulerAngles(const glm::vec3& degrees);
@@ -44,8 +44,8 @@ public:
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
 
-    glm::mat4 LocalToWorldMatrix() const;
-    glm::mat4 WorldToLocalMatrix() const;
+    glm::mat4 LocalToWorldMatrix() const { return WorldMatrix(); }
+    glm::mat4 WorldToLocalMatrix() const { return InverseMatrix(); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
@@ -95,6 +95,22 @@ private:
         InvalidateWorld();
     }
     void NoteWatchedMove();
+    // The cached world matrix, its inverse and the world rotation, worked out first when not cached.
+    const glm::mat4& WorldMatrix() const
+    {
+        if (!_worldCached)
+            ComputeWorldMatrix();
+        return _worldMatrix;
+    }
+    const glm::mat4& InverseMatrix() const
+    {
+        if (!_inverseCached)
+            ComputeInverseMatrix();
+        return _worldInverse;
+    }
+    void ComputeWorldMatrix() const;
+    void ComputeInverseMatrix() const;
+    glm::quat ComputeRotation() const;
     // Forgets the cached world pose of this transform and everything below it. A transform with a cached
     // value always has that value cached in its ancestors, so the walk stops at one that has none.
     void InvalidateWorld() const;

@@ -55,8 +55,7 @@ WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_pt
     return added;
 }
 
-template <class... Args>
-void World::CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args)
+template <auto hook, WorldSystem::Hook which, class... Args> void World::CallSystems(Args... args)
 {
     // The systems that may have the hook, by position: those whose base hook ran are left out, as are, once
     // the list is rebuilt, those found without it in this pass.
@@ -153,28 +152,28 @@ void World::Frame(float realDeltaTime)
     RunPhysicsSteps();
 
     // 3. Input
-    CallSystems(&WorldSystem::OnInput, WorldSystem::kInputHook);
+    CallSystems<&WorldSystem::OnInput, WorldSystem::kInputHook>();
 
     // 4. Start, then Update (components added during the pass wait for the next frame)
     RunStarts();
-    RunPhase(kUpdatePhase, &Component::_noUpdate, &Component::Update);
+    RunPhase<kUpdatePhase>();
 
     // 5. Routines, delayed calls, tweens
     ResumeRoutines(false);
     FireInvokes();
-    CallSystems(&WorldSystem::OnAfterUpdate, WorldSystem::kAfterUpdateHook);
+    CallSystems<&WorldSystem::OnAfterUpdate, WorldSystem::kAfterUpdateHook>();
 
     // 6. LateUpdate
-    RunPhase(kLatePhase, &Component::_noLateUpdate, &Component::LateUpdate);
+    RunPhase<kLatePhase>();
 
     // 7. Render
-    CallSystems(&WorldSystem::OnRender, WorldSystem::kRenderHook);
+    CallSystems<&WorldSystem::OnRender, WorldSystem::kRenderHook>();
 
     // 8. End of frame
     SweepDestroyed();
     ResumeRoutines(true);
     SweepDestroyed(); // what end-of-frame routines destroyed goes now too, before the next frame
-    CallSystems(&WorldSystem::OnEndOfFrame, WorldSystem::kEndOfFrameHook);
+    CallSystems<&WorldSystem::OnEndOfFrame, WorldSystem::kEndOfFrameHook>();
     CompactLists();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -201,8 +200,8 @@ void World::RunPhysicsSteps()
         }
         _time.InFixedStep = true;
         const float step = _time.FixedDeltaTime;
-        RunPhase(kFixedPhase, &Component::_noFixedUpdate, &Component::FixedUpdate);
-        CallSystems(&WorldSystem::OnPhysicsStep, WorldSystem::kPhysicsStepHook, step);
+        RunPhase<kFixedPhase>();
+        CallSystems<&WorldSystem::OnPhysicsStep, WorldSystem::kPhysicsStepHook>(step);
         _time.FixedTime += step;
         _accumulator -= 1.0;
         _time.InFixedStep = false;

@@ -105,11 +105,9 @@ public:
     template <class T> T& Local()
     {
         const std::size_t index = LocalIndex<T>();
-        if (index >= _locals.size())
-            _locals.resize(index + 1);
-        if (!_locals[index])
-            _locals[index] = std::make_unique<LocalHolder<T>>();
-        return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+        if (index < _locals.size() && _locals[index]) [[likely]]
+            return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+        return MakeLocal<T>(index);
     }
 
     // ---- Objects ----
@@ -219,7 +217,13 @@ public:
     void SuspendRoutine(RoutineId id, RoutineWait wait, double seconds);
     bool AwaitChild(RoutineId parent, Routine child); // false when the child finished at once
 
-    Object* Resolve(Handle handle) const;
+    Object* Resolve(Handle handle) const
+    {
+        if (handle.world != _id || handle.slot >= _slots.size())
+            return nullptr;
+        const Slot& slot = _slots[handle.slot];
+        return slot.generation == handle.generation ? slot.object : nullptr;
+    }
     static World* FromId(std::uint32_t id);
 
 private:
@@ -254,15 +258,23 @@ private:
     {
         T value{};
     };
+    // The first use of a per-World value, apart from the lookup, which stays small.
+    template <class T> [[gnu::noinline]] T& MakeLocal(std::size_t index)
+    {
+        if (index >= _locals.size())
+            _locals.resize(index + 1);
+        _locals[index] = std::make_unique<LocalHolder<T>>();
+        return static_cast<LocalHolder<T>&>(*_locals[index]).value;
+    }
     // A per-World value type's place in _locals.
     template <class T> static std::size_t LocalIndex()
     {
         static const std::size_t index = NextTypeIndex(TypeFamily::Local);
         return index;
     }
-    // One frame hook (`which`) of every system that has it, in their order.
-    template <class... Args>
-    void CallSystems(void (WorldSystem::*hook)(Args...), WorldSystem::Hook which, Args... args);
+    // One frame hook (`which`) of every system that has it, in their order; the hook is fixed where it is
+    // called, so each call is a plain virtual one.
+    template <auto hook, WorldSystem::Hook which, class... Args> void CallSystems(Args... args);
     struct RoutineEntry
     {
         Routine::Handle handle;
@@ -328,8 +340,12 @@ private:
     };
     void AddToPhaseLists(Component& component);
     void RefreshRunnable(Component& component);
-    void RunPhase(Phase phase, bool Component::*none, void (Component::*entry)());
-    void RunEntry(Phase phase, std::size_t index, bool Component::*none, void (Component::*entry)());
+    // One pass, made for each phase so that its entry point and mark are fixed where they are called.
+    template <Phase P> void RunPhase();
+    void RebuildRunList(Phase phase);
+    // Empties an entry of a phase list (its component left or has no such entry point).
+    void ClearPhaseEntry(int phase, std::uint32_t index);
+    void CompactPhaseList(Phase phase);
 
     void RunPhysicsSteps();
     void RunStarts();
@@ -364,10 +380,15 @@ private:
     std::vector<TimedDestroy> _timedDestroys;
     std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
     // The positions of the runnable entries of each list, ascending; they may also hold positions of
-    // entries no longer runnable (skipped). Kept up to date as entries become runnable, rebuilt before a
-    // pass once the list has been compacted (dirty).
+    // entries no longer runnable (a pass skips them and drops them). Kept up to date as entries become
+    // runnable and as the list is compacted; built from the whole list only while marked dirty.
     std::vector<std::uint32_t> _runLists[kPhaseCount];
     bool _runListsDirty[kPhaseCount] = {true, true, true};
+    // The lowest position in each list that may be empty (compaction looks from there on), and how many
+    // are: a list closes up once a quarter of it is empty, so that each hole costs a constant share of one
+    // compaction (the passes never visit empty entries).
+    std::size_t _firstHole[kPhaseCount] = {};
+    std::size_t _holes[kPhaseCount] = {};
     // Counts changes of what is runnable in each list, so that a pass notices them mid-way.
     std::uint64_t _runChanges[kPhaseCount] = {};
     std::uint64_t _componentOrder = 0;

@@ -55,11 +55,7 @@ void World::Release(Object& object)
                 std::vector<PhaseEntry>& list = _phaseLists[phase];
                 const std::uint32_t index = component->_phaseIndex[phase];
                 if (index < list.size() && list[index].component == component)
-                {
-                    // The run list may keep its position: an empty entry is skipped.
-                    list[index] = PhaseEntry{};
-                    _phaseListsDirty = true;
-                }
+                    ClearPhaseEntry(phase, index); // the run list may keep its position: a pass drops it
             }
             if (component->_startQueued)
                 std::erase(_startQueue, component);
@@ -211,11 +207,7 @@ void World::CompactLists()
     if (_phaseListsDirty)
     {
         for (int phase = 0; phase < kPhaseCount; ++phase)
-            if (CloseHoles(
-                    _phaseLists[phase], [](const PhaseEntry& entry) { return !entry.component; },
-                    [phase](const PhaseEntry& entry, std::size_t i)
-                    { entry.component->_phaseIndex[phase] = static_cast<std::uint32_t>(i); }))
-                _runListsDirty[phase] = true; // their positions moved
+            CompactPhaseList(static_cast<Phase>(phase)); // once enough of it is empty
         _phaseListsDirty = false;
     }
     if (!_listsDirty)

@@ -35,14 +35,6 @@ void World::FreeSlot(Handle handle)
     _freeSlots.push_back(handle.slot);
 }
 
-Object* World::Resolve(Handle handle) const
-{
-    if (handle.world != _id || handle.slot >= _slots.size())
-        return nullptr;
-    const Slot& slot = _slots[handle.slot];
-    return slot.generation == handle.generation ? slot.object : nullptr;
-}
-
 GameObject& World::NewObject(std::string name, Transform* parent, bool inert)
 {
     auto owned = std::unique_ptr<GameObject>(new GameObject());

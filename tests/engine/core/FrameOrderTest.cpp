@@ -206,6 +206,20 @@ const FrameCase kFrameCases[] = {
              {"Child.OnEnable", "Other.OnDisable"},
              {"|", "Root.Update", "Child.Update", "Root.LateUpdate", "Child.LateUpdate"}})},
 
+    {"ComponentDisabledWhenTheListsCloseUpRunsInItsNewPlaceOnceEnabled",
+     [](Tree& t)
+     {
+         t.childProbe->SetEnabled(false);
+         t.world.Destroy(*t.root2);
+         t.Frame(); // Root#2 is swept and the lists close up while Child is disabled
+         t.childProbe->SetEnabled(true);
+         t.Frame();
+     },
+     {"Child.OnDisable", "|", "Root.Update", "Root#2.Update", "Other.Update", "Root.LateUpdate",
+      "Root#2.LateUpdate", "Other.LateUpdate", "Root#2.OnDisable", "Root#2.OnDestroy", "Child.OnEnable", "|",
+      "Root.Update", "Child.Update", "Other.Update", "Root.LateUpdate", "Child.LateUpdate",
+      "Other.LateUpdate"}},
+
     {"DestroyImmediateDuringUpdateRemovesLaterComponentsAtOnce",
      [](Tree& t)
      {
@@ -278,6 +292,47 @@ TEST(FrameOrder, FixedUpdateRunsBeforeStartAndUpdateButOnlyForStartedComponents)
                                         {"|"},
                                         fixed,
                                         kAllUpdates}));
+}
+
+TEST(FrameOrder, UpdatesKeepCreationOrderWhileGapsLeftByDestroyedComponentsAccumulateAndClose)
+{
+    // Twelve objects: the lists close up only once enough of them is empty, so the first frames run past
+    // gaps, and later ones over moved positions.
+    RegisterProbes();
+    Journal::Reset();
+    World world;
+    world.GetTime().FixedDeltaTime = 10.0f;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i)
+    {
+        objects.push_back(&world.CreateObject("P" + std::to_string(i)));
+        objects.back()->AddComponent<Probe>();
+    }
+    world.Frame(kDt);
+    const auto updates = [&]
+    {
+        Journal::Lines().clear();
+        world.Frame(kDt);
+        std::string order;
+        for (const std::string& line : Journal::Lines())
+            if (line.ends_with(".Update"))
+                order += line.substr(1, line.size() - 8) + " ";
+        return order;
+    };
+    world.Destroy(*objects[3]);
+    EXPECT_EQ(updates(), "0 1 2 3 4 5 6 7 8 9 10 11 ");
+    objects[8]->GetComponent<Probe>()->SetEnabled(false);
+    EXPECT_EQ(updates(), "0 1 2 4 5 6 7 9 10 11 ");
+    world.Destroy(*objects[1]);
+    world.Destroy(*objects[5]);
+    objects[8]->GetComponent<Probe>()->SetEnabled(true);
+    EXPECT_EQ(updates(), "0 1 2 4 5 6 7 8 9 10 11 ");
+    objects[10]->GetComponent<Probe>()->SetEnabled(false);
+    EXPECT_EQ(updates(), "0 2 4 6 7 8 9 11 ");
+    objects[10]->GetComponent<Probe>()->SetEnabled(true);
+    objects[0]->GetComponent<Probe>()->SetEnabled(false);
+    EXPECT_EQ(updates(), "2 4 6 7 8 9 10 11 ");
+    Journal::Reset();
 }
 
 TEST(FrameOrder, ApplicationQuitReachesEveryEnabledComponentOnActiveObjects)
