@@ -25,18 +25,23 @@ public:
     static T& Instance(World& world)
     {
         Ref<T>& cached = InstanceSlot<T>::Of(world);
-        T* current = cached.Get();
-        if (!current)
-        {
-            current = world.FindObjectOfType<T>();
-            cached = current;
-        }
+        if (T* current = cached.Get())
+            return *current;
+        return FindOrCreate(world, cached);
+    }
+
+private:
+    // The first call of a World, and a call after its instance went: kept out of line, so that the lookup
+    // every caller inlines is the cached one alone.
+    [[gnu::noinline]] static T& FindOrCreate(World& world, Ref<T>& cached)
+    {
+        T* current = world.FindObjectOfType<T>();
         if (!current)
         {
             GameObject& object = world.CreateObject(std::string(T::kTypeName) + "_EMERGENCY_SINGLETON");
             current = &object.AddComponent<T>();
-            cached = current;
         }
+        cached = current;
         return *current;
     }
 };
