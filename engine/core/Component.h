@@ -23,14 +23,9 @@ struct RoutineId;
 #define TETHER_COMPONENT(Name)                                                                               \
 public:                                                                                                      \
     static constexpr std::string_view kTypeName = #Name;                                                     \
-    using TaggedType = Name;                                                                                 \
     std::string_view TypeName() const override                                                               \
     {                                                                                                        \
         return kTypeName;                                                                                    \
-    }                                                                                                        \
-    const void* TypeTag() const override                                                                     \
-    {                                                                                                        \
-        return &detail::componentTypeTag<Name>;                                                              \
     }                                                                                                        \
                                                                                                              \
 private:
@@ -42,9 +37,6 @@ public:
     ~Component() override = default;
 
     virtual std::string_view TypeName() const = 0;
-    // The tag of the nearest class that names itself with TETHER_COMPONENT: for a type that does (its
-    // TaggedType is itself) and is final, equal tags mean exactly that type, without comparing type names.
-    virtual const void* TypeTag() const = 0;
 
     GameObject& GetGameObject() const { return *_gameObject; }
     Transform& GetTransform() const;

@@ -50,10 +50,8 @@ public:
 
     template <class T> T* GetComponent() const
     {
-        // The Transform, always first, is passed by when it cannot be a T (a final type other than it).
-        constexpr std::size_t kFrom = std::is_final_v<T> && !std::is_same_v<T, Transform> ? 1 : 0;
-        for (std::size_t i = kFrom; i < _components.size(); ++i)
-            if (T* found = As<T>(_components[i].get()))
+        for (const auto& component : _components)
+            if (T* found = As<T>(component.get()))
                 return found;
         return nullptr;
     }
@@ -77,18 +75,11 @@ public:
 
 private:
     Component& Attach(std::unique_ptr<Component> component);
-    // dynamic_cast, with a final component type matched by its exact type (no walk of the bases): by its
-    // tag when it names itself, else by its type_info.
+    // dynamic_cast, with a final component type matched by its exact type (no walk of the bases).
     template <class T, class C> static T* As(C* component)
     {
         if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
-        {
-            if constexpr (detail::SelfTagged<T>)
-                return component->TypeTag() == &detail::componentTypeTag<T> ? static_cast<T*>(component)
-                                                                            : nullptr;
-            else
-                return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
-        }
+            return typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
         else
             return dynamic_cast<T*>(component);
     }

@@ -6,7 +6,6 @@
 #include "engine/core/WorldRegistry.h"
 
 #include <cstdint>
-#include <type_traits>
 #include <vector>
 
 namespace tether
@@ -44,16 +43,6 @@ private:
     bool _destroyRequested = false;
     bool _destroying = false; // its OnDisable/OnDestroy are running or have run; it no longer takes part
 };
-
-namespace detail
-{
-// One byte per component type whose address stands for the type (an inline variable has one address in
-// the whole program); writable, so that no linker folds two of them into one. See Component::TypeTag.
-template <class T> inline char componentTypeTag = 0;
-// A type that names itself with TETHER_COMPONENT (not only through a base).
-template <class T>
-concept SelfTagged = std::is_same_v<typename T::TaggedType, T>;
-} // namespace detail
 
 // Looks a handle up in its World; nullptr when the object was swept or its World is gone.
 inline Object* ResolveHandle(Handle handle)

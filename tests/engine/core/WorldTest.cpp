@@ -35,15 +35,6 @@ public:
     int Steps = 0;
     void FixedUpdate() override { ++Steps; }
 };
-
-// A named kind, and a final kind that goes by its base's name.
-class Named : public Component
-{
-    TETHER_COMPONENT(Named)
-};
-class Unnamed final : public Named
-{
-};
 } // namespace
 
 // ---- Refs ----
@@ -306,15 +297,6 @@ TEST_F(Worlds, ComponentsInChildrenAreDepthFirstAndSkipInactiveUnlessAsked)
     EXPECT_EQ(b.GetComponents<Probe>(), (std::vector<Probe*>{&pb, &second}));
     EXPECT_EQ(b.GetComponents<ProbeBase>(), (std::vector<ProbeBase*>{&pb, &other, &second}));
     EXPECT_EQ(root.GetComponentInChildren<Probe2>(), &other);
-
-    // A final type that takes its name from its base is still told apart from that base.
-    GameObject& c = world.CreateObject("C");
-    Named& named = c.AddComponent<Named>();
-    Unnamed& unnamed = c.AddComponent<Unnamed>();
-    EXPECT_EQ(c.GetComponent<Unnamed>(), &unnamed);
-    EXPECT_EQ(c.GetComponent<Named>(), &named);
-    EXPECT_EQ(c.GetComponent<Probe>(), nullptr);
-    EXPECT_EQ(c.GetComponent<Transform>(), &c.GetTransform());
 }
 
 // ---- Scene changes ----
