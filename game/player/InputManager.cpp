@@ -324,16 +324,12 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
         return;
 
     // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly). Unless
-    // the drift above moved it, the flying ball is still where it was read.
+    // the drift above moved it, the flying ball is still where it was read (the distance is the same
+    // either way round, bit for bit: a - b is exactly -(b - a)).
     const Rigidbody* other = OtherBall(*selected);
     const bool rigBall = selected == RigidbodyLeft.Get() || selected == RigidbodyRight.Get();
-    float distance = 0.0f;
-    if (moved || !rigBall || !other)
-        distance = RigidbodiesDistanceNoZ();
-    else if (selected == RigidbodyLeft.Get())
-        distance = DistanceNoZ(position, other->Position());
-    else
-        distance = DistanceNoZ(other->Position(), position);
+    const float distance =
+        moved || !rigBall || !other ? RigidbodiesDistanceNoZ() : DistanceNoZ(position, other->Position());
     if (distance >= Config().MaxBallsDistance)
     {
         Rigidbody* left = RigidbodyLeft.Get();
