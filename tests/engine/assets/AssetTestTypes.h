@@ -184,7 +184,7 @@ public:
 
 inline std::string TestAssetsRoot()
 {
-    return std::string(TETHER_TEST_DATA_DIR) + "/assets";
+    return TETHER_TEST_DATA_DIR "/assets";
 }
 
 // Points the assets root at tests/data/assets and registers the test types.
