@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# The performance figures, each beside its goal: builds a Release tree in build-rel/ (or
-# $TETHER_BENCH_DIR), runs the benchmark programs that measure the goals, then repeats every "(goal ...)"
-# line they printed (with the rows of a table under such a line) in one summary at the end. Run it on an idle machine: wall clocks and caches are shared.
+# The performance figures, each beside its goal: makes the optimised Release build in build-rel/ (or
+# $TETHER_BENCH_DIR; scripts/build-release.sh), runs the benchmark programs that measure the goals, then
+# repeats every "(goal ...)" line they printed (with the rows of a table under such a line) in one summary
+# at the end. Run it on an idle machine: wall clocks and caches are shared.
 #
 #     bash scripts/bench.sh
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TETHER_BENCH_DIR:-$root/build-rel}"
-"$root/scripts/setup.sh"
-if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$build" --parallel "$(nproc)"
+# The optimised Release build (link-time and profile-guided optimisation), benchmarks but no tests.
+TETHER_RELEASE_DIR="$build" "$root/scripts/build-release.sh" -DTETHER_BUILD_TESTS=OFF
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
