@@ -136,6 +136,13 @@ void UiEvents::SetPressed(Button* button)
 
 void UiEvents::OnInput()
 {
+    // With no press starting, none held by a button and none taken by the interface, every branch below
+    // ends the same way, whichever event system routes: nothing pressed, the pointer left to the game.
+    if (!_captured && !_pressed.GetHandle() && !_input.RawPointerDown())
+    {
+        _input.SetPointerCaptured(false);
+        return;
+    }
     const EventSystem* current = Current();
     if (!current)
     {
