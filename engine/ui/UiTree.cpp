@@ -166,8 +166,11 @@ std::vector<Canvas*> RootCanvases(const World& world)
     for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
         if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
             canvases.push_back(canvas);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    // Usually already in order (few canvases, most of one SortOrder): then the sort, and the buffer it
+    // allocates, are spared.
+    const auto bySortOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; };
+    if (!std::is_sorted(canvases.begin(), canvases.end(), bySortOrder))
+        std::stable_sort(canvases.begin(), canvases.end(), bySortOrder);
     return canvases;
 }
 } // namespace tether
