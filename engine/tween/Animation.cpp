@@ -59,17 +59,37 @@ void Animation::Describe(Fields<Animation>& fields)
     fields.Method("Stop", &Animation::Stop);
 }
 
+float WrapClipTime(float t, float length)
+{
+    if (t >= 0.0f && t < length)
+        return t; // within the first loop
+    // Past it (the usual case: the clock only grows), the remainder t - n * length is worked out in
+    // double, exactly, while n < 2^28:
+    //   - the true t / length is a whole number or at least 2^-24 away from one (the remainder is a
+    //     multiple of length's last bit, length under twice its leading bit), and the quotient rounded
+    //     in double is off by under 2^28 * 2^-53 = 2^-25, so its floor is n;
+    //   - n * length has at most 28 + 24 significant bits, and the remainder fits a float.
+    // std::fmod gives the same bits, much more slowly.
+    constexpr float kMaxLoops = 268435456.0f; // 2^28
+    if (t > 0.0f && t < length * kMaxLoops)
+    {
+        const double loop = length;
+        const double loops = std::floor(static_cast<double>(t) / loop);
+        return static_cast<float>(static_cast<double>(t) - loops * loop);
+    }
+    t = std::fmod(t, length);
+    if (t < 0.0f)
+        t += length;
+    return t;
+}
+
 AnimationKey AnimationClip::Sample(float t) const
 {
     if (Keys.empty())
         return AnimationKey{};
     const float length = Length();
     if (Loop && length > 0.0f)
-    {
-        t = std::fmod(t, length);
-        if (t < 0.0f)
-            t += length;
-    }
+        t = WrapClipTime(t, length);
     if (t <= Keys.front().Time)
         return Keys.front();
     if (t >= Keys.back().Time)

@@ -31,6 +31,10 @@ struct AnimationKey
     static void Describe(Fields<AnimationKey>& fields);
 };
 
+// A looping clip's time t brought into one loop of `length` (> 0) seconds: the remainder of std::fmod, bit
+// for bit, moved up by one length when t is negative.
+float WrapClipTime(float t, float length);
+
 struct AnimationClip
 {
     std::string Name;

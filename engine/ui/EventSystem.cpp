@@ -4,8 +4,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
 
 namespace tether
@@ -27,14 +25,6 @@ void EventSystem::Awake()
 
 namespace
 {
-bool IsRaycastTarget(const UiNode& node)
-{
-    if (const Image* image = node.Image; image && image->IsEnabled() && image->RaycastTarget)
-        return true;
-    const Text* text = node.Text;
-    return text && text->IsEnabled() && text->RaycastTarget;
-}
-
 // The first enabled button on the target or above it, up to its canvas; nullptr when that one cannot take
 // presses now (a press on a disabled button is still the button's, not its parent's).
 Button* HandlerOf(GameObject& target)
@@ -53,16 +43,7 @@ Button* HandlerOf(GameObject& target)
 UiHit RaycastUi(const World& world, const glm::vec2& screenPx)
 {
     UiHit hit;
-    for (Canvas* canvas : RootCanvases(world))
-        WalkCanvas(*canvas,
-                   [&](const UiNode& node)
-                   {
-                       if (!node.BlocksRaycasts)
-                           return false; // nothing below it blocks raycasts either
-                       if (node.Screen.Contains(screenPx) && IsRaycastTarget(node))
-                           hit.Target = node.Object; // later nodes draw on top
-                       return true;
-                   });
+    hit.Target = TopRaycastTarget(world, screenPx);
     if (hit.Target)
         hit.Button = HandlerOf(*hit.Target);
     return hit;
@@ -136,6 +117,13 @@ void UiEvents::SetPressed(Button* button)
 
 void UiEvents::OnInput()
 {
+    // With no press starting, none held by a button and none taken by the interface, every branch below
+    // ends the same way, whichever event system routes: nothing pressed, the pointer left to the game.
+    if (!_captured && !_pressed.GetHandle() && !_input.RawPointerDown())
+    {
+        _input.SetPointerCaptured(false);
+        return;
+    }
     const EventSystem* current = Current();
     if (!current)
     {

@@ -101,7 +101,8 @@ UiNode ChildNode(const UiNode& parent, GameObject& child)
     return node;
 }
 
-void WalkChildren(const UiNode& parent, const std::function<bool(const UiNode&)>& visit)
+// Visit: bool(const UiNode&), a template so that a walk made here calls its visitor directly.
+template <class Visit> void WalkChildren(const UiNode& parent, const Visit& visit)
 {
     const GameObject& object = *parent.Object;
     for (int i = 0, n = object.ChildCount(); i < n; ++i)
@@ -130,15 +131,44 @@ UiNode NodeDownTo(const GameObject& object, const GameObject& root, const Canvas
         return RootNode(canvas);
     return ChildNode(NodeDownTo(*object.ParentObject(), root, canvas), const_cast<GameObject&>(object));
 }
-} // namespace
 
-void WalkCanvas(const Canvas& canvas, const std::function<bool(const UiNode&)>& visit)
+template <class Visit> void WalkRoot(const Canvas& canvas, const Visit& visit)
 {
     if (!canvas.GetGameObject().ActiveInHierarchy())
         return;
     const UiNode root = RootNode(canvas);
     if (visit(root))
         WalkChildren(root, visit);
+}
+
+bool IsRaycastTarget(const UiNode& node)
+{
+    if (const tether::Image* image = node.Image; image && image->IsEnabled() && image->RaycastTarget)
+        return true;
+    const tether::Text* text = node.Text;
+    return text && text->IsEnabled() && text->RaycastTarget;
+}
+} // namespace
+
+void WalkCanvas(const Canvas& canvas, const std::function<bool(const UiNode&)>& visit)
+{
+    WalkRoot(canvas, visit);
+}
+
+GameObject* TopRaycastTarget(const World& world, const glm::vec2& screenPx)
+{
+    GameObject* target = nullptr;
+    for (Canvas* canvas : RootCanvases(world))
+        WalkRoot(*canvas,
+                 [&](const UiNode& node)
+                 {
+                     if (!node.BlocksRaycasts)
+                         return false; // nothing below it blocks raycasts either
+                     if (node.Screen.Contains(screenPx) && IsRaycastTarget(node))
+                         target = node.Object; // later nodes draw on top
+                     return true;
+                 });
+    return target;
 }
 
 std::optional<UiNode> FindUiNode(const GameObject& object)
@@ -166,8 +196,11 @@ std::vector<Canvas*> RootCanvases(const World& world)
     for (Canvas* canvas : world.FindObjectsOfType<Canvas>())
         if (canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
             canvases.push_back(canvas);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
+    // Usually already in order (few canvases, most of one SortOrder): then the sort, and the buffer it
+    // allocates, are spared.
+    const auto bySortOrder = [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; };
+    if (!std::is_sorted(canvases.begin(), canvases.end(), bySortOrder))
+        std::stable_sort(canvases.begin(), canvases.end(), bySortOrder);
     return canvases;
 }
 } // namespace tether

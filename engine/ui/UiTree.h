@@ -43,6 +43,11 @@ struct UiNode
 // Returning false from visit skips the object's children.
 void WalkCanvas(const Canvas& canvas, const std::function<bool(const UiNode&)>& visit);
 
+// The topmost raycast target under a point (screen pixels, bottom-left origin) of the world's root canvases:
+// the last object in drawing order with an enabled Image or Text that is a raycast target, under canvas
+// groups that all block raycasts; nullptr when there is none.
+GameObject* TopRaycastTarget(const World& world, const glm::vec2& screenPx);
+
 // The node of one object, computed up through its parents; nullopt when it is not active under a root
 // canvas.
 std::optional<UiNode> FindUiNode(const GameObject& object);

@@ -81,13 +81,13 @@ void CameraBrain::LateUpdate()
         _output.Rotation = transform.Rotation();
         _hasOutput = true;
     }
-    Apply(_output, world.GetSystem<ImpulseRegistry>().CurrentOffset());
+    Apply(_output, world.GetSystem<ImpulseRegistry>().CurrentOffset(), live != nullptr); // live is _live now
 }
 
-void CameraBrain::Apply(const CameraPose& pose, const glm::vec3& shake)
+void CameraBrain::Apply(const CameraPose& pose, const glm::vec3& shake, bool live)
 {
     GetTransform().SetPositionAndRotation(pose.Position + shake, pose.Rotation);
-    if (!_live.Get())
+    if (!live)
         return;
     if (Camera* camera = Lens())
     {

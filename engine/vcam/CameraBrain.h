@@ -39,7 +39,8 @@ public:
 
 private:
     void LateUpdate() override;
-    void Apply(const CameraPose& pose, const glm::vec3& shake);
+    // live: a virtual camera is live (its lens then goes to the Camera too).
+    void Apply(const CameraPose& pose, const glm::vec3& shake, bool live);
     Camera* Lens();
 
     Ref<VirtualCamera> _live;

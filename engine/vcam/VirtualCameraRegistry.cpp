@@ -47,7 +47,9 @@ VirtualCamera* VirtualCameraRegistry::UpdateCameras(float dt)
         VirtualCamera* camera = ref.Get();
         if (!camera || !camera->IsActiveAndEnabled())
             continue;
-        camera->UpdateCameraState(dt);
+        // A camera with neither target stays as it is placed: there is nothing to update.
+        if (camera->Follow.GetHandle() || camera->LookAt.GetHandle())
+            camera->UpdateCameraState(dt);
         if (OutranksBest(*camera, best))
             best = camera;
     }

@@ -44,6 +44,7 @@ void CameraManager::OnEnable()
 {
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &CameraManager::OnGameStateChange);
+    _rig = &InputManager::instance(GetWorld());
     _gameplayTransposer = GameplayCamera;
     if (const VirtualCamera* follow = _gameplayTransposer.Get())
     {
@@ -96,7 +97,7 @@ void CameraManager::SetPlayer(InputManager& player)
 
 void CameraManager::Update()
 {
-    const InputManager* rig = InputManager::instance(GetWorld()).Get();
+    const InputManager* rig = _rig->Get();
     VirtualCamera* follow = _gameplayTransposer.Get();
     if (!rig || !rig->IsIdle() || !follow)
         return;

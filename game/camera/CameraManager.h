@@ -7,6 +7,7 @@
 // toward _cameraDir x D, at most kZoomSpeed world units per second of game time, where D is the default
 // distance up to half the drag range and grows linearly to MaxCameraZoomOut times it at the full range.
 
+#include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 #include "game/core/GameState.h"
 #include "game/core/SingletonBehaviour.h"
@@ -51,6 +52,7 @@ private:
     void Update() override;
     void OnGameStateChange(GameState gameState, GameState previousGameState);
 
+    Ref<InputManager>* _rig = nullptr;      // the world's rig slot (InputManager::instance), kept at enabling
     Ref<VirtualCamera> _gameplayTransposer; // the camera whose follow offset the zoom drives
     glm::vec3 _cameraDir{0.0f};             // unit direction of the follow offset at enabling
     float _defaultCameraDistance = 0.0f;    // world units, its length at enabling

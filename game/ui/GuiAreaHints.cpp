@@ -17,6 +17,7 @@ void GuiAreaHints::Describe(Fields<GuiAreaHints>& fields)
 
 void GuiAreaHints::OnEnable()
 {
+    _rig = &InputManager::instance(GetWorld());
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &GuiAreaHints::OnGameStateChange);
 }
@@ -39,7 +40,7 @@ void GuiAreaHints::OnGameStateChange(GameState gameState, GameState previousGame
 void GuiAreaHints::Update()
 {
     // The first stick of the level (a flight that ends) takes the hint away.
-    const InputManager* rig = InputManager::instance(GetWorld()).Get();
+    const InputManager* rig = _rig->Get();
     const bool flying = rig && !rig->IsIdle();
     if (_wasFlying && !flying)
         ShowFor(-1);

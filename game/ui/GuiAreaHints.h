@@ -12,6 +12,8 @@
 
 namespace tether
 {
+class InputManager;
+
 class GuiAreaHints final : public Component
 {
     TETHER_COMPONENT(GuiAreaHints)
@@ -29,6 +31,7 @@ private:
     void OnGameStateChange(GameState gameState, GameState previousGameState);
     void ShowFor(int level); // -1: none
 
+    Ref<InputManager>* _rig = nullptr; // the world's rig slot (InputManager::instance), kept at enabling
     bool _wasFlying = false;
 };
 } // namespace tether

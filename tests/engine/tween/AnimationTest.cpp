@@ -9,7 +9,10 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 using namespace tether;
 
@@ -38,6 +41,48 @@ TEST(AnimationClip, SamplesLinearlyAndWrapsOrHolds)
     once.Keys.back().Position = glm::vec3(0.0f, 3.0f, 0.0f);
     EXPECT_NEAR(once.Sample(7.0f).Position.y, 3.0f, 1e-6f);
     EXPECT_EQ(AnimationClip{}.Sample(1.0f).Scale, glm::vec3(1.0f));
+}
+
+// The wrap must give std::fmod's bits exactly (a replay's poses depend on them), wherever the quotient
+// rounds: on and just off whole loops, far along the clock, for lengths a float cannot hold exactly.
+TEST(AnimationClip, WrapClipTimeMatchesFmodBitForBit)
+{
+    const auto reference = [](float t, float length)
+    {
+        float wrapped = std::fmod(t, length);
+        if (wrapped < 0.0f)
+            wrapped += length;
+        return wrapped;
+    };
+    const auto expectSame = [&](float t, float length)
+    {
+        const float want = reference(t, length);
+        const float got = WrapClipTime(t, length);
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got)) << "t " << t << " length " << length;
+        else
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                << "t " << t << " length " << length << ": " << got << " against " << want;
+    };
+    const float lengths[] = {1.0f, 0.1f, 1.0f / 3.0f, 2.75f, 7e-7f, 1234.567f};
+    for (const float length : lengths)
+    {
+        for (const float loops : {0.0f, 1.0f, 2.0f, 3.0f, 10.0f, 1000.0f, 65537.0f, 1.0e7f, 3.0e8f})
+        {
+            const float onLoop = loops * length;
+            for (const float t : {onLoop, std::nextafter(onLoop, 0.0f), std::nextafter(onLoop, 1e30f),
+                                  onLoop + 0.5f * length, -onLoop, -onLoop - 0.25f * length})
+                expectSame(t, length);
+        }
+        // A frame clock as the component runs it.
+        float t = 0.0f;
+        for (int frame = 0; frame < 20000; ++frame, t += (1.0f / 60.0f) * 1.3f)
+            expectSame(t, length);
+    }
+    for (const float t :
+         {-0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+          std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min()})
+        expectSame(t, 0.1f);
 }
 
 TEST(Animation, DefaultClipPlaysOnEnableAroundTheRestPoseAtItsSpeed)
