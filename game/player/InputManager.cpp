@@ -28,6 +28,7 @@
 #include "game/core/DelayedCall.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayConfiguration.h"
+#include "game/core/Message.h"
 #include "game/core/NameTables.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/util/MathHelper.h"
@@ -68,6 +69,36 @@ void InputManager::Awake()
     _surfaceMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
     _constraintsNoZ = Rigidbody::kFreezeRotation;
+}
+
+void InputManager::OnEnable()
+{
+    _gameStateKnown = false; // the state may have changed unheard while this was off
+    GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
+                                                        &InputManager::OnGameStateChange);
+}
+
+void InputManager::OnDisable()
+{
+    GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
+                                                           &InputManager::OnGameStateChange);
+}
+
+void InputManager::OnGameStateChange(GameState /*gameState*/, GameState /*previousGameState*/)
+{
+    // Read as it is now: a listener may have changed it again before this one heard of the first change.
+    _gameState = GameManager::Instance(GetWorld()).GetGameState();
+    _gameStateKnown = true;
+}
+
+GameState InputManager::CurrentGameState()
+{
+    if (!_gameStateKnown)
+    {
+        _gameState = GameManager::Instance(GetWorld()).GetGameState();
+        _gameStateKnown = true;
+    }
+    return _gameState;
 }
 
 const GameplayConfiguration& InputManager::Config() const
@@ -161,7 +192,7 @@ bool InputManager::MenuBlocksInput() const
 
 void InputManager::Update()
 {
-    const GameState state = GameManager::Instance(GetWorld()).GetGameState();
+    const GameState state = CurrentGameState();
     if (state == GameState::GameOverWin)
         return;
     if (state == GameState::Menu && MenuBlocksInput())
