@@ -357,14 +357,16 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly). Unless
     // the drift above moved it, the flying ball is still where it was read (the distance is the same
     // either way round, bit for bit: a - b is exactly -(b - a)).
-    const Rigidbody* other = OtherBall(*selected);
-    const bool rigBall = selected == RigidbodyLeft.Get() || selected == RigidbodyRight.Get();
+    // Each ball is looked up once (OtherBall's rule: the right one for the left ball, else the left one).
+    Rigidbody* left = RigidbodyLeft.Get();
+    Rigidbody* right = RigidbodyRight.Get();
+    const Rigidbody* other = selected == left ? right : left;
+    const bool rigBall = selected == left || selected == right;
     const float distance =
         moved || !rigBall || !other ? RigidbodiesDistanceNoZ() : DistanceNoZ(position, other->Position());
     if (distance >= Config().MaxBallsDistance)
     {
-        Rigidbody* left = RigidbodyLeft.Get();
-        Rigidbody* free = left && left->IsKinematic ? RigidbodyRight.Get() : left;
+        Rigidbody* free = left && left->IsKinematic ? right : left;
         if (free)
             free->SetVelocity(glm::vec3(0.0f));
     }
