@@ -267,8 +267,7 @@ void InputManager::UpdateCamera()
     Transform* follow = CameraFollow.Get();
     if (!follow)
         return;
-    const Rigidbody* selected = _selectedRigidbody.Get();
-    if (_isRigidbodyInMotion && selected)
+    if (const Rigidbody* selected = _isRigidbodyInMotion ? _selectedRigidbody.Get() : nullptr)
     {
         const glm::vec3 p = selected->Position();
         follow->SetPosition(glm::vec3(p.x, p.y, 0.0f));
