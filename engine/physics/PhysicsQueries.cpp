@@ -146,15 +146,35 @@ using ClosestSweep =
 // wall behind a ball, every step) are nearly all against boxes. Other shapes, and a ray that starts inside
 // a box, take Bullet's own path.
 //
+// Whether a rotation is exactly none (most of a level's boxes stand square to the world).
+bool IsIdentity(const btMatrix3x3& basis)
+{
+    const btVector3 &x = basis[0], &y = basis[1], &z = basis[2];
+    return x.x() == 1 && x.y() == 0 && x.z() == 0 && y.x() == 0 && y.y() == 1 && y.z() == 0 && z.x() == 0 &&
+           z.y() == 0 && z.z() == 1;
+}
+
 // False: undecided (the ray starts inside). True: `hit` holds the entry point, or nothing for a miss.
 bool RayIntoBox(const btCollisionObject& object, const btBoxShape& box, const btVector3& from,
                 const btVector3& to, std::optional<btCollisionWorld::LocalRayResult>& hit)
 {
     hit.reset();
     const btTransform& pose = object.getWorldTransform();
-    const btTransform toLocal = pose.inverse();
-    const btVector3 a = toLocal * from;
-    const btVector3 d = toLocal * to - a;
+    btVector3 a, d;
+    if (IsIdentity(pose.getBasis()))
+    {
+        // The inverse pose's products by 1 and 0 are exact: only the origin's shift is left (up to the
+        // sign of a zero, which no slab below tells apart).
+        const btVector3& origin = pose.getOrigin();
+        a = from - origin;
+        d = (to - origin) - a;
+    }
+    else
+    {
+        const btTransform toLocal = pose.inverse();
+        a = toLocal * from;
+        d = toLocal * to - a;
+    }
     const btScalar margin = box.getMargin(); // getHalfExtentsWithMargin, with one virtual call for three
     const btVector3 half = box.getHalfExtentsWithoutMargin() + btVector3(margin, margin, margin);
     btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT; // fractions of the segment
@@ -292,8 +312,10 @@ bool FlatClosestRay(BulletWorld& world, const btVector3& from, const btVector3& 
     bool tied = false;
     for (const btCollisionObject* object : world.ObjectsInGroups(result.filter.mask))
     {
+        // The bounds first: they are on the proxy, and most objects end there without their own lines
+        // being read.
         const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!result.filter.AcceptsProxy(proxy) || !segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax))
+        if (!segment.Meets(proxy->m_aabbMin, proxy->m_aabbMax) || !result.filter.AcceptsProxy(proxy))
             continue;
         const btCollisionShape* shape = object->getCollisionShape();
         if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE)

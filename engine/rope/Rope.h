@@ -76,10 +76,10 @@ public:
     static void Describe(Fields<RopeCursor>& fields);
 
     void ChangeLength(float length);
-
-private:
+    // The rope ChangeLength works: Target, or else the Rope on this object; none without either.
     Rope* Resolve() const;
 
+private:
     mutable Ref<Rope> _own; // the Rope on this object Resolve() found last
 };
 } // namespace tether

@@ -53,14 +53,14 @@ void LevelManager::OnGameStateChange(GameState /*gameState*/, GameState /*previo
 
 void LevelManager::Update()
 {
-    GameObject* walls = InvisibleWalls.Get();
-    if (!walls)
-        return;
-    // The walls are up exactly while both balls fly; the game state is asked only when they must switch.
+    // The walls are up exactly while both balls fly; the walls and the game state are looked up only when
+    // they must switch.
     const InputManager* player = _player.Get();
     const bool boost = player && player->IsBoostMovement();
-    if (boost == _invisibleWallsActive ||
-        GameManager::Instance(GetWorld()).GetGameState() != GameState::Gameplay)
+    if (boost == _invisibleWallsActive)
+        return;
+    GameObject* walls = InvisibleWalls.Get();
+    if (!walls || GameManager::Instance(GetWorld()).GetGameState() != GameState::Gameplay)
         return;
     walls->SetActive(boost);
     _invisibleWallsActive = boost;

@@ -23,16 +23,16 @@ void DestroyableObstacleHelper::Awake()
 void DestroyableObstacleHelper::FixedUpdate()
 {
     World& world = GetWorld();
-    // The rig first: without one there is nothing to sweep, and no game controller is made on demand.
+    // A hit shatters only a block on the hit collider's own object: with no block awake (most levels have
+    // none) there is none to shatter, and nothing to sweep for.
+    if (DestroyableObstacle::AwakeCount(world) == 0)
+        return;
+    // Then the rig: without one there is nothing to sweep, and no game controller is made on demand.
     InputManager* rig = InputManager::instance(world).Get();
     if (!rig)
         return;
     const GameState state = GameManager::Instance(world).GetGameState();
     if (state != GameState::Gameplay && state != GameState::Yardstick)
-        return;
-    // A hit shatters only a block on the hit collider's own object: with no block awake there is none to
-    // shatter, and nothing to sweep for.
-    if (DestroyableObstacle::AwakeCount(world) == 0)
         return;
     // Each ball is read again: shattering the first ball's block may have changed the scene.
     if (Rigidbody* ball = rig->RigidbodyLeft.Get())

@@ -17,6 +17,7 @@ void YardstickController::Describe(Fields<YardstickController>& fields)
 
 void YardstickController::OnEnable()
 {
+    _phaseKnown = false; // the state may have changed unheard while this was off
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &YardstickController::OnGameStateChange);
 }
@@ -31,6 +32,14 @@ void YardstickController::OnGameStateChange(GameState gameState, GameState /*pre
 {
     if (gameState == GameState::Yardstick)
         OnYardstickStart();
+    // The state as it is now: a listener may have changed it again before this one heard of the first change.
+    KeepPhase(GameManager::Instance(GetWorld()));
+}
+
+void YardstickController::KeepPhase(const GameManager& game)
+{
+    _inYardstick = game.GetGameState() == GameState::Yardstick;
+    _phaseKnown = true;
 }
 
 void YardstickController::OnYardstickStart()
@@ -46,9 +55,13 @@ void YardstickController::OnYardstickStart()
 
 void YardstickController::Update()
 {
-    GameManager& game = GameManager::Instance(GetWorld());
-    if (game.GetGameState() != GameState::Yardstick)
+    // The game controller announces every change of its state: it is asked once, then the changes keep
+    // the answer.
+    if (!_phaseKnown)
+        KeepPhase(GameManager::Instance(GetWorld()));
+    if (!_inYardstick)
         return;
+    GameManager& game = GameManager::Instance(GetWorld());
     InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (!rig)
         return;

@@ -9,6 +9,8 @@
 
 namespace tether
 {
+class GameManager;
+
 class YardstickController final : public Component
 {
     TETHER_COMPONENT(YardstickController)
@@ -32,7 +34,10 @@ private:
     void OnDisable() override;
     void Update() override;
     void OnGameStateChange(GameState gameState, GameState previousGameState);
+    void KeepPhase(const GameManager& game);
 
     bool _isForceUsed = false; // the last throw has been made
+    bool _phaseKnown = false;  // _inYardstick holds the game's state as last heard of
+    bool _inYardstick = false;
 };
 } // namespace tether

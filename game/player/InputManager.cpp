@@ -28,6 +28,7 @@
 #include "game/core/DelayedCall.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameplayConfiguration.h"
+#include "game/core/Message.h"
 #include "game/core/NameTables.h"
 #include "game/ui/GuiMenuPanel.h"
 #include "game/util/MathHelper.h"
@@ -68,6 +69,36 @@ void InputManager::Awake()
     _surfaceMask = LayerMask::GetMask(GetWorld(), game::Layers::INPUT, game::Layers::DEFAULT);
     _constraintsDefault = Rigidbody::kFreezePositionZ | Rigidbody::kFreezeRotation;
     _constraintsNoZ = Rigidbody::kFreezeRotation;
+}
+
+void InputManager::OnEnable()
+{
+    _gameStateKnown = false; // the state may have changed unheard while this was off
+    GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
+                                                        &InputManager::OnGameStateChange);
+}
+
+void InputManager::OnDisable()
+{
+    GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
+                                                           &InputManager::OnGameStateChange);
+}
+
+void InputManager::OnGameStateChange(GameState /*gameState*/, GameState /*previousGameState*/)
+{
+    // Read as it is now: a listener may have changed it again before this one heard of the first change.
+    _gameState = GameManager::Instance(GetWorld()).GetGameState();
+    _gameStateKnown = true;
+}
+
+GameState InputManager::CurrentGameState()
+{
+    if (!_gameStateKnown)
+    {
+        _gameState = GameManager::Instance(GetWorld()).GetGameState();
+        _gameStateKnown = true;
+    }
+    return _gameState;
 }
 
 const GameplayConfiguration& InputManager::Config() const
@@ -161,7 +192,7 @@ bool InputManager::MenuBlocksInput() const
 
 void InputManager::Update()
 {
-    const GameState state = GameManager::Instance(GetWorld()).GetGameState();
+    const GameState state = CurrentGameState();
     if (state == GameState::GameOverWin)
         return;
     if (state == GameState::Menu && MenuBlocksInput())
@@ -236,8 +267,7 @@ void InputManager::UpdateCamera()
     Transform* follow = CameraFollow.Get();
     if (!follow)
         return;
-    const Rigidbody* selected = _selectedRigidbody.Get();
-    if (_isRigidbodyInMotion && selected)
+    if (const Rigidbody* selected = _isRigidbodyInMotion ? _selectedRigidbody.Get() : nullptr)
     {
         const glm::vec3 p = selected->Position();
         follow->SetPosition(glm::vec3(p.x, p.y, 0.0f));
@@ -326,14 +356,16 @@ void InputManager::CorrectFlight(float fixedDeltaTime)
     // The rope's hard limit: at full stretch the free ball stops dead (the left one when both fly). Unless
     // the drift above moved it, the flying ball is still where it was read (the distance is the same
     // either way round, bit for bit: a - b is exactly -(b - a)).
-    const Rigidbody* other = OtherBall(*selected);
-    const bool rigBall = selected == RigidbodyLeft.Get() || selected == RigidbodyRight.Get();
+    // Each ball is looked up once (OtherBall's rule: the right one for the left ball, else the left one).
+    Rigidbody* left = RigidbodyLeft.Get();
+    Rigidbody* right = RigidbodyRight.Get();
+    const Rigidbody* other = selected == left ? right : left;
+    const bool rigBall = selected == left || selected == right;
     const float distance =
         moved || !rigBall || !other ? RigidbodiesDistanceNoZ() : DistanceNoZ(position, other->Position());
     if (distance >= Config().MaxBallsDistance)
     {
-        Rigidbody* left = RigidbodyLeft.Get();
-        Rigidbody* free = left && left->IsKinematic ? RigidbodyRight.Get() : left;
+        Rigidbody* free = left && left->IsKinematic ? right : left;
         if (free)
             free->SetVelocity(glm::vec3(0.0f));
     }

@@ -21,6 +21,7 @@
 #include "engine/core/Routine.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/core/GameState.h"
 #include "game/core/QVTime.h"
 #include "game/player/LaunchRules.h"
 #include "game/player/SpecialArea.h"
@@ -129,6 +130,8 @@ public:
 
 private:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
@@ -138,6 +141,9 @@ private:
     void HoldSelectedRigidbody(float fixedDeltaTime);
     void CorrectFlight(float fixedDeltaTime);
     bool MenuBlocksInput() const;
+    void OnGameStateChange(GameState gameState, GameState previousGameState);
+    // The game's state, asked of the game controller once and then kept from its announcements.
+    GameState CurrentGameState();
     Rigidbody* OtherRigidbody() const; // _otherRigidbody
     SpecialAreaType& TouchingAreaRecordOf(const Rigidbody& ball);
     SpecialAreaType OtherRbRestingOn() const;
@@ -174,6 +180,8 @@ private:
     SpecialAreaType _rightRbTouchingAreaType = SpecialAreaType::None;
     bool _jointBroke = false;
     QVTime _watchdogTimer;
-    SurfaceCap _surfaceCap; // what the flight probe last met behind a ball
+    SurfaceCap _surfaceCap;       // what the flight probe last met behind a ball
+    bool _gameStateKnown = false; // _gameState holds the game's state as last heard of
+    GameState _gameState = GameState::Menu;
 };
 } // namespace tether

@@ -101,8 +101,13 @@ void RopeManager::Update()
     if (!rig)
         return;
     const float distance = rig->RigidbodiesDistanceNoZ();
-    if (tether::RopeCursor* cursor = RopeCursor.Get())
-        cursor->ChangeLength(LengthFor(_defaultLength, distance, rig->IsIdle()));
+    // The rope keeps the length it was last sent to until it is sent another: most frames ask for the one
+    // it already has, and asking again would change nothing (its step brings its settings up to date).
+    if (const tether::RopeCursor* cursor = RopeCursor.Get())
+        if (tether::Rope* rope = cursor->Resolve())
+            if (const float length = LengthFor(_defaultLength, distance, rig->IsIdle());
+                rope->LengthCursor() != length)
+                rope->SetLengthCursor(length);
     if (tether::RopeRenderer* renderer = RopeRenderer.Get())
     {
         const GameplayConfiguration& config = Config();

@@ -41,20 +41,15 @@ void StickRefusedCue::OnDisable()
     _overlay = 0;
 }
 
-void StickRefusedCue::Update()
-{
-    // This object is in the main scene, created before any level's rig, so this runs before the rig's.
-    const InputManager* rig = InputManager::instance(GetWorld()).Get();
-    _flyingBeforeUpdate = rig && !rig->IsIdle();
-}
-
 void StickRefusedCue::LateUpdate()
 {
-    if (!_flyingBeforeUpdate)
-        return;
     World& world = GetWorld();
     const InputManager* rig = InputManager::instance(world).Get();
-    if (!rig || !world.GetSystem<Input>().GetPointerDown() || rig->IsIdle())
+    const bool flew = _flewBeforeUpdates;
+    // Only the rig's own update starts or ends a flight (a new rig starts idle), so the flight as this
+    // frame ends is the flight before the next frame's updates.
+    _flewBeforeUpdates = rig && !rig->IsIdle();
+    if (!flew || !_flewBeforeUpdates || !world.GetSystem<Input>().GetPointerDown())
         return;
     // The rig takes no input in these states, so the press was no stick-now command.
     const GameState state = GameManager::Instance(world).GetGameState();

@@ -3,9 +3,10 @@
 // wall, no wall behind the ball) shows a short ring that widens and fades on the flying ball, so that the
 // player sees the tap arrived and was refused. It changes no rule and asks for no haptic.
 //
-// It watches the current rig from outside: a flight before the rig's update, a press this frame, and the
-// flight still on after every update means the press was a refused stick-now command. It only reads the
-// scene; the ring is drawn as an overlay (only a window draws).
+// It watches the current rig from outside, once a frame after every update: a flight before the rig's
+// update (as the last frame ended), a press this frame, and the flight still on means the press was a
+// refused stick-now command. It only reads the scene; the ring is drawn as an overlay (only a window
+// draws).
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -38,12 +39,11 @@ public:
 private:
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
     void LateUpdate() override;
     void Draw(Canvas2D& canvas);
 
     int _overlay = 0;
-    bool _flyingBeforeUpdate = false;
+    bool _flewBeforeUpdates = false; // the rig flew as the last frame ended
     int _refused = 0;
     double _shownAt = -1.0;     // unscaled time the ring began; negative: none
     glm::vec3 _ballAtTap{0.0f}; // where the ring stays if the ball is gone

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tether;
@@ -350,18 +351,20 @@ TEST_F(QueryTest, SphereCastsTestEachColliderOfABodyOnItsOwnLayer)
 } // namespace
 
 // Raycast meets boxes by an exact slab test; RaycastAll still asks Bullet's convex cast, which is iterative
-// and stops within about a centimetre on a slanted face. Against a turned, scaled box they must name the
-// same entry point, normal and distance, and agree on misses, including a ray that starts inside the box
-// (left to Bullet) and one too short to reach it.
-TEST_F(QueryTest, ClosestRayIntoATurnedScaledBoxAgreesWithBulletsOwnCast)
+// and stops within about a centimetre on a slanted face. Against a scaled box, turned or square to the world
+// (the slab test takes a shorter way into a square one), they must name the same entry point, normal and
+// distance, and agree on misses, including a ray that starts inside the box (left to Bullet) and one too
+// short to reach it.
+TEST_F(QueryTest, ClosestRayIntoAScaledBoxAgreesWithBulletsOwnCast)
 {
-    GameObject& box = StaticBox("Turned", {20, 0, 5}, {2, 1, 3});
-    box.GetTransform().SetEulerAngles({10, 35, -20});
-    box.GetTransform().SetLocalScale({1.5f, 1, 0.5f});
+    GameObject& turned = StaticBox("Turned", {20, 0, 5}, {2, 1, 3});
+    turned.GetTransform().SetEulerAngles({10, 35, -20});
+    turned.GetTransform().SetLocalScale({1.5f, 1, 0.5f});
+    StaticBox("Square", {-20.3f, 0.7f, 5.1f}, {2, 1, 3}).GetTransform().SetLocalScale({1.5f, 1, 0.5f});
     struct Case
     {
         const char* name;
-        glm::vec3 origin, direction;
+        glm::vec3 origin, direction; // about a box at (20, 0, 5)
     };
     const Case cases[] = {
         {"straight on", {20, 0, -2}, {0, 0, 1}},   {"slanted", {17, -1, 0}, {0.5f, 0.2f, 1}},
@@ -370,23 +373,26 @@ TEST_F(QueryTest, ClosestRayIntoATurnedScaledBoxAgreesWithBulletsOwnCast)
         {"too short", {20, 0, -2}, {0, 0, 0.01f}},
     };
     const std::uint32_t all = ~0u;
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const float length = c.direction == glm::vec3(0, 0, 0.01f) ? 2.0f : 30.0f;
-        const std::optional<RaycastHit> slab = Physics().Raycast(c.origin, c.direction, length, all);
-        const std::vector<RaycastHit> bullet = Physics().RaycastAll(c.origin, c.direction, length, all);
-        const RaycastHit* nearest = nullptr;
-        for (const RaycastHit& hit : bullet)
-            if (hit.Collider && hit.Collider->GetName() == "Turned")
-                nearest = &hit;
-        ASSERT_EQ(NameOf(slab) == "Turned", nearest != nullptr);
-        if (!nearest)
-            continue;
-        EXPECT_NEAR(slab->Distance, nearest->Distance, 1e-2f);
-        EXPECT_NEAR(glm::distance(slab->Point, nearest->Point), 0.0f, 1e-2f);
-        EXPECT_NEAR(glm::distance(slab->Normal, nearest->Normal), 0.0f, 1e-2f);
-    }
+    for (const auto& [name, offset] : {std::pair<const char*, glm::vec3>{"Turned", {0, 0, 0}},
+                                       std::pair<const char*, glm::vec3>{"Square", {-40.3f, 0.7f, 0.1f}}})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(fmt::format("{} {}", name, c.name));
+            const glm::vec3 origin = c.origin + offset;
+            const float length = c.direction == glm::vec3(0, 0, 0.01f) ? 2.0f : 30.0f;
+            const std::optional<RaycastHit> slab = Physics().Raycast(origin, c.direction, length, all);
+            const std::vector<RaycastHit> bullet = Physics().RaycastAll(origin, c.direction, length, all);
+            const RaycastHit* nearest = nullptr;
+            for (const RaycastHit& hit : bullet)
+                if (hit.Collider && hit.Collider->GetName() == name)
+                    nearest = &hit;
+            ASSERT_EQ(NameOf(slab) == name, nearest != nullptr);
+            if (!nearest)
+                continue;
+            EXPECT_NEAR(slab->Distance, nearest->Distance, 1e-2f);
+            EXPECT_NEAR(glm::distance(slab->Point, nearest->Point), 0.0f, 1e-2f);
+            EXPECT_NEAR(glm::distance(slab->Normal, nearest->Normal), 0.0f, 1e-2f);
+        }
 }
 
 // Raycast meets a level's few dozen objects one by one, and leaves a larger world (and hits tied at one

@@ -108,4 +108,17 @@ TEST_F(YardstickTest, SlowRiseWinsOnTheNextFrame)
     EXPECT_EQ(manager->GetGameState(), GameState::GameOverWin);
     EXPECT_TRUE(left->IsKinematic);
 }
+// The controller keeps the game's state from its announcements: one made while it was off is not heard,
+// so it asks again once it is back. Here the level was lost meanwhile, and the throw ends nothing.
+TEST_F(YardstickTest, AStateChangedWhileOffIsAskedForAgain)
+{
+    yardstick->SetEnabled(false);
+    manager->OnLevelLose();
+    yardstick->SetEnabled(true);
+    LastThrow(1.0f);
+    Frames(3);
+    EXPECT_FALSE(yardstick->IsForceUsed());
+    EXPECT_FALSE(left->IsKinematic);
+    EXPECT_EQ(manager->GetGameState(), GameState::GameOverLose);
+}
 } // namespace

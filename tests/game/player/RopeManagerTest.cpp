@@ -125,6 +125,26 @@ TEST_F(RopeFixture, FlyingRigKeepsTheRestLengthWhateverTheDistance)
     EXPECT_FLOAT_EQ(rope->LengthCursor(), kRestLength);
 }
 
+// The controller sends the length only when the rope holds another: one moved behind its back, or
+// through a cursor that works another rope, is put back on the next frame.
+TEST_F(RopeFixture, ALengthChangedElsewhereIsPutBackOnTheNextFrame)
+{
+    RestBallsApart(3.5f);
+    ASSERT_FLOAT_EQ(rope->LengthCursor(), kRestLength);
+    rope->SetLengthCursor(9.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(rope->LengthCursor(), kRestLength);
+
+    GameObject& other = world.CreateObject("OtherRope");
+    Rope& second = other.AddComponent<Rope>();
+    second.RestLength = 1.0f;
+    manager->RopeCursor->Target = &second;
+    Frame();
+    EXPECT_FLOAT_EQ(second.LengthCursor(), kRestLength);
+    RestBallsApart(1.0f);
+    EXPECT_NEAR(second.LengthCursor(), kRestLength + 3.0f, 1e-5f);
+}
+
 TEST_F(RopeFixture, ColourBlendsTowardTheStretchColourFromHalfToOneAndAHalfR)
 {
     // R = 2: unchanged up to d = 1, half-way at d = 2, full from d = 3 on.
