@@ -160,10 +160,17 @@ void TriggerPairs::Deliver()
                 if (event.phase != Phase::Exit && _pairsCut && !PairCurrent(event.pair))
                     break; // one side left during an earlier callback and has had its exit
             }
+            Collider& self = side == 0 ? *a : *b;
+            const ColliderSlot* slot = side == 0 ? event.pair.slotA : event.pair.slotB;
+            Rigidbody* selfBody = BodyOf(self, slot);
+            // A stay to a side found deaf before is passed by at once (most stays are).
+            DeafToStay* deaf =
+                event.phase == Phase::Stay && slot && slot->collider == &self ? &slot->deafToStay : nullptr;
+            bool delivered = false;
+            if (!deaf || !StillDeaf(*deaf, self, selfBody))
+                delivered = DeliverSide(self, selfBody, side == 0 ? *b : *a, event.phase, deaf);
             if (side == 0)
-                called = DeliverSide(*a, BodyOf(*a, event.pair.slotA), *b, event.phase);
-            else
-                DeliverSide(*b, BodyOf(*b, event.pair.slotB), *a, event.phase);
+                called = delivered;
         }
     }
 }
@@ -202,13 +209,35 @@ bool TriggerPairs::Hears(const Component& component, Phase phase)
     return true;
 }
 
-bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
+namespace
+{
+// Every object has its Transform, so there is always a last component.
+Handle LastComponent(const GameObject& object)
+{
+    return object.Components().back()->GetHandle();
+}
+
+const GameObject* BodyObjectOf(const GameObject& object, const Rigidbody* body)
+{
+    return body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr;
+}
+} // namespace
+
+bool TriggerPairs::StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* selfBody)
+{
+    const GameObject& object = self.GetGameObject();
+    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
+    return deaf.known && deaf.bodyObject == bodyObject && deaf.objectLast == LastComponent(object) &&
+           (!bodyObject || deaf.bodyLast == LastComponent(*bodyObject));
+}
+
+bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase,
+                               DeafToStay* deaf)
 {
     // Components without this callback are passed by: calling them would only find that out again. Most
     // sides have none that hear, so they are looked for before anything is collected.
     const GameObject& object = self.GetGameObject();
-    const GameObject* bodyObject =
-        selfBody && &selfBody->GetGameObject() != &object ? &selfBody->GetGameObject() : nullptr;
+    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
     const auto hears = [phase](const GameObject& o)
     {
         const Transform* transform = &o.GetTransform();
@@ -218,7 +247,14 @@ bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& ot
         return false;
     };
     if (!hears(object) && !(bodyObject && hears(*bodyObject)))
+    {
+        if (deaf)
+            *deaf = DeafToStay{true, bodyObject, LastComponent(object),
+                               bodyObject ? LastComponent(*bodyObject) : Handle{}};
         return false;
+    }
+    if (deaf)
+        deaf->known = false;
 
     if (static_cast<std::size_t>(_deliveryDepth) >= _targetStack.size())
         _targetStack.emplace_back();
