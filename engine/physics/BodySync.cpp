@@ -199,12 +199,20 @@ void BodySync::FollowTriggers(BodySlot& s)
 void BodySync::WriteTransform(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
-    // The same pose, bit for bit, onto a Transform untouched since it was written: it would come out the
-    // same, so it is not written again (a kinematic body held in place is moved to where it is each step).
-    if (s.hasWritten && std::memcmp(&pose, &s.written, sizeof(btTransform)) == 0 && !s.pose.Changed())
-        return;
     Transform& t = s.rb->GetTransform();
-    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    // Onto a Transform untouched since it was written, the same basis, bit for bit, would give the same
+    // rotation: then only the position is written (most moves do not turn: frozen rotations, kinematic
+    // moves), or nothing at all for the same pose (a kinematic body held in place is moved to where it is
+    // each step).
+    if (s.hasWritten && std::memcmp(&pose.getBasis(), &s.written.getBasis(), sizeof(btMatrix3x3)) == 0 &&
+        !s.pose.Changed())
+    {
+        if (std::memcmp(&pose.getOrigin(), &s.written.getOrigin(), sizeof(btVector3)) == 0)
+            return;
+        t.SetPosition(ToGlm(pose.getOrigin()));
+    }
+    else
+        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     s.pose.Watch(t);
     s.written = pose;
     s.hasWritten = true;
