@@ -259,21 +259,13 @@ void BodySync::SyncFromTransforms()
     }
 }
 
-void BodySync::RecordStepStarts()
+void BodySync::RecordStartsAndApplyMoves()
 {
     for (BodySlot* slot : registry.bodyList)
     {
         BodySlot& s = *slot;
         s.stepStart = s.body->getWorldTransform();
         s.movedInStep = false; // set by WriteBack for the bodies the step moved
-    }
-}
-
-void BodySync::ApplyMoves()
-{
-    for (BodySlot* slot : registry.bodyList)
-    {
-        BodySlot& s = *slot;
         if (!s.hasMove && !s.hasRotate)
             continue;
         btTransform pose = s.body->getWorldTransform();

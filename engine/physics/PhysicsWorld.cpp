@@ -120,9 +120,8 @@ void PhysicsState::Step(float dt)
     Flush();
     sync.SyncAllSettings(dt);
     sync.SyncFromTransforms();
-    Flush();                 // colliders whose scale changed
-    sync.RecordStepStarts(); // after teleports, which are never drawn in between
-    sync.ApplyMoves();
+    Flush();                          // colliders whose scale changed
+    sync.RecordStartsAndApplyMoves(); // after teleports, which are never drawn in between
     springs.Step(dt, brokenJoints);
     hinges.Step(dt);
 
