@@ -22,6 +22,19 @@ constexpr int kFrozenPositionBits[3] = {Rigidbody::kFreezePositionX, Rigidbody::
                                         Rigidbody::kFreezePositionZ};
 constexpr int kFrozenRotationBits[3] = {Rigidbody::kFreezeRotationX, Rigidbody::kFreezeRotationY,
                                         Rigidbody::kFreezeRotationZ};
+
+// Whether Size bytes at a and b are the same, word by word without a call (Size a multiple of 8).
+template <std::size_t Size> bool SameBits(const void* a, const void* b)
+{
+    static_assert(Size % 8 == 0);
+    std::uint64_t x[Size / 8], y[Size / 8];
+    std::memcpy(x, a, Size);
+    std::memcpy(y, b, Size);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < Size / 8; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
 } // namespace
 
 // ---- Settings ----
@@ -204,15 +217,17 @@ void BodySync::WriteTransform(BodySlot& s)
     // rotation: then only the position is written (most moves do not turn: frozen rotations, kinematic
     // moves), or nothing at all for the same pose (a kinematic body held in place is moved to where it is
     // each step).
-    if (s.hasWritten && std::memcmp(&pose.getBasis(), &s.written.getBasis(), sizeof(btMatrix3x3)) == 0 &&
+    if (s.hasWritten && SameBits<sizeof(btMatrix3x3)>(&pose.getBasis(), &s.written.getBasis()) &&
         !s.pose.Changed())
     {
-        if (std::memcmp(&pose.getOrigin(), &s.written.getOrigin(), sizeof(btVector3)) == 0)
+        if (SameBits<sizeof(btVector3)>(&pose.getOrigin(), &s.written.getOrigin()))
             return;
         t.SetPosition(ToGlm(pose.getOrigin()));
+        s.pose.OwnMoveSeen();
+        s.written.setOrigin(pose.getOrigin());
+        return;
     }
-    else
-        t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     s.pose.Watch(t);
     s.written = pose;
     s.hasWritten = true;
