@@ -123,7 +123,9 @@ void PhysicsState::Step(float dt)
     Flush();                          // colliders whose scale changed
     sync.RecordStartsAndApplyMoves(); // after teleports, which are never drawn in between
     springs.Step(dt, brokenJoints);
-    hinges.Step(dt);
+    const bool anyHinge = !hinges.Empty();
+    if (anyHinge)
+        hinges.Step(dt);
 
     if (timeBulletSteps)
     {
@@ -137,7 +139,8 @@ void PhysicsState::Step(float dt)
     sync.aabbsStale = true;
 
     sync.WriteBack();
-    hinges.CheckBreaks(brokenJoints);
+    if (anyHinge)
+        hinges.CheckBreaks(brokenJoints);
     if (registry.triggerCount > 0 || !triggers.Empty())
         triggers.Update(*dispatcher);
     if (!brokenJoints.empty())
