@@ -373,13 +373,16 @@ void BodySync::RefreshAabbs(std::uint32_t layerMask)
     bool skipped = false; // left stale for a later query with a wider mask
     for (const MovingObject& m : _moving)
     {
-        if (m.body && !m.object->isActive())
-            continue;
+        // The mask first, from the list itself: past the first object left stale, the others outside the
+        // mask need not be looked at.
         if (!(m.group & layerMask))
         {
-            skipped = true;
+            if (!skipped && (!m.body || m.object->isActive()))
+                skipped = true;
             continue;
         }
+        if (m.body && !m.object->isActive())
+            continue;
         bullet.dynamics->updateSingleAabb(m.object);
     }
     aabbsStale = skipped;
