@@ -15,6 +15,29 @@
 
 namespace tether
 {
+namespace
+{
+// Every object has its Transform, so there is always a last component.
+Handle LastComponent(const GameObject& object)
+{
+    return object.Components().back()->GetHandle();
+}
+
+const GameObject* BodyObjectOf(const GameObject& object, const Rigidbody* body)
+{
+    return body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr;
+}
+
+// Whether deaf still holds for the side of self, given its body now.
+bool StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* selfBody)
+{
+    const GameObject& object = self.GetGameObject();
+    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
+    return deaf.known && deaf.bodyObject == bodyObject && deaf.objectLast == LastComponent(object) &&
+           (!bodyObject || deaf.bodyLast == LastComponent(*bodyObject));
+}
+} // namespace
+
 // ---- Pairs ----
 
 void TriggerPairs::Update(btCollisionDispatcher& dispatcher)
@@ -59,10 +82,13 @@ void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
             _newPairs.push_back(pair);
         }
     }
-    std::sort(_newPairs.begin(), _newPairs.end());
-    _newPairs.erase(std::unique(_newPairs.begin(), _newPairs.end(),
-                                [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                    _newPairs.end());
+    if (_newPairs.size() > 1) // most steps have one touching pair, or none
+    {
+        std::sort(_newPairs.begin(), _newPairs.end());
+        _newPairs.erase(std::unique(_newPairs.begin(), _newPairs.end(),
+                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                        _newPairs.end());
+    }
 
     _events.clear();
     std::size_t i = 0, j = 0;
@@ -207,28 +233,6 @@ bool TriggerPairs::Hears(const Component& component, Phase phase)
             return component.HearsTriggerExit();
     }
     return true;
-}
-
-namespace
-{
-// Every object has its Transform, so there is always a last component.
-Handle LastComponent(const GameObject& object)
-{
-    return object.Components().back()->GetHandle();
-}
-
-const GameObject* BodyObjectOf(const GameObject& object, const Rigidbody* body)
-{
-    return body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr;
-}
-} // namespace
-
-bool TriggerPairs::StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* selfBody)
-{
-    const GameObject& object = self.GetGameObject();
-    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
-    return deaf.known && deaf.bodyObject == bodyObject && deaf.objectLast == LastComponent(object) &&
-           (!bodyObject || deaf.bodyLast == LastComponent(*bodyObject));
 }
 
 bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase,

@@ -72,8 +72,6 @@ private:
     // deaf: for a stay, where to note that no one heard it (the side's slot), or null.
     bool DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase,
                      DeafToStay* deaf = nullptr);
-    // Whether deaf still holds for the side of self, given its body now.
-    static bool StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* selfBody);
     // A side's collider: from the slot it had at the scan while that registration lasts (a registered
     // collider is alive), else by its handle (it may be alive and switched off); nullptr once destroyed.
     Collider* SideCollider(Handle handle, const ColliderSlot* slot, std::uint64_t order) const;
