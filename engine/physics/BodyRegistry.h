@@ -55,6 +55,7 @@ struct ColliderSlot
     std::unique_ptr<btCollisionShape> shape;         // null for a shape that cannot be built
     std::unique_ptr<btCollisionObject> object;       // static colliders and triggers only
     btTransform offset = btTransform::getIdentity(); // shape frame in its body's frame
+    bool offsetTurns = true;                         // a trigger's offset basis is not exactly the identity
     glm::vec3 scale{1.0f};                           // lossy scale the shape was built with
     const Transform* transform = nullptr;            // the collider's own
     PoseWatch pose;                                  // its Transform when the pose was last read

@@ -11,6 +11,7 @@
 #include "engine/physics/BulletConvert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +35,15 @@ template <std::size_t Size> bool SameBits(const void* a, const void* b)
     for (std::size_t i = 0; i < Size / 8; ++i)
         differ |= x[i] ^ y[i];
     return differ == 0;
+}
+
+bool NoNegativeZero(const btMatrix3x3& basis)
+{
+    bool none = true;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            none &= std::bit_cast<std::uint32_t>(basis[row][column]) != 0x80000000u;
+    return none;
 }
 } // namespace
 
@@ -201,10 +211,20 @@ void BodySync::Teleport(BodySlot& s, const btTransform& pose)
 void BodySync::FollowTriggers(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
+    int plainBasis = -1; // unknown yet
     for (int c : s.triggers)
     {
         ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)];
-        if (cs.object)
+        if (!cs.object)
+            continue;
+        // A basis times the identity is the basis itself, bit for bit, unless it holds a -0 (which the
+        // sum of products can turn into +0): then the trigger takes the body's basis and only its origin
+        // is worked out, as the product works it out.
+        if (!cs.offsetTurns && plainBasis < 0)
+            plainBasis = NoNegativeZero(pose.getBasis()) ? 1 : 0;
+        if (!cs.offsetTurns && plainBasis == 1)
+            cs.object->setWorldTransform(btTransform(pose.getBasis(), pose(cs.offset.getOrigin())));
+        else
             cs.object->setWorldTransform(pose * cs.offset);
     }
 }
