@@ -294,6 +294,7 @@ void BodyRegistry::ResolveCollider(int slot)
         collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         const btTransform bodyPose = body.body->getWorldTransform();
         s.offset = bodyPose.inverse() * ShapeFrameWorld(collider, s.scale);
+        s.offsetTurns = !(s.offset.getBasis() == btMatrix3x3::getIdentity());
         object->setWorldTransform(bodyPose * s.offset);
         object->forceActivationState(DISABLE_DEACTIVATION);
     }

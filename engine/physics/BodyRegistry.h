@@ -31,6 +31,17 @@ class GameObject;
 class Transform;
 class World;
 
+// What the last OnTriggerStay delivery to a collider's side found: nothing on its object, nor on its
+// body's object, hears a stay (TriggerPairs). It holds while no component has been added to those objects
+// since: a component only ever turns deaf, and one added later is the last of its object's components, so
+// the handle of the last one tells.
+struct DeafToStay
+{
+    bool known = false;
+    const GameObject* bodyObject = nullptr; // compared, never read: the body's object, if not the collider's
+    Handle objectLast, bodyLast;            // the handles of their last components then
+};
+
 struct ColliderSlot
 {
     Collider* collider = nullptr; // registered between its OnEnable and OnDisable; null: a free slot
@@ -44,9 +55,11 @@ struct ColliderSlot
     std::unique_ptr<btCollisionShape> shape;         // null for a shape that cannot be built
     std::unique_ptr<btCollisionObject> object;       // static colliders and triggers only
     btTransform offset = btTransform::getIdentity(); // shape frame in its body's frame
+    bool offsetTurns = true;                         // a trigger's offset basis is not exactly the identity
     glm::vec3 scale{1.0f};                           // lossy scale the shape was built with
     const Transform* transform = nullptr;            // the collider's own
     PoseWatch pose;                                  // its Transform when the pose was last read
+    mutable DeafToStay deafToStay;                   // cleared with the slot at each registration
 };
 
 struct BodySlot

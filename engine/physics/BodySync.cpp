@@ -11,6 +11,7 @@
 #include "engine/physics/BulletConvert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,28 @@ constexpr int kFrozenPositionBits[3] = {Rigidbody::kFreezePositionX, Rigidbody::
                                         Rigidbody::kFreezePositionZ};
 constexpr int kFrozenRotationBits[3] = {Rigidbody::kFreezeRotationX, Rigidbody::kFreezeRotationY,
                                         Rigidbody::kFreezeRotationZ};
+
+// Whether Size bytes at a and b are the same, word by word without a call (Size a multiple of 8).
+template <std::size_t Size> bool SameBits(const void* a, const void* b)
+{
+    static_assert(Size % 8 == 0);
+    std::uint64_t x[Size / 8], y[Size / 8];
+    std::memcpy(x, a, Size);
+    std::memcpy(y, b, Size);
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < Size / 8; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
+bool NoNegativeZero(const btMatrix3x3& basis)
+{
+    bool none = true;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            none &= std::bit_cast<std::uint32_t>(basis[row][column]) != 0x80000000u;
+    return none;
+}
 } // namespace
 
 // ---- Settings ----
@@ -188,10 +211,20 @@ void BodySync::Teleport(BodySlot& s, const btTransform& pose)
 void BodySync::FollowTriggers(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
+    int plainBasis = -1; // unknown yet
     for (int c : s.triggers)
     {
         ColliderSlot& cs = registry.colliders[static_cast<std::size_t>(c)];
-        if (cs.object)
+        if (!cs.object)
+            continue;
+        // A basis times the identity is the basis itself, bit for bit, unless it holds a -0 (which the
+        // sum of products can turn into +0): then the trigger takes the body's basis and only its origin
+        // is worked out, as the product works it out.
+        if (!cs.offsetTurns && plainBasis < 0)
+            plainBasis = NoNegativeZero(pose.getBasis()) ? 1 : 0;
+        if (!cs.offsetTurns && plainBasis == 1)
+            cs.object->setWorldTransform(btTransform(pose.getBasis(), pose(cs.offset.getOrigin())));
+        else
             cs.object->setWorldTransform(pose * cs.offset);
     }
 }
@@ -199,11 +232,21 @@ void BodySync::FollowTriggers(BodySlot& s)
 void BodySync::WriteTransform(BodySlot& s)
 {
     const btTransform& pose = s.body->getWorldTransform();
-    // The same pose, bit for bit, onto a Transform untouched since it was written: it would come out the
-    // same, so it is not written again (a kinematic body held in place is moved to where it is each step).
-    if (s.hasWritten && std::memcmp(&pose, &s.written, sizeof(btTransform)) == 0 && !s.pose.Changed())
-        return;
     Transform& t = s.rb->GetTransform();
+    // Onto a Transform untouched since it was written, the same basis, bit for bit, would give the same
+    // rotation: then only the position is written (most moves do not turn: frozen rotations, kinematic
+    // moves), or nothing at all for the same pose (a kinematic body held in place is moved to where it is
+    // each step).
+    if (s.hasWritten && SameBits<sizeof(btMatrix3x3)>(&pose.getBasis(), &s.written.getBasis()) &&
+        !s.pose.Changed())
+    {
+        if (SameBits<sizeof(btVector3)>(&pose.getOrigin(), &s.written.getOrigin()))
+            return;
+        t.SetPosition(ToGlm(pose.getOrigin()));
+        s.pose.OwnMoveSeen();
+        s.written.setOrigin(pose.getOrigin());
+        return;
+    }
     t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
     s.pose.Watch(t);
     s.written = pose;
@@ -251,21 +294,13 @@ void BodySync::SyncFromTransforms()
     }
 }
 
-void BodySync::RecordStepStarts()
+void BodySync::RecordStartsAndApplyMoves()
 {
     for (BodySlot* slot : registry.bodyList)
     {
         BodySlot& s = *slot;
         s.stepStart = s.body->getWorldTransform();
         s.movedInStep = false; // set by WriteBack for the bodies the step moved
-    }
-}
-
-void BodySync::ApplyMoves()
-{
-    for (BodySlot* slot : registry.bodyList)
-    {
-        BodySlot& s = *slot;
         if (!s.hasMove && !s.hasRotate)
             continue;
         btTransform pose = s.body->getWorldTransform();
@@ -358,13 +393,16 @@ void BodySync::RefreshAabbs(std::uint32_t layerMask)
     bool skipped = false; // left stale for a later query with a wider mask
     for (const MovingObject& m : _moving)
     {
-        if (m.body && !m.object->isActive())
-            continue;
+        // The mask first, from the list itself: past the first object left stale, the others outside the
+        // mask need not be looked at.
         if (!(m.group & layerMask))
         {
-            skipped = true;
+            if (!skipped && (!m.body || m.object->isActive()))
+                skipped = true;
             continue;
         }
+        if (m.body && !m.object->isActive())
+            continue;
         bullet.dynamics->updateSingleAabb(m.object);
     }
     aabbsStale = skipped;

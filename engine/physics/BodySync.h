@@ -54,10 +54,10 @@ struct BodySync
     void Wake(BodySlot& s);
     // Before a step: bodies and static colliders whose Transforms code moved.
     void SyncFromTransforms();
-    // Before a step, after teleports: each body's pose, from which drawing blends toward the next.
-    void RecordStepStarts();
-    // Before a step: the MovePosition / MoveRotation targets.
-    void ApplyMoves();
+    // Before a step, after teleports, in one walk over the bodies: each body's pose, from which drawing
+    // blends toward the next, then its MovePosition / MoveRotation targets (a body's move touches no
+    // other body's pose).
+    void RecordStartsAndApplyMoves();
     // After a step: poses of moving bodies to their Transforms, with frozen axes made exact.
     void WriteBack();
     // Before a query: the bounds of the moving objects, if a step or a teleport left them stale. Only the

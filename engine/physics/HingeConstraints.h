@@ -25,6 +25,8 @@ public:
 
     void Add(HingeJoint& joint);
     void Remove(HingeJoint& joint);
+    // No hinge joint is enabled: the steps need not call Step and CheckBreaks.
+    bool Empty() const { return _entries.empty(); }
     // Before a step of dt seconds: builds, rebuilds or drops constraints for the bodies now.
     void Step(float dt);
     // After a step: joints whose constraint broke go on `broken` and are destroyed at the end of the frame.

@@ -120,11 +120,12 @@ void PhysicsState::Step(float dt)
     Flush();
     sync.SyncAllSettings(dt);
     sync.SyncFromTransforms();
-    Flush();                 // colliders whose scale changed
-    sync.RecordStepStarts(); // after teleports, which are never drawn in between
-    sync.ApplyMoves();
+    Flush();                          // colliders whose scale changed
+    sync.RecordStartsAndApplyMoves(); // after teleports, which are never drawn in between
     springs.Step(dt, brokenJoints);
-    hinges.Step(dt);
+    const bool anyHinge = !hinges.Empty();
+    if (anyHinge)
+        hinges.Step(dt);
 
     if (timeBulletSteps)
     {
@@ -138,7 +139,8 @@ void PhysicsState::Step(float dt)
     sync.aabbsStale = true;
 
     sync.WriteBack();
-    hinges.CheckBreaks(brokenJoints);
+    if (anyHinge)
+        hinges.CheckBreaks(brokenJoints);
     if (registry.triggerCount > 0 || !triggers.Empty())
         triggers.Update(*dispatcher);
     if (!brokenJoints.empty())

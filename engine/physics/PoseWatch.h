@@ -31,6 +31,9 @@ struct PoseWatch
         }
         restStamp = t ? t->ChainStamp() : 0;
     }
+    // After the watched transform alone moved (its ancestors untouched) while the watch held: the watch
+    // holds again, as a fresh Watch would make it.
+    void OwnMoveSeen() { versions[0] = links[0]->Version(); }
     bool Changed() const
     {
         for (int i = 0; i < count; ++i)

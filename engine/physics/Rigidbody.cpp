@@ -79,10 +79,11 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& radiansPerSecond)
     s->body->activate(true);
 }
 
+// The pose does not depend on the fields (none of them moves the body when applied), so reading it applies
+// nothing: a plain read of the body, which the game does several times a step.
 glm::vec3 Rigidbody::Position() const
 {
-    const BodySlot* s = Synced();
-    return s ? ToGlm(s->body->getWorldTransform().getOrigin()) : GetTransform().Position();
+    return _body ? ToGlm(_body->body->getWorldTransform().getOrigin()) : GetTransform().Position();
 }
 
 void Rigidbody::SetPosition(const glm::vec3& position)
@@ -101,8 +102,7 @@ void Rigidbody::SetPosition(const glm::vec3& position)
 
 glm::quat Rigidbody::Rotation() const
 {
-    const BodySlot* s = Synced();
-    return s ? ToGlm(s->body->getWorldTransform().getRotation()) : GetTransform().Rotation();
+    return _body ? ToGlm(_body->body->getWorldTransform().getRotation()) : GetTransform().Rotation();
 }
 
 void Rigidbody::SetRotation(const glm::quat& rotation)

@@ -5,8 +5,8 @@
 // (MovePosition pushes dynamic bodies out of the way, setting the Transform or SetPosition teleports).
 //
 // The fields are the authored values and may be written at run time too: the body picks changes up
-// before its next use (any call below) and at every physics step. The body's origin is its Transform's
-// origin (also the centre of mass).
+// before its next use (any call below but Position and Rotation, which no field changes) and at every
+// physics step. The body's origin is its Transform's origin (also the centre of mass).
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

@@ -15,6 +15,29 @@
 
 namespace tether
 {
+namespace
+{
+// Every object has its Transform, so there is always a last component.
+Handle LastComponent(const GameObject& object)
+{
+    return object.Components().back()->GetHandle();
+}
+
+const GameObject* BodyObjectOf(const GameObject& object, const Rigidbody* body)
+{
+    return body && &body->GetGameObject() != &object ? &body->GetGameObject() : nullptr;
+}
+
+// Whether deaf still holds for the side of self, given its body now.
+bool StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* selfBody)
+{
+    const GameObject& object = self.GetGameObject();
+    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
+    return deaf.known && deaf.bodyObject == bodyObject && deaf.objectLast == LastComponent(object) &&
+           (!bodyObject || deaf.bodyLast == LastComponent(*bodyObject));
+}
+} // namespace
+
 // ---- Pairs ----
 
 void TriggerPairs::Update(btCollisionDispatcher& dispatcher)
@@ -59,10 +82,13 @@ void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
             _newPairs.push_back(pair);
         }
     }
-    std::sort(_newPairs.begin(), _newPairs.end());
-    _newPairs.erase(std::unique(_newPairs.begin(), _newPairs.end(),
-                                [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
-                    _newPairs.end());
+    if (_newPairs.size() > 1) // most steps have one touching pair, or none
+    {
+        std::sort(_newPairs.begin(), _newPairs.end());
+        _newPairs.erase(std::unique(_newPairs.begin(), _newPairs.end(),
+                                    [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+                        _newPairs.end());
+    }
 
     _events.clear();
     std::size_t i = 0, j = 0;
@@ -160,10 +186,17 @@ void TriggerPairs::Deliver()
                 if (event.phase != Phase::Exit && _pairsCut && !PairCurrent(event.pair))
                     break; // one side left during an earlier callback and has had its exit
             }
+            Collider& self = side == 0 ? *a : *b;
+            const ColliderSlot* slot = side == 0 ? event.pair.slotA : event.pair.slotB;
+            Rigidbody* selfBody = BodyOf(self, slot);
+            // A stay to a side found deaf before is passed by at once (most stays are).
+            DeafToStay* deaf =
+                event.phase == Phase::Stay && slot && slot->collider == &self ? &slot->deafToStay : nullptr;
+            bool delivered = false;
+            if (!deaf || !StillDeaf(*deaf, self, selfBody))
+                delivered = DeliverSide(self, selfBody, side == 0 ? *b : *a, event.phase, deaf);
             if (side == 0)
-                called = DeliverSide(*a, BodyOf(*a, event.pair.slotA), *b, event.phase);
-            else
-                DeliverSide(*b, BodyOf(*b, event.pair.slotB), *a, event.phase);
+                called = delivered;
         }
     }
 }
@@ -202,13 +235,13 @@ bool TriggerPairs::Hears(const Component& component, Phase phase)
     return true;
 }
 
-bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase)
+bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase,
+                               DeafToStay* deaf)
 {
     // Components without this callback are passed by: calling them would only find that out again. Most
     // sides have none that hear, so they are looked for before anything is collected.
     const GameObject& object = self.GetGameObject();
-    const GameObject* bodyObject =
-        selfBody && &selfBody->GetGameObject() != &object ? &selfBody->GetGameObject() : nullptr;
+    const GameObject* bodyObject = BodyObjectOf(object, selfBody);
     const auto hears = [phase](const GameObject& o)
     {
         const Transform* transform = &o.GetTransform();
@@ -218,7 +251,14 @@ bool TriggerPairs::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& ot
         return false;
     };
     if (!hears(object) && !(bodyObject && hears(*bodyObject)))
+    {
+        if (deaf)
+            *deaf = DeafToStay{true, bodyObject, LastComponent(object),
+                               bodyObject ? LastComponent(*bodyObject) : Handle{}};
         return false;
+    }
+    if (deaf)
+        deaf->known = false;
 
     if (static_cast<std::size_t>(_deliveryDepth) >= _targetStack.size())
         _targetStack.emplace_back();

@@ -23,6 +23,7 @@ class Rigidbody;
 class World;
 struct BodyRegistry;
 struct ColliderSlot;
+struct DeafToStay;
 
 class TriggerPairs
 {
@@ -68,7 +69,9 @@ private:
     void Deliver();
     // Calls the phase's callback on the enabled components of self's object (and of its body's object).
     // False when none of them has that callback: then nothing was called.
-    bool DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase);
+    // deaf: for a stay, where to note that no one heard it (the side's slot), or null.
+    bool DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Phase phase,
+                     DeafToStay* deaf = nullptr);
     // A side's collider: from the slot it had at the scan while that registration lasts (a registered
     // collider is alive), else by its handle (it may be alive and switched off); nullptr once destroyed.
     Collider* SideCollider(Handle handle, const ColliderSlot* slot, std::uint64_t order) const;

@@ -97,6 +97,14 @@ void Rope::ResetParticles()
 
 void Rope::Step(float fixedDeltaTime, bool particlesRead)
 {
+    if (!particlesRead && _configured)
+    {
+        // Only the length moves: of the settings it needs just its speed. The others are taken up again
+        // by whatever reads or moves the particles next (each of those configures the rope first).
+        _simulation.Settings().LengthChangeSpeed = LengthChangeSpeed;
+        _simulation.StepUnread(fixedDeltaTime);
+        return;
+    }
     EnsureConfigured();
     if (particlesRead)
         _simulation.Step(fixedDeltaTime, EndPosition(StartEnd), EndPosition(EndEnd));

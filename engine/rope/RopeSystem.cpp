@@ -31,9 +31,13 @@ void RopeSystem::SetParticlesRead(bool read)
 void RopeSystem::OnPhysicsStep(float fixedDeltaTime)
 {
     // By index: a rope's step touches no component, but the list must survive one being swept.
+    bool swept = false;
     for (std::size_t i = 0; i < _ropes.size(); ++i)
         if (Rope* rope = _ropes[i].Get())
             rope->Step(fixedDeltaTime, _particlesRead);
-    std::erase_if(_ropes, [](const Ref<Rope>& r) { return !r; });
+        else
+            swept = true;
+    if (swept)
+        std::erase_if(_ropes, [](const Ref<Rope>& r) { return !r; });
 }
 } // namespace tether

@@ -5,6 +5,8 @@
 #include "engine/physics/LayerMask.h"
 
 #include <fmt/format.h>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -276,6 +278,36 @@ TEST_F(QueryTest, ATriggerMovingWithABodyIsFoundWhereTheStepLeftIt)
         EXPECT_NEAR(x, 30.0f + step, 1e-3f);
         const auto hit = Physics().Raycast({x, -5, 0}, {0, 1, 0}, 10, defaults, QueryTriggers::Collide);
         EXPECT_EQ(NameOf(hit), "Sensor") << "step " << step;
+    }
+}
+
+// A trigger set off from its body follows the body's pose, its offset turned with the body: unturned, and
+// a quarter turn about Z (the offset's +Y then points along -X).
+TEST_F(QueryTest, ATriggerOffsetFromItsBodyFollowsTheBodysTurn)
+{
+    const std::uint32_t defaults = LayerMask::GetMask(world, "Default");
+    for (const bool turned : {false, true})
+    {
+        SCOPED_TRACE(turned ? "turned" : "unturned");
+        GameObject& mover = Ball("Mover", {30, 0, 0});
+        mover.SetLayer(LayerMask::NameToLayer(world, "Player"));
+        Rigidbody& rb = *mover.GetComponent<Rigidbody>();
+        rb.UseGravity = false;
+        GameObject& sensor = world.CreateObject("Sensor", &mover.GetTransform());
+        sensor.GetTransform().SetLocalPosition({0, 2, 0});
+        SphereCollider& sphere = sensor.AddComponent<SphereCollider>();
+        sphere.Radius = 0.3f;
+        sphere.IsTrigger = true;
+        Steps(1);
+        if (turned)
+            rb.SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 0, 1)));
+        rb.SetVelocity({60, 0, 0});
+        Steps(2); // two metres on
+        const glm::vec3 expected = turned ? glm::vec3(30.0f, 0, 0) : glm::vec3(32.0f, 2.0f, 0);
+        const auto hit = Physics().Raycast(expected + glm::vec3(0, 0, -5), {0, 0, 1}, 10, defaults,
+                                           QueryTriggers::Collide);
+        EXPECT_EQ(NameOf(hit), "Sensor");
+        world.DestroyImmediate(mover);
     }
 }
 

@@ -266,6 +266,31 @@ TEST_F(TriggerTest, ChildCollidersReportToTheirBodysObjectToo)
     EXPECT_EQ(log, (Lines{"Zone Enter Part", "Part Enter Zone", "Body Enter Zone"}));
 }
 
+// Both sides of a touching pair have no listener, so the stays reach no one, step after step; a listener
+// added then to either side (the collider's own object, or the object of the body it is part of) hears the
+// very next stay.
+TEST_F(TriggerTest, AListenerAddedMidContactHearsTheNextStay)
+{
+    for (const bool onBody : {false, true})
+    {
+        SCOPED_TRACE(onBody ? "on the body's object" : "on the zone's object");
+        log.clear();
+        GameObject& zone = StaticBox("Zone", {0, 0, 0}, {2, 2, 2});
+        zone.GetComponent<BoxCollider>()->IsTrigger = true;
+        GameObject& body = world.CreateObject("Body");
+        body.AddComponent<Rigidbody>().UseGravity = false;
+        GameObject& part = world.CreateObject("Part", &body.GetTransform());
+        part.AddComponent<SphereCollider>();
+        Steps(3);
+        EXPECT_TRUE(log.empty());
+        Listen(onBody ? body : zone);
+        Steps(1);
+        EXPECT_EQ(log, (Lines{onBody ? "Body Stay Zone" : "Zone Stay Part"}));
+        world.DestroyImmediate(zone);
+        world.DestroyImmediate(body);
+    }
+}
+
 TEST_F(TriggerTest, OnlyPairsWithABodyReport)
 {
     struct Case

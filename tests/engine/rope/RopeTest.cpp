@@ -229,6 +229,29 @@ TEST(Rope, UnreadKeepsItsLengthCursorMovingAndComesBackInTheRestShape)
         ExpectNear(unread.rope->Particles()[i], read.rope->Particles()[i], 1e-6f);
 }
 
+// Unread, a step keeps only the length's speed live: settings changed meanwhile still shape the rope once
+// it is read again, as they do a rope read all along.
+TEST(Rope, SettingsChangedWhileUnreadTakeEffectOnceReadAgain)
+{
+    RopeWorld read(3.0f, {0, 0, 0}, {1, 0, 0}), unread(3.0f, {0, 0, 0}, {1, 0, 0});
+    unread.world.GetSystem<RopeSystem>().SetParticlesRead(false);
+    read.Frames(2);
+    unread.Frames(2);
+    for (RopeWorld* scene : {&read, &unread})
+    {
+        scene->rope->ParticleCount = 7;
+        scene->rope->Gravity = {0, 0, -4}; // the rest shape sags along the new gravity
+        scene->Frames(3);
+    }
+    unread.world.GetSystem<RopeSystem>().SetParticlesRead(true);
+    read.rope->ResetParticles();
+    ASSERT_EQ(unread.rope->Particles().size(), 7u);
+    ASSERT_EQ(read.rope->Particles().size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i)
+        ExpectNear(unread.rope->Particles()[i], read.rope->Particles()[i], 1e-6f);
+    EXPECT_LT(unread.rope->Particles()[3].z, -0.1f);
+}
+
 TEST(Rope, ForceActsOnEveryParticleForTheNextStepOnly)
 {
     // A free rope (no ends) in empty space: a force on every particle moves it as one piece.
