@@ -120,7 +120,7 @@ World::~World()
     _startQueue.clear();
     _components.clear();
     _componentsByType.clear();
-    for (auto& list : _phaseLists)
+    for (auto& list : _runLists)
         list.clear();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -211,6 +211,8 @@ void World::RunPhysicsSteps()
 
 void World::RunStarts()
 {
+    if (_startQueue.empty())
+        return;
     std::vector<Handle> queue;
     queue.reserve(_startQueue.size());
     for (Component* component : _startQueue)
