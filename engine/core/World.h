@@ -94,6 +94,7 @@ public:
                 entry.system = std::move(system);
                 _systemsByKey[entry.key] = &ref;
                 _hookListsValid = 0; // the new one may have other hooks
+                ++_systemsVersion;
                 return ref;
             }
         return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
@@ -279,6 +280,12 @@ private:
     // One frame hook (`which`) of every system that has it, in their order; the hook is fixed where it is
     // called, so each call is a plain virtual one.
     template <auto hook, WorldSystem::Hook which, class... Args> void CallSystems(Args... args);
+    struct HookEntry
+    {
+        WorldSystem* system = nullptr;
+        std::size_t key = 0; // its SystemKey, which finds its place in _systems
+    };
+    void RebuildHookList(WorldSystem::Hook which);
     struct RoutineEntry
     {
         Routine::Handle handle;
@@ -391,10 +398,11 @@ private:
 
     double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
-    // Per frame hook: the positions in _systems of the systems that have it, and (bit WorldSystem::BitOf)
-    // whether that list is up to date.
-    std::vector<std::uint32_t> _hookSystems[WorldSystem::kHookCount];
+    // Per frame hook: the systems that have it, in their order, and (bit WorldSystem::BitOf) whether that
+    // list is up to date. The version counts systems created or installed, which a pass notices mid-way.
+    std::vector<HookEntry> _hookSystems[WorldSystem::kHookCount];
     std::uint8_t _hookListsValid = 0;
+    std::uint64_t _systemsVersion = 0;
     std::vector<WorldSystem*> _systemsByKey;         // the same systems by SystemKey; null where absent
     std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;
