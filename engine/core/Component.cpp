@@ -18,6 +18,16 @@ void Component::SetEnabled(bool enabled)
     GetWorld().SetComponentEnabled(*this, enabled);
 }
 
+void Component::SetResting(Pass pass, bool resting)
+{
+    const std::uint8_t bit = PassBit(pass);
+    if (resting == static_cast<bool>(_restingPasses & bit))
+        return;
+    _restingPasses = static_cast<std::uint8_t>(resting ? _restingPasses | bit : _restingPasses & ~bit);
+    if (_gameObject) // attached: otherwise the World reads the choice when it lists the component
+        GetWorld().RefreshRunnable(*this);
+}
+
 bool Component::IsActiveAndEnabled() const
 {
     return _enabled && _gameObject->ActiveInHierarchy();

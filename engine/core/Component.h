@@ -51,6 +51,22 @@ public:
     bool HearsTriggerStay() const { return !_noTriggerStay; }
     bool HearsTriggerExit() const { return !_noTriggerExit; }
 
+    // ---- Resting ----
+    // A component whose Update (or FixedUpdate, LateUpdate) has nothing to do for a while, such as a panel
+    // waiting to be shown or a cue waiting for its trigger, can rest from that pass: the World stops calling
+    // the entry point until the component is woken, which puts it back in its creation-order place (a wake
+    // during the pass, from a component that comes earlier, runs it in that pass, as an enable would).
+    // Resting outlasts disabling and enabling; it is the component's own choice, made with SetResting(pass,
+    // true) and undone with SetResting(pass, false), both cheap enough to call on every change of state.
+    enum class Pass : std::uint8_t
+    {
+        FixedUpdate,
+        Update,
+        LateUpdate,
+    };
+    void SetResting(Pass pass, bool resting);
+    bool IsResting(Pass pass) const { return _restingPasses & PassBit(pass); }
+
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
@@ -73,9 +89,9 @@ public:
     virtual void Start() {}
     // The per-frame and per-step entry points: the base versions mark the component as not having
     // them, so the World stops calling them (an override must not call the base version).
-    virtual void Update() { _noUpdate = true; }
-    virtual void FixedUpdate() { _noFixedUpdate = true; }
-    virtual void LateUpdate() { _noLateUpdate = true; }
+    virtual void Update() { _lackedPasses |= PassBit(Pass::Update); }
+    virtual void FixedUpdate() { _lackedPasses |= PassBit(Pass::FixedUpdate); }
+    virtual void LateUpdate() { _lackedPasses |= PassBit(Pass::LateUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The trigger callbacks: likewise, the base versions mark the component as deaf to that call, and
@@ -96,16 +112,21 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _onEnableCalled = false; // true between OnEnable and OnDisable
-    bool _noUpdate = false;       // set by the base entry points: nothing to call
-    bool _noFixedUpdate = false;
-    bool _noLateUpdate = false;
     bool _noTriggerEnter = false;
     bool _noTriggerStay = false;
     bool _noTriggerExit = false;
+    // Per pass, one bit each (PassBit): passes whose base entry point ran (the component has no such entry
+    // point), passes it rests from, and the World's pass lists it is on.
+    std::uint8_t _lackedPasses = 0;
+    std::uint8_t _restingPasses = 0;
+    std::uint8_t _listedPasses = 0;
     std::uint64_t _order = 0;   // creation order, for update lists
     std::size_t _listIndex = 0; // position in the World's component list
-    // Positions in the World's FixedUpdate, Update and LateUpdate lists.
-    std::uint32_t _phaseIndex[3] = {0, 0, 0};
+
+    static constexpr std::uint8_t PassBit(Pass pass)
+    {
+        return static_cast<std::uint8_t>(1u << static_cast<int>(pass));
+    }
 };
 } // namespace tether
 

@@ -51,51 +51,60 @@ WorldSystem& World::AddSystem(std::size_t key, SystemOrder order, std::unique_pt
         std::upper_bound(_systems.begin(), _systems.end(), order,
                          [](SystemOrder o, const SystemEntry& entry) { return o < entry.order; });
     _systems.insert(after, SystemEntry{key, order, std::move(system)});
-    _hookListsValid = 0; // positions moved
+    _hookListsValid = 0; // it may have any hook
+    ++_systemsVersion;
     return added;
+}
+
+void World::RebuildHookList(WorldSystem::Hook which)
+{
+    std::vector<HookEntry>& list = _hookSystems[which];
+    list.clear();
+    for (const SystemEntry& entry : _systems)
+        if (!entry.system->Lacks(which))
+            list.push_back(HookEntry{entry.system.get(), entry.key});
+    _hookListsValid |= WorldSystem::BitOf(which);
 }
 
 template <auto hook, WorldSystem::Hook which, class... Args> void World::CallSystems(Args... args)
 {
-    // The systems that may have the hook, by position: those whose base hook ran are left out, as are, once
-    // the list is rebuilt, those found without it in this pass.
+    // The systems that may have the hook: those whose base hook ran are left out, as are, once the list is
+    // rebuilt, those found without it in this pass.
     const std::uint8_t bit = WorldSystem::BitOf(which);
-    std::vector<std::uint32_t>& list = _hookSystems[which];
-    if (!(_hookListsValid & bit))
-    {
-        list.clear();
-        for (std::size_t i = 0; i < _systems.size(); ++i)
-            if (!_systems[i].system->Lacks(which))
-                list.push_back(static_cast<std::uint32_t>(i));
-        _hookListsValid |= bit;
-    }
-    const auto positionOf = [this](const WorldSystem* system)
-    {
-        std::size_t at = 0;
-        while (_systems[at].system.get() != system)
-            ++at;
-        return at;
-    };
+    if (!(_hookListsValid & bit)) [[unlikely]]
+        RebuildHookList(which);
+    const std::uint64_t version = _systemsVersion;
+    const std::vector<HookEntry>& list = _hookSystems[which];
     for (std::size_t k = 0; k < list.size(); ++k)
     {
-        WorldSystem* system = _systems[list[k]].system.get();
-        const std::size_t count = _systems.size();
+        WorldSystem* system = list[k].system;
         (system->*hook)(args...);
-        if (system->Lacks(which))
-            _hookListsValid &= static_cast<std::uint8_t>(~bit); // rebuilt for the next pass
-        if (_systems.size() == count)
+        if (_systemsVersion == version) [[likely]]
+        {
+            if (system->Lacks(which)) [[unlikely]]
+                _hookListsValid &= static_cast<std::uint8_t>(~bit); // rebuilt for the next pass
             continue;
-        // A system created during the call took its place, maybe before this one, and the positions moved:
-        // go on after this one through all of them (one created during a later call is met the same way).
-        for (std::size_t i = positionOf(system) + 1; i < _systems.size(); ++i)
+        }
+        // A system created (or installed) during the call took its place, maybe before this one, and the
+        // lists are to be rebuilt: go on after this one's place through all of them (one created during a
+        // later call is met the same way).
+        const auto placeAfter = [this](std::size_t key)
+        {
+            std::size_t at = 0;
+            while (at < _systems.size() && _systems[at].key != key)
+                ++at;
+            return at + 1;
+        };
+        for (std::size_t i = placeAfter(list[k].key); i < _systems.size(); ++i)
         {
             WorldSystem* next = _systems[i].system.get();
             if (next->Lacks(which))
                 continue;
-            const std::size_t before = _systems.size();
+            const std::uint64_t before = _systemsVersion;
+            const std::size_t key = _systems[i].key;
             (next->*hook)(args...);
-            if (_systems.size() != before)
-                i = positionOf(next);
+            if (_systemsVersion != before)
+                i = placeAfter(key) - 1;
         }
         return;
     }
@@ -120,7 +129,7 @@ World::~World()
     _startQueue.clear();
     _components.clear();
     _componentsByType.clear();
-    for (auto& list : _phaseLists)
+    for (auto& list : _runLists)
         list.clear();
     _deadComponents.clear();
     _deadObjects.clear();
@@ -211,6 +220,8 @@ void World::RunPhysicsSteps()
 
 void World::RunStarts()
 {
+    if (_startQueue.empty())
+        return;
     std::vector<Handle> queue;
     queue.reserve(_startQueue.size());
     for (Component* component : _startQueue)

@@ -18,7 +18,8 @@
 //      once too), then systems' OnEndOfFrame.
 //
 // A component takes part in Update, LateUpdate and FixedUpdate only once its Start has run, so one
-// enabled during a frame starts in the next frame's step 4 and gets its first FixedUpdate after that.
+// enabled during a frame starts in the next frame's step 4 and gets its first FixedUpdate after that. One
+// resting from a pass (Component::SetResting) is passed over by it until woken.
 // Entry points of one component never run after its OnDestroy; memory of destroyed objects is kept until
 // the end of the frame, so a raw pointer held for the duration of a call stays safe to return through.
 
@@ -93,6 +94,7 @@ public:
                 entry.system = std::move(system);
                 _systemsByKey[entry.key] = &ref;
                 _hookListsValid = 0; // the new one may have other hooks
+                ++_systemsVersion;
                 return ref;
             }
         return static_cast<T&>(AddSystem(SystemKey<T>(), SystemOrderOf<T>(), std::move(system)));
@@ -214,6 +216,9 @@ public:
     void OnParentChanged(GameObject& object);
     void SetObjectActive(GameObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
+    // Puts a component on the pass lists it now belongs to and takes it off the others (after a start, an
+    // enable or disable, a change of resting, or once its base entry point ran).
+    void RefreshRunnable(Component& component);
     void SuspendRoutine(RoutineId id, RoutineWait wait, double seconds);
     bool AwaitChild(RoutineId parent, Routine child); // false when the child finished at once
 
@@ -275,6 +280,12 @@ private:
     // One frame hook (`which`) of every system that has it, in their order; the hook is fixed where it is
     // called, so each call is a plain virtual one.
     template <auto hook, WorldSystem::Hook which, class... Args> void CallSystems(Args... args);
+    struct HookEntry
+    {
+        WorldSystem* system = nullptr;
+        std::size_t key = 0; // its SystemKey, which finds its place in _systems
+    };
+    void RebuildHookList(WorldSystem::Hook which);
     struct RoutineEntry
     {
         Routine::Handle handle;
@@ -324,8 +335,9 @@ private:
     void DisableComponent(Component& component);
     void EndOwnedWork(GameObject& object);
 
-    // The components a frame pass calls, one list per pass (FixedUpdate, Update, LateUpdate), each in
-    // creation order: every component until its base entry point has marked it as having none.
+    // The components a frame pass calls, one list per pass (FixedUpdate, Update, LateUpdate), in creation
+    // order: those started and enabled, neither resting from the pass nor found without its entry point.
+    // Kept so as things change (RefreshRunnable), so that a pass only calls.
     enum Phase : int
     {
         kFixedPhase,
@@ -333,19 +345,14 @@ private:
         kLatePhase,
         kPhaseCount
     };
-    struct PhaseEntry
+    struct RunEntry
     {
+        std::uint64_t order = 0; // the component's creation order, which sorts the list
         Component* component = nullptr;
-        bool runnable = false; // started and enabled: the pass calls it
     };
-    void AddToPhaseLists(Component& component);
-    void RefreshRunnable(Component& component);
+    void Unlist(int phase, Component& component);
     // One pass, made for each phase so that its entry point and mark are fixed where they are called.
     template <Phase P> void RunPhase();
-    void RebuildRunList(Phase phase);
-    // Empties an entry of a phase list (its component left or has no such entry point).
-    void ClearPhaseEntry(int phase, std::uint32_t index);
-    void CompactPhaseList(Phase phase);
 
     void RunPhysicsSteps();
     void RunStarts();
@@ -378,22 +385,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> _deadObjects;
     std::vector<std::unique_ptr<Component>> _deadComponents;
     std::vector<TimedDestroy> _timedDestroys;
-    std::vector<PhaseEntry> _phaseLists[kPhaseCount]; // null where a component left or has no entry point
-    // The positions of the runnable entries of each list, ascending; they may also hold positions of
-    // entries no longer runnable (a pass skips them and drops them). Kept up to date as entries become
-    // runnable and as the list is compacted; built from the whole list only while marked dirty.
-    std::vector<std::uint32_t> _runLists[kPhaseCount];
-    bool _runListsDirty[kPhaseCount] = {true, true, true};
-    // The lowest position in each list that may be empty (compaction looks from there on), and how many
-    // are: a list closes up once a quarter of it is empty, so that each hole costs a constant share of one
-    // compaction (the passes never visit empty entries).
-    std::size_t _firstHole[kPhaseCount] = {};
-    std::size_t _holes[kPhaseCount] = {};
-    // Counts changes of what is runnable in each list, so that a pass notices them mid-way.
+    std::vector<RunEntry> _runLists[kPhaseCount];
+    // Counts the changes of each list, so that a pass notices those made during a call.
     std::uint64_t _runChanges[kPhaseCount] = {};
     std::uint64_t _componentOrder = 0;
     bool _listsDirty = false;
-    bool _phaseListsDirty = false;
 
     std::map<std::uint64_t, RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;
@@ -402,10 +398,11 @@ private:
 
     double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
-    // Per frame hook: the positions in _systems of the systems that have it, and (bit WorldSystem::BitOf)
-    // whether that list is up to date.
-    std::vector<std::uint32_t> _hookSystems[WorldSystem::kHookCount];
+    // Per frame hook: the systems that have it, in their order, and (bit WorldSystem::BitOf) whether that
+    // list is up to date. The version counts systems created or installed, which a pass notices mid-way.
+    std::vector<HookEntry> _hookSystems[WorldSystem::kHookCount];
     std::uint8_t _hookListsValid = 0;
+    std::uint64_t _systemsVersion = 0;
     std::vector<WorldSystem*> _systemsByKey;         // the same systems by SystemKey; null where absent
     std::vector<std::unique_ptr<LocalBase>> _locals; // by LocalIndex; null until first used
     bool _tearingDown = false;

@@ -50,13 +50,9 @@ void World::Release(Object& object)
                 if (auto at = std::find(byType->second.begin(), byType->second.end(), component);
                     at != byType->second.end())
                     byType->second.erase(at);
+            // Disabling took it off the pass lists already; a list must never outlive its memory.
             for (int phase = 0; phase < kPhaseCount; ++phase)
-            {
-                std::vector<PhaseEntry>& list = _phaseLists[phase];
-                const std::uint32_t index = component->_phaseIndex[phase];
-                if (index < list.size() && list[index].component == component)
-                    ClearPhaseEntry(phase, index); // the run list may keep its position: a pass drops it
-            }
+                Unlist(phase, *component);
             if (component->_startQueued)
                 std::erase(_startQueue, component);
         }
@@ -204,12 +200,6 @@ template <class List, class IsHole, class Renumber> bool CloseHoles(List& list, 
 
 void World::CompactLists()
 {
-    if (_phaseListsDirty)
-    {
-        for (int phase = 0; phase < kPhaseCount; ++phase)
-            CompactPhaseList(static_cast<Phase>(phase)); // once enough of it is empty
-        _phaseListsDirty = false;
-    }
     if (!_listsDirty)
         return;
     CloseHoles(

@@ -33,6 +33,7 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
         std::unique_ptr<Component> made = type.create();
         Component& clone = *made;
         clone._enabled = component._enabled;
+        clone._restingPasses = component._restingPasses; // a copy rests from what its source rests from
         clone._gameObject = &copy;
         clone._order = ++_componentOrder;
         AllocateSlot(clone);
@@ -40,7 +41,6 @@ GameObject& World::CloneTree(const GameObject& source, CloneMap& clones)
         clone._listIndex = _components.size();
         _components.push_back(&clone);
         IndexByType(clone);
-        AddToPhaseLists(clone);
         void* fromSelf = type.self(const_cast<Component*>(&component));
         void* toSelf = type.self(&clone);
         for (const FieldInfo& field : type.fields)

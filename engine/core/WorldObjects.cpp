@@ -83,7 +83,6 @@ Component& World::AttachComponent(GameObject& object, std::unique_ptr<Component>
     component._listIndex = _components.size();
     _components.push_back(&component);
     IndexByType(component);
-    AddToPhaseLists(component);
     if (object.ActiveInHierarchy() && !object._destroying)
     {
         component._awakened = true;

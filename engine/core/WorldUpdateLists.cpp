@@ -1,10 +1,10 @@
-// World: the update lists. One list per pass (FixedUpdate, Update, LateUpdate) of the components the pass
-// calls, in creation order, with a started-and-enabled mark and the positions of the runnable entries.
+// World: the update lists. One list per pass (FixedUpdate, Update, LateUpdate) of exactly the components
+// the pass calls, in creation order, kept up to date as components start, are enabled or disabled, rest or
+// wake, and go: a pass walks its list and calls, touching nothing it does not call.
 //
 // Index
 //   ---- Membership ----
 //   ---- The passes ----
-//   ---- Compaction ----
 
 #include "engine/core/Assert.h"
 #include "engine/core/World.h"
@@ -13,62 +13,68 @@
 
 namespace tether
 {
-// ---- Membership ----
-
-void World::AddToPhaseLists(Component& component)
+namespace
 {
-    for (int phase = 0; phase < kPhaseCount; ++phase)
-    {
-        component._phaseIndex[phase] = static_cast<std::uint32_t>(_phaseLists[phase].size());
-        _phaseLists[phase].push_back(PhaseEntry{&component, false});
-    }
-    RefreshRunnable(component);
+// The first entry of a run list at or after a creation order, and the first after it.
+template <class Run> auto LowerBound(Run& run, std::uint64_t order)
+{
+    return std::lower_bound(run.begin(), run.end(), order,
+                            [](const auto& entry, std::uint64_t o) { return entry.order < o; });
 }
+template <class Run> auto UpperBound(Run& run, std::uint64_t order)
+{
+    return std::upper_bound(run.begin(), run.end(), order,
+                            [](std::uint64_t o, const auto& entry) { return o < entry.order; });
+}
+} // namespace
+
+// ---- Membership ----
 
 void World::RefreshRunnable(Component& component)
 {
-    const bool runnable = component._started && component._onEnableCalled;
+    constexpr std::uint8_t kAllPasses = (1u << kPhaseCount) - 1;
+    const bool live = component._started && component._onEnableCalled;
+    const std::uint8_t wanted =
+        live ? static_cast<std::uint8_t>(kAllPasses & ~(component._lackedPasses | component._restingPasses))
+             : std::uint8_t{0};
+    const std::uint8_t changed = wanted ^ component._listedPasses;
+    if (!changed)
+        return;
     for (int phase = 0; phase < kPhaseCount; ++phase)
     {
-        std::vector<PhaseEntry>& list = _phaseLists[phase];
-        const std::uint32_t index = component._phaseIndex[phase];
-        if (index >= list.size() || list[index].component != &component || list[index].runnable == runnable)
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << phase);
+        if (!(changed & bit))
             continue;
-        list[index].runnable = runnable;
+        if (!(wanted & bit))
+        {
+            Unlist(phase, component);
+            continue;
+        }
+        std::vector<RunEntry>& run = _runLists[phase];
+        run.insert(UpperBound(run, component._order), RunEntry{component._order, &component});
+        component._listedPasses |= bit;
         ++_runChanges[phase];
-        if (!runnable || _runListsDirty[phase])
-            continue; // a position left in the run list is skipped; a rebuild finds the new one
-        std::vector<std::uint32_t>& run = _runLists[phase];
-        const auto at = std::lower_bound(run.begin(), run.end(), index);
-        if (at == run.end() || *at != index)
-            run.insert(at, index);
     }
 }
 
-void World::ClearPhaseEntry(int phase, std::uint32_t index)
+void World::Unlist(int phase, Component& component)
 {
-    _phaseLists[phase][index] = PhaseEntry{};
-    _firstHole[phase] = std::min<std::size_t>(_firstHole[phase], index);
-    ++_holes[phase];
-    _phaseListsDirty = true;
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << phase);
+    if (!(component._listedPasses & bit))
+        return;
+    std::vector<RunEntry>& run = _runLists[phase];
+    const auto at = LowerBound(run, component._order);
+    TETHER_ASSERT(at != run.end() && at->component == &component, "a pass list lost one of its components");
+    run.erase(at);
+    component._listedPasses &= static_cast<std::uint8_t>(~bit);
+    ++_runChanges[phase];
 }
 
 // ---- The passes ----
 
-void World::RebuildRunList(Phase phase)
-{
-    const std::vector<PhaseEntry>& list = _phaseLists[phase];
-    std::vector<std::uint32_t>& run = _runLists[phase];
-    run.clear();
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].runnable)
-            run.push_back(static_cast<std::uint32_t>(i));
-    _runListsDirty[phase] = false;
-}
-
 namespace
 {
-// The entry point a pass calls, and the mark its base version leaves.
+// The entry point a pass calls.
 template <int P> struct PhaseCall;
 template <> struct PhaseCall<0>
 {
@@ -84,104 +90,41 @@ template <> struct PhaseCall<2>
 };
 } // namespace
 
-// One pass over a phase list. Components added during the pass wait for the next one; one that leaves
-// during the pass is skipped from then on; a started one enabled again during the pass runs in it when it
-// comes later. A component whose base entry point ran leaves the list, and its position the run list.
+// One pass over a run list, in creation order. Components made during the pass are not started, so not
+// listed, until the next frame; one that leaves during the pass (disabled, destroyed, resting) is not met
+// again; a started one enabled or woken during the pass runs in it when its place comes later. A component
+// whose base entry point ran leaves the list for good.
 template <World::Phase P> void World::RunPhase()
 {
     static_assert(kFixedPhase == 0 && kUpdatePhase == 1 && kLatePhase == 2);
-    constexpr bool Component::*kNone = P == kFixedPhase    ? &Component::_noFixedUpdate
-                                       : P == kUpdatePhase ? &Component::_noUpdate
-                                                           : &Component::_noLateUpdate;
-    if (_runListsDirty[P])
-        RebuildRunList(P);
-    std::vector<PhaseEntry>& list = _phaseLists[P];
-    std::vector<std::uint32_t>& run = _runLists[P];
-    // The run list in ascending order; when a call changes what is runnable (and so maybe the run list),
-    // on from the first position after the one just run.
-    const std::size_t count = list.size();
+    constexpr std::uint8_t kBit = 1u << P;
+    std::vector<RunEntry>& run = _runLists[P];
     for (std::size_t k = 0; k < run.size();)
     {
-        const std::uint32_t index = run[k];
-        if (index >= count)
-            break; // added during the pass
-        if (!list[index].runnable)
+        Component& component = *run[k].component;
+        const std::uint64_t changes = _runChanges[P];
+        PhaseCall<P>::Run(component);
+        if (_runChanges[P] == changes) [[likely]]
         {
-            // Disabled or gone since it was listed: a later enable lists it again.
-            run.erase(run.begin() + static_cast<std::ptrdiff_t>(k));
-            continue;
-        }
-        Component* component = list[index].component;
-        if (!(component->*kNone))
-        {
-            const std::uint64_t changes = _runChanges[P];
-            PhaseCall<P>::Run(*component);
-            // The call may have destroyed the component (its entry is empty then; the memory lives on until
-            // the end of the frame) or found it has no such entry point.
-            const bool stays = list[index].component != component || !(component->*kNone);
-            if (_runChanges[P] != changes)
-            {
-                if (!stays)
-                    ClearPhaseEntry(P, index); // skipped, and dropped, by the pass that meets it next
-                k = static_cast<std::size_t>(std::upper_bound(run.begin(), run.end(), index) - run.begin());
-                continue;
-            }
-            if (stays)
+            // The list is as it was.
+            if (!(component._lackedPasses & kBit)) [[likely]]
             {
                 ++k;
                 continue;
             }
+            component._listedPasses &= static_cast<std::uint8_t>(~kBit);
+            run.erase(run.begin() + static_cast<std::ptrdiff_t>(k));
+            ++_runChanges[P];
+            continue;
         }
-        // Nothing else became runnable or not: this position leaves the run list with its entry.
-        ClearPhaseEntry(P, index);
-        run.erase(run.begin() + static_cast<std::ptrdiff_t>(k));
+        // The call changed the list: on from the first place after this component's (its memory lives on
+        // until the end of the frame, even if the call destroyed it).
+        RefreshRunnable(component);
+        k = static_cast<std::size_t>(UpperBound(run, component._order) - run.begin());
     }
 }
 
 template void World::RunPhase<World::kFixedPhase>();
 template void World::RunPhase<World::kUpdatePhase>();
 template void World::RunPhase<World::kLatePhase>();
-
-// ---- Compaction ----
-
-// Closes the holes of one phase list once a quarter of it is empty, from the first one on, re-numbering what
-// moved, and carries the run list's runnable positions over to the new ones (what moved keeps its order).
-void World::CompactPhaseList(Phase phase)
-{
-    std::vector<PhaseEntry>& list = _phaseLists[phase];
-    if (_holes[phase] * 4 < list.size())
-        return;
-    _holes[phase] = 0;
-    const auto isHole = [](const PhaseEntry& entry) { return !entry.component; };
-    const auto first =
-        std::find_if(list.begin() + static_cast<std::ptrdiff_t>(std::min(_firstHole[phase], list.size())),
-                     list.end(), isHole);
-    const std::size_t hole = static_cast<std::size_t>(first - list.begin());
-    if (first != list.end())
-    {
-        // The run list's positions before the first hole stay; those after it are held as components
-        // until re-numbered (dropping those no longer runnable).
-        std::vector<std::uint32_t>& run = _runLists[phase];
-        std::vector<Component*> movers;
-        if (!_runListsDirty[phase])
-        {
-            std::size_t kept = 0;
-            for (const std::uint32_t index : run)
-                if (index < list.size() && list[index].runnable)
-                {
-                    if (index < hole)
-                        run[kept++] = index;
-                    else
-                        movers.push_back(list[index].component);
-                }
-            run.resize(kept);
-        }
-        list.erase(std::remove_if(first, list.end(), isHole), list.end());
-        for (std::size_t i = hole; i < list.size(); ++i)
-            list[i].component->_phaseIndex[phase] = static_cast<std::uint32_t>(i);
-        for (const Component* mover : movers)
-            run.push_back(mover->_phaseIndex[phase]);
-    }
-    _firstHole[phase] = list.size();
-}
 } // namespace tether

@@ -274,6 +274,57 @@ const FrameCase kFrameCases[] = {
      },
      {"Root.OnDisable", "Root#2.OnDisable", "Child.OnDisable", "|", "Other.Update", "Other.LateUpdate",
       "Root.OnEnable", "Root#2.OnEnable", "Child.OnEnable", "Hidden.Awake", "Hidden.OnEnable"}},
+
+    {"RestingFromUpdateSkipsOnlyUpdateUntilWokenAndOutlastsDisablingAndEnabling",
+     [](Tree& t)
+     {
+         t.root2->SetResting(Component::Pass::Update, true);
+         t.root2->SetEnabled(false);
+         t.root2->SetEnabled(true);
+         t.Frame();
+         t.root2->SetResting(Component::Pass::Update, false);
+         t.Frame();
+     },
+     Concat({{"Root#2.OnDisable", "Root#2.OnEnable", "|", "Root.Update", "Child.Update", "Other.Update"},
+             Lines(kAllUpdates.begin() + 4, kAllUpdates.end()),
+             {"|"},
+             kAllUpdates})},
+
+    {"ComponentWokenDuringUpdateByAnEarlierOneRunsInItsPlaceInTheSamePass",
+     [](Tree& t)
+     {
+         t.childProbe->SetResting(Component::Pass::Update, true);
+         t.otherProbe->SetResting(Component::Pass::LateUpdate, true);
+         Journal::On("Root#2.Update", [&t] { t.childProbe->SetResting(Component::Pass::Update, false); });
+         Journal::On("Root.LateUpdate",
+                     [&t] { t.otherProbe->SetResting(Component::Pass::LateUpdate, false); });
+         t.Frame();
+     },
+     Concat({{"|"}, kAllUpdates})},
+
+    {"ComponentRestingFromItsOwnUpdateFinishesTheFrameAndIsSkippedFromTheNext",
+     [](Tree& t)
+     {
+         Journal::On("Root.Update", [&t] { t.rootProbe->SetResting(Component::Pass::Update, true); });
+         t.Frame();
+         t.Frame();
+     },
+     Concat({{"|"}, kAllUpdates, {"|"}, Lines(kAllUpdates.begin() + 1, kAllUpdates.end())})},
+
+    {"ComponentRestingBeforeItsFirstFrameStartsAndCopiesRestAsTheirSourceDoes",
+     [](Tree& t)
+     {
+         GameObject& late = t.world.CreateObject("Late");
+         late.AddComponent<Probe>().SetResting(Component::Pass::Update, true);
+         t.Frame();
+         t.world.Instantiate(late).GetComponent<Probe>()->SetResting(Component::Pass::LateUpdate, true);
+         Journal::Lines().clear();
+         t.Frame();
+         t.Frame();
+     },
+     // The copy (also "Late") starts in the first of these frames, then runs neither pass.
+     Concat(
+         {{"|", "Late.Start"}, kAllUpdates, {"Late.LateUpdate"}, {"|"}, kAllUpdates, {"Late.LateUpdate"}})},
 };
 
 INSTANTIATE_TEST_SUITE_P(FrameOrder, FrameOrderTable, ::testing::ValuesIn(kFrameCases),
