@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace tether;
 namespace fs = std::filesystem;
@@ -51,9 +52,9 @@ protected:
 
     void SetUp() override
     {
-        dir =
-            fs::temp_directory_path() /
-            ("tether-author-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() /
+              ("tether-author-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "templates");
         Use("CopyFixture.json");

@@ -22,6 +22,7 @@
 #include <memory>
 #include <stb/stb_image.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tether
@@ -103,7 +104,10 @@ protected:
         world.GetLog().SetQuiet(true);
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        path = (std::filesystem::temp_directory_path() / ("tether_render_" + name + ".png")).string();
+        // The process id too: two test runs at once (two build trees) must not share the file.
+        path = (std::filesystem::temp_directory_path() /
+                ("tether_render_" + std::to_string(::getpid()) + "_" + name + ".png"))
+                   .string();
         std::filesystem::remove(path);
 
         GameObject& cameraObject = world.CreateObject("Main Camera");

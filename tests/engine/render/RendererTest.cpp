@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace tether
@@ -99,8 +100,8 @@ TEST(MeshRenderer, CopyOfATemplateOwnsItsMaterial)
 // The render components as a scene author writes them.
 TEST(RenderComponents, LoadFromSceneJson)
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "tether_render_components.json";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tether_render_components_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << R"({
         "name": "Rig",
         "components": [
