@@ -185,7 +185,11 @@ void TriggerPairs::Deliver()
             }
             Collider& self = side == 0 ? *a : *b;
             const ColliderSlot* slot = side == 0 ? event.pair.slotA : event.pair.slotB;
-            Rigidbody* selfBody = BodyOf(self, slot);
+            // BodyOf, its common case here without the call: the side still in the slot of the scan.
+            Rigidbody* selfBody =
+                slot && slot->collider == &self && !slot->dirty
+                    ? (slot->body >= 0 ? _registry.bodies[static_cast<std::size_t>(slot->body)].rb : nullptr)
+                    : BodyOf(self, slot);
             // A stay to a side found deaf before is passed by at once (most stays are).
             DeafToStay* deaf =
                 event.phase == Phase::Stay && slot && slot->collider == &self ? &slot->deafToStay : nullptr;
