@@ -2,6 +2,8 @@
 
 #include "engine/assets/Layers.h"
 
+#include <algorithm>
+
 namespace tether
 {
 namespace
@@ -21,7 +23,7 @@ BulletWorld::BulletWorld(World& world)
     pools.m_defaultMaxPersistentManifoldPoolSize = kContactPoolSize;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kContactPoolSize;
     configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    dispatcher = std::make_unique<TriggerDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -97,5 +99,28 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     }
     const int b0 = BodyOf(p0);
     return b0 < 0 || b0 != BodyOf(p1); // parts of one body never meet
+}
+
+// ---- TriggerDispatcher ----
+
+btPersistentManifold* TriggerDispatcher::getNewManifold(const btCollisionObject* body0,
+                                                        const btCollisionObject* body1)
+{
+    btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
+    if ((FlagsOf(body0->getUserIndex3()) | FlagsOf(body1->getUserIndex3())) & kFlagTrigger)
+        _triggerManifolds.push_back(manifold);
+    return manifold;
+}
+
+void TriggerDispatcher::releaseManifold(btPersistentManifold* manifold)
+{
+    // By pointer alone: the manifold's objects may be on their way out.
+    if (const auto found = std::find(_triggerManifolds.begin(), _triggerManifolds.end(), manifold);
+        found != _triggerManifolds.end())
+    {
+        *found = _triggerManifolds.back();
+        _triggerManifolds.pop_back();
+    }
+    btCollisionDispatcher::releaseManifold(manifold);
 }
 } // namespace tether

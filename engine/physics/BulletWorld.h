@@ -58,6 +58,25 @@ struct PairFilter final : btOverlapFilterCallback
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's dispatcher, keeping beside its list of contact manifolds those with a trigger on either side,
+// so that the trigger scan after a step walks only them. An object's trigger bit is set before it joins
+// the world and never changes while it is there, so a manifold's kind is known when it is made.
+class TriggerDispatcher final : public btCollisionDispatcher
+{
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* body0,
+                                         const btCollisionObject* body1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+
+    // In no particular order.
+    const std::vector<btPersistentManifold*>& TriggerManifolds() const { return _triggerManifolds; }
+
+private:
+    std::vector<btPersistentManifold*> _triggerManifolds;
+};
+
 struct BulletWorld
 {
     // The collision matrix comes from world's layer table.
@@ -71,7 +90,7 @@ struct BulletWorld
 
     // Bullet, in creation order, so that they are destroyed in reverse.
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<TriggerDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;

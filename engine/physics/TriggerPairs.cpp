@@ -40,23 +40,20 @@ bool StillDeaf(const DeafToStay& deaf, const Collider& self, const Rigidbody* se
 
 // ---- Pairs ----
 
-void TriggerPairs::Update(btCollisionDispatcher& dispatcher)
+void TriggerPairs::Update(const TriggerDispatcher& dispatcher)
 {
     Scan(dispatcher);
     Deliver();
 }
 
-void TriggerPairs::Scan(btCollisionDispatcher& dispatcher)
+void TriggerPairs::Scan(const TriggerDispatcher& dispatcher)
 {
+    // Only the manifolds with a trigger, in no particular order: the pairs are sorted below.
     _newPairs.clear();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i)
+    for (const btPersistentManifold* manifold : dispatcher.TriggerManifolds())
     {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* object0 = manifold->getBody0();
         const btCollisionObject* object1 = manifold->getBody1();
-        if (!((FlagsOf(object0->getUserIndex3()) | FlagsOf(object1->getUserIndex3())) & kFlagTrigger))
-            continue;
         for (int k = 0, n = manifold->getNumContacts(); k < n; ++k)
         {
             const btManifoldPoint& point = manifold->getContactPoint(k);
@@ -188,7 +185,11 @@ void TriggerPairs::Deliver()
             }
             Collider& self = side == 0 ? *a : *b;
             const ColliderSlot* slot = side == 0 ? event.pair.slotA : event.pair.slotB;
-            Rigidbody* selfBody = BodyOf(self, slot);
+            // BodyOf, its common case here without the call: the side still in the slot of the scan.
+            Rigidbody* selfBody =
+                slot && slot->collider == &self && !slot->dirty
+                    ? (slot->body >= 0 ? _registry.bodies[static_cast<std::size_t>(slot->body)].rb : nullptr)
+                    : BodyOf(self, slot);
             // A stay to a side found deaf before is passed by at once (most stays are).
             DeafToStay* deaf =
                 event.phase == Phase::Stay && slot && slot->collider == &self ? &slot->deafToStay : nullptr;

@@ -13,8 +13,6 @@
 #include <deque>
 #include <vector>
 
-class btCollisionDispatcher;
-
 namespace tether
 {
 class Collider;
@@ -24,6 +22,7 @@ class World;
 struct BodyRegistry;
 struct ColliderSlot;
 struct DeafToStay;
+class TriggerDispatcher;
 
 class TriggerPairs
 {
@@ -33,7 +32,7 @@ public:
     // No pair touches now.
     bool Empty() const { return _pairs.empty(); }
     // After a step: finds the pairs touching now and calls enter, stay and exit for them.
-    void Update(btCollisionDispatcher& dispatcher);
+    void Update(const TriggerDispatcher& dispatcher);
     // A collider is going away (switched off, deactivated or destroyed) while both sides are still alive:
     // its pairs end now, with OnTriggerExit to the side that stays, and to its own side only when the
     // collider alone was switched off. `body` is the body it was part of. A World going away tells no one.
@@ -65,7 +64,7 @@ private:
         Pair pair;
     };
 
-    void Scan(btCollisionDispatcher& dispatcher);
+    void Scan(const TriggerDispatcher& dispatcher);
     void Deliver();
     // Calls the phase's callback on the enabled components of self's object (and of its body's object).
     // False when none of them has that callback: then nothing was called.

@@ -115,10 +115,9 @@ void Rope::Step(float fixedDeltaTime, bool particlesRead)
 void Rope::LateUpdate()
 {
     // The rope steps right after the Bullet step, but code may move the ends' bodies after that (a ball
-    // placed under the finger, a rig teleported): keep the drawn ends on them. Unread, the particles are
-    // rebuilt between the ends before anyone reads them again.
-    if (GetWorld().GetSystem<RopeSystem>().ParticlesRead())
-        _simulation.PlaceEnds(EndPosition(StartEnd), EndPosition(EndEnd));
+    // placed under the finger, a rig teleported): keep the drawn ends on them. Unread, the rope rests from
+    // this pass (RopeSystem), and the particles are rebuilt between the ends before anyone reads them again.
+    _simulation.PlaceEnds(EndPosition(StartEnd), EndPosition(EndEnd));
 }
 
 // ---- RopeCursor ----

@@ -10,6 +10,7 @@ void RopeSystem::Add(Rope& rope)
 {
     Remove(rope);
     _ropes.push_back(Ref<Rope>(rope));
+    rope.SetResting(Component::Pass::LateUpdate, !_particlesRead);
 }
 
 void RopeSystem::Remove(const Rope& rope)
@@ -20,12 +21,17 @@ void RopeSystem::Remove(const Rope& rope)
 
 void RopeSystem::SetParticlesRead(bool read)
 {
-    const bool resume = read && !_particlesRead;
+    if (read == _particlesRead)
+        return;
     _particlesRead = read;
-    if (resume)
-        for (const Ref<Rope>& ref : _ropes)
-            if (Rope* rope = ref.Get())
+    // A rope's LateUpdate only keeps the drawn ends on their bodies: unread, it rests from that pass.
+    for (const Ref<Rope>& ref : _ropes)
+        if (Rope* rope = ref.Get())
+        {
+            rope->SetResting(Component::Pass::LateUpdate, !read);
+            if (read)
                 rope->ResetParticles();
+        }
 }
 
 void RopeSystem::OnPhysicsStep(float fixedDeltaTime)

@@ -3,8 +3,8 @@
 //
 // Nothing in a simulation reads a rope's particles: the rope follows its ends and never moves them, so
 // only drawing and diagnostics look at them. A run with no reader (headless, no state hashes) says so with
-// SetParticlesRead(false), and the ropes then keep only their length cursors moving. Turning reading back
-// on puts every rope in its rest shape between its ends.
+// SetParticlesRead(false), and the ropes then keep only their length cursors moving (and rest from their
+// LateUpdate). Turning reading back on puts every rope in its rest shape between its ends.
 
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"

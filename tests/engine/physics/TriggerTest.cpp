@@ -1,10 +1,12 @@
 // Trigger events: enter, stay and exit on both sides in a stable order; exits when a side is destroyed,
 // deactivated or switched off; callbacks that destroy objects; which kinds of pair report at all; and
-// the TriggerEvents hook.
+// the TriggerEvents hook; the dispatcher's list of trigger manifolds that the scan walks.
 
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/TriggerEvents.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -362,3 +364,49 @@ TEST_F(TriggerTest, TriggerEventsFiresForItsTagOnlyAndOnceWhenAsked)
     }
 }
 } // namespace
+
+// The scan after a step walks only the manifolds the dispatcher kept as a trigger's: every one with a
+// trigger side, none without, and none left behind once Bullet releases it (an object leaving the world).
+TEST(TriggerDispatcher, KeepsExactlyTheLiveManifoldsWithATrigger)
+{
+    btDefaultCollisionConfiguration configuration;
+    TriggerDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics(&dispatcher, &broadphase, &solver, &configuration);
+    btSphereShape sphere(1.0f);
+    const auto place = [&](btCollisionObject& object, float x, int flags)
+    {
+        object.setCollisionShape(&sphere);
+        object.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 0, 0)));
+        object.setUserIndex3(PackFlags(flags, 0, -1));
+    };
+    btCollisionObject trigger, wall;
+    place(trigger, -0.5f, kFlagTrigger);
+    place(wall, 0.5f, 0);
+    trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    wall.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    btRigidBody ball(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &sphere));
+    place(ball, 0.0f, kFlagDynamic);
+    dynamics.addCollisionObject(&trigger);
+    dynamics.addCollisionObject(&wall);
+    dynamics.addRigidBody(&ball);
+
+    dynamics.stepSimulation(kStep, 0);
+    ASSERT_EQ(dispatcher.getNumManifolds(), 2); // ball-trigger, ball-wall
+    ASSERT_EQ(dispatcher.TriggerManifolds().size(), 1u);
+    const btPersistentManifold* kept = dispatcher.TriggerManifolds()[0];
+    EXPECT_TRUE(kept->getBody0() == &trigger || kept->getBody1() == &trigger);
+    const btPersistentManifold* const* all = dispatcher.getInternalManifoldPointer();
+    EXPECT_NE(std::find(all, all + dispatcher.getNumManifolds(), kept), all + dispatcher.getNumManifolds());
+
+    dynamics.removeCollisionObject(&trigger);
+    EXPECT_EQ(dispatcher.getNumManifolds(), 1);
+    EXPECT_TRUE(dispatcher.TriggerManifolds().empty());
+    dynamics.addCollisionObject(&trigger); // touching again: a new manifold, kept again
+    dynamics.stepSimulation(kStep, 0);
+    EXPECT_EQ(dispatcher.TriggerManifolds().size(), 1u);
+    dynamics.removeRigidBody(&ball);
+    EXPECT_TRUE(dispatcher.TriggerManifolds().empty());
+}

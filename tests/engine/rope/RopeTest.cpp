@@ -27,6 +27,15 @@ public:
     void FixedUpdate() override { GetTransform().SetPosition(Path(GetWorld().GetTime().FixedTime)); }
 };
 
+// Moves its object in Update, after the frame's physics steps, as a ball placed under the finger is.
+struct UpdateMover final : public Component
+{
+    TETHER_COMPONENT(UpdateMover)
+public:
+    glm::vec3 To{0.0f};
+    void Update() override { GetTransform().SetPosition(To); }
+};
+
 struct RopeWorld
 {
     World world;
@@ -250,6 +259,37 @@ TEST(Rope, SettingsChangedWhileUnreadTakeEffectOnceReadAgain)
     for (std::size_t i = 0; i < 7; ++i)
         ExpectNear(unread.rope->Particles()[i], read.rope->Particles()[i], 1e-6f);
     EXPECT_LT(unread.rope->Particles()[3].z, -0.1f);
+}
+
+// Unread, a rope rests from LateUpdate (it has nothing to place); read again, it must wake and keep its
+// drawn end on a body moved after the physics step. A rope enabled while unread, or switched off across
+// the change, follows the state in force when it is enabled.
+TEST(Rope, RestsFromLateUpdateWhileUnreadAndWakesToPlaceItsEndsWhenReadAgain)
+{
+    RopeWorld scene(3.0f, {0, 0, 0}, {1, 0, 0});
+    RopeSystem& system = scene.world.GetSystem<RopeSystem>();
+    system.SetParticlesRead(false);
+    Rope& later = scene.world.CreateObject("LaterRope").AddComponent<Rope>();
+    later.StartEnd = *scene.start;
+    later.EndEnd = *scene.end;
+    Rope& off = scene.world.CreateObject("OffRope").AddComponent<Rope>();
+    off.StartEnd = *scene.start;
+    off.EndEnd = *scene.end;
+    scene.Frames(1);
+    for (const Rope* rope : {scene.rope, &later, &off})
+        EXPECT_TRUE(rope->IsResting(Component::Pass::LateUpdate));
+
+    off.SetEnabled(false);
+    system.SetParticlesRead(true);
+    off.SetEnabled(true);
+    UpdateMover& mover = scene.end->GetGameObject().AddComponent<UpdateMover>();
+    mover.To = {2.5f, 1.0f, 0.0f};
+    scene.Frames(1);
+    for (const Rope* rope : {scene.rope, &later, &off})
+    {
+        EXPECT_FALSE(rope->IsResting(Component::Pass::LateUpdate));
+        ExpectNear(rope->Particles().back(), mover.To, 1e-6f);
+    }
 }
 
 TEST(Rope, ForceActsOnEveryParticleForTheNextStepOnly)
