@@ -58,46 +58,56 @@ glm::mat4 Camera::ProjectionMatrix() const
     return glm::perspectiveLH_NO(glm::radians(FieldOfView), Aspect(), NearClipPlane, FarClipPlane);
 }
 
-glm::vec2 Camera::HalfExtentsAt(float depth) const
+Camera::Basis Camera::WorldBasis() const
+{
+    const Transform& transform = GetTransform();
+    const glm::quat rotation = transform.Rotation(); // as Right(), Up() and Forward() work them out
+    return Basis{transform.Position(), rotation * glm::vec3(1, 0, 0), rotation * glm::vec3(0, 1, 0),
+                 rotation * glm::vec3(0, 0, 1)};
+}
+
+glm::vec2 Camera::HalfExtentsAt(float depth, const glm::vec2& size) const
 {
     const float halfHeight =
         Orthographic ? OrthographicSize : depth * std::tan(glm::radians(FieldOfView) * 0.5f);
-    return glm::vec2(halfHeight * Aspect(), halfHeight);
+    return glm::vec2(halfHeight * (size.x / size.y), halfHeight);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
 {
-    const Transform& transform = GetTransform();
-    const glm::vec3 offset = world - transform.Position();
-    const glm::vec3 view(glm::dot(offset, transform.Right()), glm::dot(offset, transform.Up()),
-                         glm::dot(offset, transform.Forward()));
+    const Basis basis = WorldBasis();
+    const glm::vec3 offset = world - basis.Eye;
+    const glm::vec3 view(glm::dot(offset, basis.Right), glm::dot(offset, basis.Up),
+                         glm::dot(offset, basis.Forward));
     // Perspective divides by the depth; the extents at depth 1 give the same result as the projection.
-    const glm::vec2 half = HalfExtentsAt(Orthographic ? 0.0f : 1.0f);
+    const glm::vec2 size = ScreenSize();
+    const glm::vec2 half = HalfExtentsAt(Orthographic ? 0.0f : 1.0f, size);
     const float divide = Orthographic ? 1.0f : view.z;
     const glm::vec2 ndc = divide != 0.0f ? glm::vec2(view) / (half * divide) : glm::vec2(0.0f);
-    const glm::vec2 size = ScreenSize();
     return glm::vec3((ndc * 0.5f + 0.5f) * size, view.z);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const
 {
-    const glm::vec2 size = ScreenSize();
+    return ScreenToWorldPoint(screen, WorldBasis(), ScreenSize());
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen, const Basis& basis, const glm::vec2& size) const
+{
     const glm::vec2 ndc = glm::vec2(screen) / size * 2.0f - 1.0f;
-    const glm::vec2 view = ndc * HalfExtentsAt(screen.z);
-    const Transform& transform = GetTransform();
-    return transform.Position() + transform.Right() * view.x + transform.Up() * view.y +
-           transform.Forward() * screen.z;
+    const glm::vec2 view = ndc * HalfExtentsAt(screen.z, size);
+    return basis.Eye + basis.Right * view.x + basis.Up * view.y + basis.Forward * screen.z;
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screenPx) const
 {
-    const Transform& transform = GetTransform();
+    const Basis basis = WorldBasis();
+    const glm::vec2 size = ScreenSize();
     if (Orthographic)
-        return Ray(ScreenToWorldPoint(glm::vec3(screenPx, NearClipPlane)), transform.Forward());
+        return Ray(ScreenToWorldPoint(glm::vec3(screenPx, NearClipPlane), basis, size), basis.Forward);
     // The point at depth 1 gives a direction whose forward part is 1, so the near plane is `near` along it
     // (and a near plane at 0 still gives a direction).
-    const glm::vec3 eye = transform.Position();
-    const glm::vec3 throughDepth1 = ScreenToWorldPoint(glm::vec3(screenPx, 1.0f)) - eye;
-    return Ray(eye + throughDepth1 * NearClipPlane, throughDepth1);
+    const glm::vec3 throughDepth1 = ScreenToWorldPoint(glm::vec3(screenPx, 1.0f), basis, size) - basis.Eye;
+    return Ray(basis.Eye + throughDepth1 * NearClipPlane, throughDepth1);
 }
 } // namespace tether

@@ -58,7 +58,19 @@ public:
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
 
 private:
-    // Half the visible width and height at depth `depth` (the depth does not matter orthographically).
-    glm::vec2 HalfExtentsAt(float depth) const;
+    // The camera's world position and axes, read from its Transform once per conversion.
+    struct Basis
+    {
+        glm::vec3 Eye;
+        glm::vec3 Right;
+        glm::vec3 Up;
+        glm::vec3 Forward;
+    };
+    Basis WorldBasis() const;
+    // Half the visible width and height at depth `depth` (the depth does not matter orthographically), on
+    // a screen of `size` pixels.
+    glm::vec2 HalfExtentsAt(float depth, const glm::vec2& size) const;
+    glm::vec2 HalfExtentsAt(float depth) const { return HalfExtentsAt(depth, ScreenSize()); }
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen, const Basis& basis, const glm::vec2& size) const;
 };
 } // namespace tether

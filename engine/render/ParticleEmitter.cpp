@@ -101,6 +101,8 @@ void ParticleEmitter::Awake()
 
 void ParticleEmitter::OnEnable()
 {
+    // The LateUpdate that follows forgets the position taken here unless a drawing renderer appears first.
+    SetResting(Pass::LateUpdate, false);
     _particles.clear();
     _emitDebt = 0.0f;
     Emitting = _authoredEmitting;
@@ -122,13 +124,20 @@ bool ParticleEmitter::Drawn() const
 
 void ParticleEmitter::LateUpdate()
 {
-    if (!Drawn())
+    Renderer* renderer = GetWorld().FindSystem<Renderer>();
+    if (!renderer || !renderer->Draws())
     {
         // Nobody shows them: none to keep, none to emit, and no need to know where the emitter is. Drawing
-        // that starts later begins where the emitter is then.
+        // that starts later begins where the emitter is then. Until then (a drawing renderer can only come
+        // in place of this one) or the next enable, LateUpdate would do just this again: rest from it.
         _particles.clear();
         _emitDebt = 0.0f;
         _lastPosition.reset();
+        if (renderer)
+        {
+            renderer->HoldResting(*this);
+            SetResting(Pass::LateUpdate, true);
+        }
         return;
     }
     const glm::vec3 position = GetTransform().Position();

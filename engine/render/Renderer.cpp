@@ -1,9 +1,26 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/render/ParticleEmitter.h"
+
 #include <algorithm>
 
 namespace tether
 {
+Renderer::~Renderer()
+{
+    for (const Ref<ParticleEmitter>& emitter : _restingEmitters)
+        if (ParticleEmitter* found = emitter.Get())
+            found->SetResting(Component::Pass::LateUpdate, false);
+}
+
+void Renderer::HoldResting(ParticleEmitter& emitter)
+{
+    for (const Ref<ParticleEmitter>& held : _restingEmitters)
+        if (held.Get() == &emitter)
+            return;
+    _restingEmitters.emplace_back(&emitter);
+}
+
 int Renderer::AddOverlay(OverlayDraw draw, int order)
 {
     const int id = _nextId++;

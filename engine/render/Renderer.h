@@ -13,6 +13,7 @@
 //     ...
 //     renderer.RemoveOverlay(_overlay);
 
+#include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 
 #include <functional>
@@ -21,6 +22,7 @@
 namespace tether
 {
 class Canvas2D;
+class ParticleEmitter;
 class World;
 
 class Renderer : public WorldSystem
@@ -30,6 +32,9 @@ public:
     using OverlayDraw = std::function<void(Canvas2D&)>;
 
     explicit Renderer(World& world) : _world(world) {}
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // True for a backend that draws (the GL renderer); false for the null renderer.
     virtual bool Draws() const { return false; }
@@ -54,6 +59,10 @@ public:
     // Takes over another renderer's overlays, ids included (when one renderer replaces another).
     void TakeOverlaysFrom(Renderer& other);
 
+    // An emitter that rests while this renderer draws nothing; it is woken when this renderer goes, since
+    // only a renderer put in its place can draw.
+    void HoldResting(ParticleEmitter& emitter);
+
 protected:
     // Calls every overlay in order.
     void DrawOverlays(Canvas2D& canvas);
@@ -69,6 +78,7 @@ private:
         OverlayDraw Draw;
     };
     std::vector<Overlay> _overlays; // sorted by (Order, Id)
+    std::vector<Ref<ParticleEmitter>> _restingEmitters;
     int _nextId = 1;
 };
 } // namespace tether

@@ -30,6 +30,7 @@ CameraShake* CameraShake::instance(World& world)
 
 void CameraShake::Awake()
 {
+    RestUnlessShaking();
     Ref<CameraShake>& registered = InstanceSlot<CameraShake>::Of(GetWorld());
     if (!registered)
     {
@@ -38,6 +39,11 @@ void CameraShake::Awake()
     }
     if (registered.Get() != this)
         GetWorld().Destroy(*this); // the component only; its object stays
+}
+
+void CameraShake::RestUnlessShaking()
+{
+    SetResting(Pass::Update, !(_remainingShakeDuration > 0.0f || _remainingSmallShakeDuration > 0.0f));
 }
 
 void CameraShake::Start()
@@ -50,6 +56,7 @@ void CameraShake::Shake()
     if (_remainingShakeDuration == 0.0f)
         InvokeRepeating("StartShake", 0.0f, ShakeRate);
     _remainingShakeDuration = Duration; // a running shake is extended, not restarted
+    RestUnlessShaking();
 }
 
 void CameraShake::SmallShake()
@@ -57,6 +64,7 @@ void CameraShake::SmallShake()
     if (_remainingSmallShakeDuration == 0.0f && _remainingShakeDuration == 0.0f)
         InvokeRepeating("StartSmallShake", 0.0f, SmallShakeShakeRate);
     _remainingSmallShakeDuration = SmallShakeDuration;
+    RestUnlessShaking();
 }
 
 void CameraShake::StartShake()
@@ -100,7 +108,7 @@ void CameraShake::Update()
     const bool normalRan = _remainingShakeDuration > 0.0f;
     const bool smallRan = _remainingSmallShakeDuration > 0.0f;
     if (!normalRan && !smallRan)
-        return; // no shake to run down
+        return; // no shake to run down (not reached while resting)
     const float dt = GetWorld().GetTime().DeltaTime;
     if (normalRan)
         _remainingShakeDuration -= dt;
@@ -116,5 +124,6 @@ void CameraShake::Update()
         StopSmallShake();
         _remainingSmallShakeDuration = 0.0f;
     }
+    RestUnlessShaking();
 }
 } // namespace tether

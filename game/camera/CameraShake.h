@@ -44,6 +44,8 @@ private:
     void Start() override;
     void Update() override;
     void Step(float amplitude);
+    // Update has nothing to do while no shake runs down: it rests until Shake or SmallShake starts one.
+    void RestUnlessShaking();
 
     float _remainingShakeDuration = 0.0f;
     float _remainingSmallShakeDuration = 0.0f;

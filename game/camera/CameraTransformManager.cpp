@@ -33,18 +33,25 @@ void CameraTransformManager::SetNewZero()
     _startingRotation = transform.LocalEulerAngles();
     _positionChangeVectors = {};
     _rotationChangeVectors = {};
+    SetResting(Pass::LateUpdate, true);
 }
 
 void CameraTransformManager::ChangePositionBy(const glm::vec3& position)
 {
     if (DiffersFromZero(position))
+    {
         _positionChangeVectors.push_back(position);
+        SetResting(Pass::LateUpdate, false);
+    }
 }
 
 void CameraTransformManager::ChangeRotationBy(const glm::vec3& rotationEuler)
 {
     if (DiffersFromZero(rotationEuler))
+    {
         _rotationChangeVectors.push_back(rotationEuler);
+        SetResting(Pass::LateUpdate, false);
+    }
 }
 
 void CameraTransformManager::ChangePosition(const glm::vec3& position)
@@ -67,7 +74,7 @@ void CameraTransformManager::ResetPosition()
 void CameraTransformManager::LateUpdate()
 {
     if (_positionChangeVectors.empty() && _rotationChangeVectors.empty())
-        return; // nothing queued: the pose stays as it is
+        return; // nothing queued (before Start): the pose stays as it is
     if (GetWorld().GetTime().TimeScale != 0.0f)
     {
         Transform& transform = GetTransform();
@@ -88,5 +95,6 @@ void CameraTransformManager::LateUpdate()
     }
     _positionChangeVectors.clear();
     _rotationChangeVectors.clear();
+    SetResting(Pass::LateUpdate, true); // until the next offset is queued
 }
 } // namespace tether

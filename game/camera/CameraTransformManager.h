@@ -4,7 +4,7 @@
 //
 // Offsets are local: relative to wherever the object stands when they are applied. Changes whose squared
 // length is below kMinChangeSqr are dropped when queued. While the time scale is exactly 0 the queued
-// changes are discarded unapplied.
+// changes are discarded unapplied. LateUpdate rests while both queues are empty.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

@@ -101,6 +101,7 @@ void GUIGameplayPanel::UpdateLevelProgres(float progress)
 
 void GUIGameplayPanel::OnEnable()
 {
+    SetResting(Pass::Update, false); // the notice may have been shown meanwhile
     if (_listening)
         return;
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
@@ -122,14 +123,21 @@ void GUIGameplayPanel::OnGameStateChange(GameState gameState, GameState /*previo
     if (gameState != GameState::Yardstick)
         return; // the notice is not hidden by a state change
     if (GameObject* notice = LastShotPanel.Get())
+    {
         notice->SetActive(true);
+        SetResting(Pass::Update, false);
+    }
 }
 
 void GUIGameplayPanel::Update()
 {
     GameObject* notice = LastShotPanel.Get();
     if (!notice || !notice->ActiveSelf())
-        return; // nothing to hide
+    {
+        // Nothing to hide until the notice is shown, which only the Yardstick state (or an enable) does.
+        SetResting(Pass::Update, true);
+        return;
+    }
     const InputManager* rig = InputManager::instance(GetWorld()).Get();
     if (rig && !rig->IsIdle())
         notice->SetActive(false);

@@ -19,6 +19,9 @@ void GuiMenuPanel::Describe(Fields<GuiMenuPanel>& fields)
 
 void GuiMenuPanel::OnEnable()
 {
+    // Update acts only in Menu; it rests from the first change to another state it hears until the
+    // change back, and runs meanwhile after an enable (changes made while disabled go unheard).
+    SetResting(Pass::Update, false);
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &GuiMenuPanel::OnGameStateChange);
 }
@@ -31,6 +34,7 @@ void GuiMenuPanel::OnDisable()
 
 void GuiMenuPanel::OnGameStateChange(GameState gameState, GameState /*previousGameState*/)
 {
+    SetResting(Pass::Update, gameState != GameState::Menu);
     if (gameState != GameState::Menu)
     {
         _firstOpen = false;

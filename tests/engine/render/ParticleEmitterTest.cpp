@@ -104,6 +104,41 @@ TEST(ParticleEmitter, WithoutADrawingRendererHoldsNoParticles)
     EXPECT_NEAR(static_cast<int>(rig.emitter->Particles().size()), 30, 2);
 }
 
+TEST(ParticleEmitter, RestsWhileUndrawnAndWakesForARendererOrAnEnable)
+{
+    Rig rig(3, false);
+    rig.world.GetSystem<Renderer>(); // the null renderer of headless runs
+    rig.emitter->Rate = 600.0f;      // ten a frame, spread along the path moved
+    rig.emitter->Speed = 0.0f;
+    rig.emitter->Shape = EmitterShape::Point;
+    rig.Frames(1);
+    EXPECT_TRUE(rig.emitter->IsResting(Component::Pass::LateUpdate));
+
+    // An enable wakes it: the next LateUpdate forgets the position taken at the enable, as it must when
+    // drawing starts only after that frame.
+    rig.object->GetTransform().SetPosition({-10.0f, 0.0f, 0.0f});
+    rig.object->SetActive(false);
+    rig.object->SetActive(true);
+    EXPECT_FALSE(rig.emitter->IsResting(Component::Pass::LateUpdate));
+    rig.Frames(1);
+    EXPECT_TRUE(rig.emitter->IsResting(Component::Pass::LateUpdate));
+
+    // A renderer in place of the null one wakes it, and the trail starts where the emitter is then.
+    rig.object->GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    rig.world.SetSystem<Renderer>(std::make_unique<DrawingRenderer>(rig.world));
+    EXPECT_FALSE(rig.emitter->IsResting(Component::Pass::LateUpdate));
+    rig.Frames(1);
+    ASSERT_FALSE(rig.emitter->Particles().empty());
+    for (const Particle& particle : rig.emitter->Particles())
+        EXPECT_FLOAT_EQ(particle.Position.x, 10.0f);
+
+    // A renderer that draws nothing puts it back to rest.
+    rig.world.SetSystem<Renderer>(std::make_unique<Renderer>(rig.world));
+    rig.Frames(1);
+    EXPECT_TRUE(rig.emitter->IsResting(Component::Pass::LateUpdate));
+    EXPECT_TRUE(rig.emitter->Particles().empty());
+}
+
 TEST(ParticleEmitter, EmitsAtRateAndParticlesDieAtTheirLifetime)
 {
     Rig rig;

@@ -126,3 +126,37 @@ TEST_F(CameraShakeTest, ASecondCameraShakeRemovesItselfAndKeepsItsObject)
     EXPECT_NE(world.Find("OtherCamera"), nullptr);
     EXPECT_EQ(CameraShake::instance(world), shake);
 }
+
+TEST_F(CameraShakeTest, RestsUntilAShakeStartsAndAgainOnceItHasRunDown)
+{
+    using Pass = Component::Pass;
+    CameraTransformManager& manager = *world.Find("CameraRig/Camera")->GetComponent<CameraTransformManager>();
+    struct Case
+    {
+        const char* name;
+        void (CameraShake::*start)();
+        float duration;
+    };
+    for (const Case& c : {Case{"Shake", &CameraShake::Shake, shake->Duration},
+                          Case{"SmallShake", &CameraShake::SmallShake, shake->SmallShakeDuration}})
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(shake->IsResting(Pass::Update));
+        EXPECT_TRUE(manager.IsResting(Pass::LateUpdate)) << "no offset queued";
+        (shake->*c.start)();
+        EXPECT_FALSE(shake->IsResting(Pass::Update));
+        EXPECT_FALSE(manager.IsResting(Pass::LateUpdate)) << "the first step queued an offset";
+        const glm::vec3 before = Offset();
+        Frames(1);
+        EXPECT_NE(Offset(), before) << "the queued offset was applied";
+        const int frames = static_cast<int>(c.duration / kFrame);
+        Frames(frames - 2);
+        EXPECT_GT(shake->RemainingShakeDuration() + shake->RemainingSmallShakeDuration(), 0.0f);
+        EXPECT_FALSE(shake->IsResting(Pass::Update));
+        Frames(3);
+        EXPECT_EQ(shake->RemainingShakeDuration() + shake->RemainingSmallShakeDuration(), 0.0f);
+        EXPECT_TRUE(shake->IsResting(Pass::Update));
+        EXPECT_TRUE(manager.IsResting(Pass::LateUpdate));
+        shake->ResetPosition();
+    }
+}

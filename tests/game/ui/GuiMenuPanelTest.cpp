@@ -125,3 +125,30 @@ TEST_F(MenuFixture, HeldFingerInTheMenuStartsTheLevelOnceAndHidesThePrompt)
     EXPECT_EQ(manager->GetGameState(), GameState::Gameplay);
     EXPECT_EQ(LevelStartedReports(), 1);
 }
+
+TEST_F(MenuFixture, RestsOutsideTheMenuAndATouchBackInTheMenuStartsTheLevel)
+{
+    // Back to the menu heard by the panel, and unheard while it was disabled: the enable wakes it.
+    for (const bool disabledMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(disabledMeanwhile);
+        pointer->Frame.Down = false;
+        Frames(1);
+        manager->StartFirstLevel();
+        Frames(6);
+        ASSERT_EQ(manager->GetGameState(), GameState::Gameplay);
+        EXPECT_TRUE(panel->IsResting(Component::Pass::Update));
+
+        panel->SetEnabled(!disabledMeanwhile);
+        manager->GoToMenu();
+        Frames(2);
+        ASSERT_EQ(manager->GetGameState(), GameState::Menu);
+        panel->SetEnabled(true);
+        EXPECT_FALSE(panel->IsResting(Component::Pass::Update));
+
+        pointer->Frame.Down = true;
+        Frames(1);
+        EXPECT_EQ(manager->GetGameState(), GameState::PreGameplay);
+        Frames(6);
+    }
+}

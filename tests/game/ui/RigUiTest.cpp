@@ -117,8 +117,9 @@ TEST_F(DisplayTest, LastShotNoticeComesWithTheYardstickAndGoesWithTheNextFlight)
     PlaceBall(*left, glm::vec2(0.0f, 0.0f), true);
     PlaceBall(*right, glm::vec2(0.0f, -1.0f), false);
     Frame();
+    EXPECT_TRUE(display->IsResting(Component::Pass::Update)) << "no notice to hide";
 
-    Announce(GameState::Yardstick);
+    Announce(GameState::Yardstick); // wakes the panel
     EXPECT_TRUE(notice->ActiveSelf());
     Frames(3); // the rig is idle: the notice stays
     EXPECT_TRUE(notice->ActiveSelf());
@@ -137,6 +138,8 @@ TEST_F(DisplayTest, LastShotNoticeComesWithTheYardstickAndGoesWithTheNextFlight)
     EXPECT_TRUE(notice->ActiveSelf());
     Frame();
     EXPECT_FALSE(notice->ActiveSelf());
+    Frame();
+    EXPECT_TRUE(display->IsResting(Component::Pass::Update));
 }
 
 TEST_F(DisplayTest, TapMeterStartsEmptyAndCoinsShowTheBalance)
