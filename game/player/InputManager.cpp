@@ -83,7 +83,33 @@ void InputManager::OnDisable()
 {
     GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
                                                            &InputManager::OnGameStateChange);
-    WakeWatchers(GetWorld()); // a rig that goes (destroyed, or off) may leave a watcher's answer changed
+    // A rig that goes (destroyed, or off) may leave a watcher's answer changed.
+    if (!GetWorld().IsTearingDown())
+        WakeWatchers(GetWorld());
+}
+
+void InputManager::OnGameStateChange(GameState /*gameState*/, GameState /*previousGameState*/)
+{
+    // Read as it is now: a listener may have changed it again before this one heard of the first change.
+    _gameState = GameManager::Instance(GetWorld()).GetGameState();
+    _gameStateKnown = true;
+}
+
+GameState InputManager::CurrentGameState()
+{
+    if (!_gameStateKnown)
+    {
+        _gameState = GameManager::Instance(GetWorld()).GetGameState();
+        _gameStateKnown = true;
+    }
+    return _gameState;
+}
+
+const GameplayConfiguration& InputManager::Config() const
+{
+    const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
+    TETHER_ASSERT(config, "the rig needs a GameplayConfiguration asset in assets/_Configuration");
+    return *config;
 }
 
 // ---- Watchers of the flight ----
@@ -125,30 +151,6 @@ void InputManager::MotionChanged()
     _heardInMotion = _isRigidbodyInMotion;
     _heardBoth = _bothRigidbodiesInMotion;
     WakeWatchers(GetWorld());
-}
-
-void InputManager::OnGameStateChange(GameState /*gameState*/, GameState /*previousGameState*/)
-{
-    // Read as it is now: a listener may have changed it again before this one heard of the first change.
-    _gameState = GameManager::Instance(GetWorld()).GetGameState();
-    _gameStateKnown = true;
-}
-
-GameState InputManager::CurrentGameState()
-{
-    if (!_gameStateKnown)
-    {
-        _gameState = GameManager::Instance(GetWorld()).GetGameState();
-        _gameStateKnown = true;
-    }
-    return _gameState;
-}
-
-const GameplayConfiguration& InputManager::Config() const
-{
-    const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
-    TETHER_ASSERT(config, "the rig needs a GameplayConfiguration asset in assets/_Configuration");
-    return *config;
 }
 
 // ---- Queries ----
