@@ -272,6 +272,7 @@ bool GameManager::SpendCoins(int coins)
 void GameManager::CoinsChanged()
 {
     _coinsUnsaved = true;
+    SetResting(Pass::Update, false); // the update saves them once the interval is over
     if (GetWorld().GetTime().UnscaledTime - _lastCoinSave >= kCoinSaveInterval)
         SaveCoinsNow();
 }
@@ -285,7 +286,13 @@ void GameManager::SaveCoinsNow()
 
 void GameManager::Update()
 {
-    if (_coinsUnsaved && GetWorld().GetTime().UnscaledTime - _lastCoinSave >= kCoinSaveInterval)
+    // With every coin saved there is nothing to wait for: the update rests until the next change.
+    if (!_coinsUnsaved)
+    {
+        SetResting(Pass::Update, true);
+        return;
+    }
+    if (GetWorld().GetTime().UnscaledTime - _lastCoinSave >= kCoinSaveInterval)
         SaveCoinsNow();
 }
 

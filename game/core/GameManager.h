@@ -20,7 +20,8 @@
 //   OnLevelWin              Yardstick -> GameOverWin, Level + 1, saved, then level-finished report (won)
 //   OnLevelLose             -> GameOverLose, unsaved coins saved, level-finished report (lost)
 //
-// Coins are saved when they change, at most once per kCoinSaveInterval of real time.
+// Coins are saved when they change, at most once per kCoinSaveInterval of real time. The update only
+// saves held-back coins: it rests (Component::SetResting) while none are held back.
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

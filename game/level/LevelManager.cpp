@@ -27,6 +27,8 @@ void LevelManager::OnEnable()
     World& world = GetWorld();
     world.GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                    &LevelManager::OnGameStateChange);
+    InputManager::WakeOnMotion(*this, Pass::Update);
+    SetResting(Pass::Update, false);
 
     const AssetsConfiguration* assets = AssetsConfiguration::Instance(GetWorld());
     TETHER_ASSERT(assets && assets->PlayerTemplate.IsSet(),
@@ -58,7 +60,10 @@ void LevelManager::Update()
     const InputManager* player = _player.Get();
     const bool boost = player && player->IsBoostMovement();
     if (boost == _invisibleWallsActive)
+    {
+        SetResting(Pass::Update, true); // until a rig's flight changes (InputManager::WakeOnMotion)
         return;
+    }
     GameObject* walls = InvisibleWalls.Get();
     if (!walls || GameManager::Instance(GetWorld()).GetGameState() != GameState::Gameplay)
         return;

@@ -3,7 +3,8 @@
 // template) it creates the player rig from AssetsConfiguration.PlayerTemplate as a child of its own
 // object and hands it to the camera. Every frame of Gameplay it shows InvisibleWalls while both balls fly
 // at once (IsBoostMovement) and hides them again when that ends; outside Gameplay the walls keep whatever
-// they showed when the state changed. Destroying the level's object destroys its rig with it.
+// they showed when the state changed. Destroying the level's object destroys its rig with it. While the
+// walls are as the flight wants them the update rests; a change of the flight wakes it.
 
 #include "engine/core/Reflection.h"
 #include "game/core/GameState.h"

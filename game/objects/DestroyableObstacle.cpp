@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 namespace tether
 {
 void DestroyableObstacle::Describe(Fields<DestroyableObstacle>& fields)
@@ -41,6 +43,7 @@ namespace
 struct AwakeBlocks
 {
     int count = 0;
+    std::vector<Ref<Component>> sweeps; // resting from FixedUpdate until a block wakes
 };
 } // namespace
 
@@ -49,9 +52,21 @@ int DestroyableObstacle::AwakeCount(World& world)
     return world.Local<AwakeBlocks>().count;
 }
 
+void DestroyableObstacle::WakeOnBlock(Component& sweep)
+{
+    std::vector<Ref<Component>>& sweeps = sweep.GetWorld().Local<AwakeBlocks>().sweeps;
+    std::erase_if(sweeps, [](const Ref<Component>& kept) { return !kept; });
+    if (std::find(sweeps.begin(), sweeps.end(), Ref<Component>(sweep)) == sweeps.end())
+        sweeps.emplace_back(sweep);
+}
+
 void DestroyableObstacle::Awake()
 {
-    ++GetWorld().Local<AwakeBlocks>().count;
+    AwakeBlocks& blocks = GetWorld().Local<AwakeBlocks>();
+    ++blocks.count;
+    for (const Ref<Component>& kept : blocks.sweeps)
+        if (Component* sweep = kept.Get())
+            sweep->SetResting(Pass::FixedUpdate, false);
 }
 
 void DestroyableObstacle::OnDestroy()

@@ -47,6 +47,8 @@ public:
 
     // How many blocks of the World have woken (Awake) and are not yet destroyed, shattered ones included.
     static int AwakeCount(World& world);
+    // A component whose FixedUpdate rests while no block is awake: each block's Awake wakes it from then on.
+    static void WakeOnBlock(Component& sweep);
 
 private:
     void Awake() override;

@@ -18,15 +18,19 @@ void DestroyableObstacleHelper::Describe(Fields<DestroyableObstacleHelper>& /*fi
 void DestroyableObstacleHelper::Awake()
 {
     _crushBlockMask = LayerMask::GetMask(GetWorld(), game::Layers::CRUSH_BLOCK);
+    DestroyableObstacle::WakeOnBlock(*this);
 }
 
 void DestroyableObstacleHelper::FixedUpdate()
 {
     World& world = GetWorld();
     // A hit shatters only a block on the hit collider's own object: with no block awake (most levels have
-    // none) there is none to shatter, and nothing to sweep for.
+    // none) there is none to shatter, and nothing to sweep for: the step rests until a block wakes.
     if (DestroyableObstacle::AwakeCount(world) == 0)
+    {
+        SetResting(Pass::FixedUpdate, true);
         return;
+    }
     // Then the rig: without one there is nothing to sweep, and no game controller is made on demand.
     InputManager* rig = InputManager::instance(world).Get();
     if (!rig)

@@ -3,7 +3,7 @@
 // a sphere along each fast ball's path, one and a half steps ahead, against the "CrushBlock" layer and
 // shatters the block it meets, so that a fast ball flies through where the block was instead of bouncing
 // off its pieces. Both balls are examined each step, so one step can shatter two blocks. A level without
-// blocks is not swept.
+// blocks is not swept: its step rests (Component::SetResting) until a block wakes.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

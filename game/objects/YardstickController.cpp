@@ -18,6 +18,7 @@ void YardstickController::Describe(Fields<YardstickController>& fields)
 void YardstickController::OnEnable()
 {
     _phaseKnown = false; // the state may have changed unheard while this was off
+    SetResting(Pass::Update, false);
     GetWorld().GetMessenger().Add<GameState, GameState>(Message::PostGameStateChange, this,
                                                         &YardstickController::OnGameStateChange);
 }
@@ -40,6 +41,8 @@ void YardstickController::KeepPhase(const GameManager& game)
 {
     _inYardstick = game.GetGameState() == GameState::Yardstick;
     _phaseKnown = true;
+    // Outside the phase the update has nothing to do: it rests until an announcement opens the phase.
+    SetResting(Pass::Update, !_inYardstick);
 }
 
 void YardstickController::OnYardstickStart()

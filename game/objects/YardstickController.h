@@ -1,7 +1,8 @@
 #pragma once
 // The level's end phase: when the game enters Yardstick it opens the run-out (shows YardstickParent,
 // hides PreYardstickWall), cuts the tie between the balls, then watches the last throw. Once the thrown
-// ball no longer rises faster than kWinRiseSpeed it is frozen where it is and the level is won.
+// ball no longer rises faster than kWinRiseSpeed it is frozen where it is and the level is won. Outside
+// the phase its update rests (Component::SetResting); the announcement that opens the phase wakes it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

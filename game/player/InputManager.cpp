@@ -4,6 +4,7 @@
 //
 // Index
 //   ---- Description and creation ----
+//   ---- Watchers of the flight ----
 //   ---- Queries ----
 //   ---- Per frame ----          guards, pointer, camera follow point
 //   ---- Per physics step ----   the held ball, then the flying ball
@@ -82,6 +83,9 @@ void InputManager::OnDisable()
 {
     GetWorld().GetMessenger().Remove<GameState, GameState>(Message::PostGameStateChange, this,
                                                            &InputManager::OnGameStateChange);
+    // A rig that goes (destroyed, or off) may leave a watcher's answer changed.
+    if (!GetWorld().IsTearingDown())
+        WakeWatchers(GetWorld());
 }
 
 void InputManager::OnGameStateChange(GameState /*gameState*/, GameState /*previousGameState*/)
@@ -106,6 +110,47 @@ const GameplayConfiguration& InputManager::Config() const
     const GameplayConfiguration* config = GameplayConfiguration::Instance(GetWorld());
     TETHER_ASSERT(config, "the rig needs a GameplayConfiguration asset in assets/_Configuration");
     return *config;
+}
+
+// ---- Watchers of the flight ----
+
+namespace
+{
+struct MotionWatchers
+{
+    struct Entry
+    {
+        Ref<Component> watcher;
+        Component::Pass pass;
+    };
+    std::vector<Entry> entries;
+};
+} // namespace
+
+void InputManager::WakeOnMotion(Component& watcher, Component::Pass pass)
+{
+    std::vector<MotionWatchers::Entry>& entries = watcher.GetWorld().Local<MotionWatchers>().entries;
+    std::erase_if(entries, [](const MotionWatchers::Entry& entry) { return !entry.watcher; });
+    for (const MotionWatchers::Entry& entry : entries)
+        if (entry.watcher == Ref<Component>(watcher) && entry.pass == pass)
+            return;
+    entries.push_back(MotionWatchers::Entry{Ref<Component>(watcher), pass});
+}
+
+void InputManager::WakeWatchers(World& world)
+{
+    for (const MotionWatchers::Entry& entry : world.Local<MotionWatchers>().entries)
+        if (Component* watcher = entry.watcher.Get())
+            watcher->SetResting(entry.pass, false);
+}
+
+void InputManager::MotionChanged()
+{
+    if (_isRigidbodyInMotion == _heardInMotion && _bothRigidbodiesInMotion == _heardBoth)
+        return;
+    _heardInMotion = _isRigidbodyInMotion;
+    _heardBoth = _bothRigidbodiesInMotion;
+    WakeWatchers(GetWorld());
 }
 
 // ---- Queries ----
@@ -225,7 +270,10 @@ void InputManager::UpdateInput()
             const Rigidbody* left = RigidbodyLeft.Get();
             const Rigidbody* right = RigidbodyRight.Get();
             if ((left && left->IsKinematic) || (right && right->IsKinematic))
+            {
                 _bothRigidbodiesInMotion = false;
+                MotionChanged();
+            }
             return;
         }
 
@@ -416,6 +464,7 @@ void InputManager::AddForceToSelected(float force)
     selected->SetKinematic(false);
     selected->AddForce(_startingForceVector * force, ForceMode::Impulse);
     _isRigidbodyInMotion = true;
+    MotionChanged();
     DelayedCall::Invoke(
         *this,
         [this]
@@ -435,6 +484,7 @@ void InputManager::AddForceToOther(float force)
     other->SetKinematic(false);
     other->AddForce(_startingForceVector * force, ForceMode::Impulse);
     _bothRigidbodiesInMotion = true;
+    MotionChanged();
 }
 
 SpecialAreaType& InputManager::TouchingAreaRecordOf(const Rigidbody& ball)
@@ -592,6 +642,7 @@ void InputManager::StickToWall(Rigidbody& ball)
             });
 
     _isRigidbodyInMotion = false;
+    MotionChanged();
     _isFirstForceMovement = false;
     if (Config().UseSlowMo && _slowMoTimer.IsSet())
     {
@@ -656,6 +707,7 @@ void InputManager::UnstickBothBalls()
 {
     _isRigidbodyInMotion = true;
     _bothRigidbodiesInMotion = true;
+    MotionChanged();
     for (Rigidbody* ball : {RigidbodyLeft.Get(), RigidbodyRight.Get()})
         if (ball && ball->IsKinematic)
         {

@@ -78,6 +78,11 @@ public:
 
     static void Describe(Fields<InputManager>& fields);
 
+    // ---- Watchers of the flight ----
+    // A component that rests from `pass` while the flight state it reads (IsIdle, IsBoostMovement) stands
+    // still: every rig of the World wakes it from then on whenever that state changes, and when it goes.
+    static void WakeOnMotion(Component& watcher, Component::Pass pass);
+
     // ---- Queries ----
     bool IsIdle() const { return !_isRigidbodyInMotion; }
     bool IsBoostMovement() const { return _bothRigidbodiesInMotion; }
@@ -136,6 +141,8 @@ private:
     void FixedUpdate() override;
     void OnDestroy() override;
 
+    static void WakeWatchers(World& world);
+    void MotionChanged(); // after a change of _isRigidbodyInMotion or _bothRigidbodiesInMotion
     void UpdateInput();
     void UpdateCamera();
     void HoldSelectedRigidbody(float fixedDeltaTime);
@@ -169,6 +176,8 @@ private:
     glm::vec3 _touchPosition{0.0f}; // world point under the finger on the touch plane
     float _startingLength = 0.0f;   // the leash: ball distance at the grab, shrinking toward R
     bool _bothRigidbodiesInMotion = false;
+    bool _heardInMotion = false; // the flight state the watchers were last woken for
+    bool _heardBoth = false;
     glm::vec3 _startingForceVector{0.0f}; // unit launch direction fixed at the release
     bool _isFirstForceMovement = false;   // slow motion armed
     QVTime _slowMoTimer;

@@ -32,6 +32,8 @@ void StickRefusedCue::OnEnable()
 {
     _overlay =
         GetWorld().GetSystem<Renderer>().AddOverlay([this](Canvas2D& canvas) { Draw(canvas); }, OverlayOrder);
+    InputManager::WakeOnMotion(*this, Pass::LateUpdate);
+    SetResting(Pass::LateUpdate, false);
 }
 
 void StickRefusedCue::OnDisable()
@@ -49,6 +51,9 @@ void StickRefusedCue::LateUpdate()
     // Only the rig's own update starts or ends a flight (a new rig starts idle), so the flight as this
     // frame ends is the flight before the next frame's updates.
     _flewBeforeUpdates = rig && !rig->IsIdle();
+    // With no flight there is nothing to watch until one starts, and a start wakes this.
+    if (!_flewBeforeUpdates)
+        SetResting(Pass::LateUpdate, true);
     if (!flew || !_flewBeforeUpdates || !world.GetSystem<Input>().GetPointerDown())
         return;
     // The rig takes no input in these states, so the press was no stick-now command.

@@ -6,7 +6,7 @@
 // It watches the current rig from outside, once a frame after every update: a flight before the rig's
 // update (as the last frame ended), a press this frame, and the flight still on means the press was a
 // refused stick-now command. It only reads the scene; the ring is drawn as an overlay (only a window
-// draws).
+// draws). Between flights its late update rests; the start of a flight wakes it (InputManager::WakeOnMotion).
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"

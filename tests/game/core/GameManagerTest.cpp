@@ -515,9 +515,11 @@ TEST(GameManager, CoinsAreSavedWhenTheyChangeAtMostTwiceASecond)
     const auto savedCoins = [&] { return PlayerProgress::FromJson(flow.game.SavedJson().value())->coins; };
     flow.game.Frames(40);
 
+    EXPECT_TRUE(manager.IsResting(Component::Pass::Update)); // nothing held back
     manager.AddCoins(2);
     EXPECT_EQ(savedCoins(), 2);
-    manager.AddCoins(3); // within the interval: held back
+    manager.AddCoins(3); // within the interval: held back, and the update wakes to save them later
+    EXPECT_FALSE(manager.IsResting(Component::Pass::Update));
     EXPECT_EQ(savedCoins(), 2);
     flow.game.Frames(static_cast<int>(GameManager::kCoinSaveInterval * 60.0) + 1);
     EXPECT_EQ(savedCoins(), 5);

@@ -181,3 +181,38 @@ TEST_F(LevelFixture, InvisibleWallsShowOnlyWhileBothBallsFlyDuringGameplay)
     Frames(3);
     EXPECT_TRUE(walls.ActiveSelf()) << "outside Gameplay the walls keep what they showed";
 }
+
+// The walls' update rests while the walls are as the flight wants them; each wake cause (a flight of both
+// balls starting, ending, the rig going) brings it back in time to switch the walls.
+TEST_F(LevelFixture, WallsUpdateRestsBetweenChangesOfTheFlightAndWakesForEach)
+{
+    constexpr Component::Pass kUpdate = Component::Pass::Update;
+    LevelManager& level = CreateLevel();
+    InputManager& rig = *level.Player();
+    GameObject& walls = *level.InvisibleWalls;
+    GameManager& manager = world.CreateObject("GameManager").AddComponent<GameManager>();
+    Frames(1);
+    manager.StartFirstLevel();
+    Frames(3);
+    ASSERT_EQ(manager.GetGameState(), GameState::Gameplay);
+    EXPECT_TRUE(level.IsResting(kUpdate));
+
+    rig.UnstickBothBalls();
+    EXPECT_FALSE(level.IsResting(kUpdate));
+    Frames(1);
+    EXPECT_TRUE(walls.ActiveSelf());
+    Frames(1);
+    EXPECT_TRUE(level.IsResting(kUpdate));
+
+    Tap(); // both stick: the boost ends
+    Frames(1);
+    EXPECT_FALSE(walls.ActiveSelf());
+
+    rig.UnstickBothBalls();
+    Frames(2);
+    ASSERT_TRUE(walls.ActiveSelf());
+    ASSERT_TRUE(level.IsResting(kUpdate));
+    world.Destroy(rig.GetGameObject()); // no rig: no boost
+    Frames(2);
+    EXPECT_FALSE(walls.ActiveSelf());
+}

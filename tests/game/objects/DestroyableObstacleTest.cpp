@@ -248,6 +248,26 @@ protected:
     }
 };
 
+// With no block awake the helper's step rests; every block that wakes wakes it, also after a rest that
+// followed the last block's end.
+TEST_F(LookAheadTest, StepRestsWithoutBlocksAndEachWakingBlockWakesIt)
+{
+    auto* helper = world.FindObjectOfType<DestroyableObstacleHelper>();
+    ASSERT_NE(helper, nullptr);
+    Frame(); // its first step (the set-up's frame started it)
+    EXPECT_TRUE(helper->IsResting(Component::Pass::FixedUpdate));
+    DestroyableObstacle& first = AddBlock(glm::vec3(3.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(helper->IsResting(Component::Pass::FixedUpdate));
+    Frame();
+    EXPECT_FALSE(helper->IsResting(Component::Pass::FixedUpdate));
+    world.Destroy(first.GetGameObject());
+    Frames(2);
+    EXPECT_TRUE(helper->IsResting(Component::Pass::FixedUpdate));
+    Aim(9.01f); // a new block, then a fast ball at it
+    Frame();
+    EXPECT_TRUE(block->IsDestroyed());
+}
+
 TEST_F(LookAheadTest, IgnoresABallAtExactlyNineUnitsPerSecond)
 {
     Aim(9.0f);

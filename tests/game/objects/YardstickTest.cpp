@@ -40,10 +40,12 @@ protected:
         Throw(*right, glm::vec2(0.0f, -2.0f));
         for (int i = 0; i < 60 && right->Position().y < 0.5f; ++i)
             Frame();
+        ASSERT_TRUE(yardstick->IsResting(Component::Pass::Update)); // Gameplay: nothing to watch
         Tap();
         ASSERT_TRUE(right->IsKinematic);
         ASSERT_EQ(manager->GetGameState(), GameState::Yardstick);
-        Frames(12); // the snap ends
+        ASSERT_FALSE(yardstick->IsResting(Component::Pass::Update)); // woken by the announcement
+        Frames(12);                                                  // the snap ends
     }
 
     // The last throw: the left ball pulled `pull` units straight below the finish ball.
@@ -108,6 +110,21 @@ TEST_F(YardstickTest, SlowRiseWinsOnTheNextFrame)
     EXPECT_EQ(manager->GetGameState(), GameState::GameOverWin);
     EXPECT_TRUE(left->IsKinematic);
 }
+// Outside the phase the update rests; the state leaving the phase rests it, enabling it again wakes it
+// (the state may have changed unheard), and the announcement of a new phase wakes it.
+TEST_F(YardstickTest, UpdateRestsOutsideThePhaseAndWakesForIt)
+{
+    constexpr Component::Pass kUpdate = Component::Pass::Update;
+    EXPECT_FALSE(yardstick->IsResting(kUpdate));
+    manager->OnLevelLose();
+    EXPECT_TRUE(yardstick->IsResting(kUpdate));
+    yardstick->SetEnabled(false);
+    yardstick->SetEnabled(true);
+    EXPECT_FALSE(yardstick->IsResting(kUpdate));
+    Frame();
+    EXPECT_TRUE(yardstick->IsResting(kUpdate));
+}
+
 // The controller keeps the game's state from its announcements: one made while it was off is not heard,
 // so it asks again once it is back. Here the level was lost meanwhile, and the throw ends nothing.
 TEST_F(YardstickTest, AStateChangedWhileOffIsAskedForAgain)
