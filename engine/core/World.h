@@ -393,6 +393,18 @@ private:
 
     std::map<std::uint64_t, RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;
+    // What the last look over the routines found waiting, so that a pass in which none can be due skips
+    // the look. Any change to a routine (start, wait, resume, end) sets _routinesChanged: the next pass
+    // looks again.
+    struct RoutineOutlook
+    {
+        bool endOfFrame = false; // one waits for the end of the frame
+        bool nextFrame = false;  // one waits for the next frame
+        double scaledDue = 0.0;  // the earliest due of those waiting scaled seconds (infinity: none)
+        double realDue = 0.0;    // the same for real seconds
+    };
+    RoutineOutlook _routineOutlook;
+    bool _routinesChanged = true;
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
