@@ -411,7 +411,8 @@ private:
     double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
     // Per frame hook: the systems that have it, in their order, and (bit WorldSystem::BitOf) whether that
-    // list is up to date. The version counts systems created or installed, which a pass notices mid-way.
+    // list is up to date. The version counts systems created or installed and lists rebuilt, which a pass
+    // notices mid-way.
     std::vector<HookEntry> _hookSystems[WorldSystem::kHookCount];
     std::uint8_t _hookListsValid = 0;
     std::uint64_t _systemsVersion = 0;
