@@ -64,6 +64,7 @@ void World::RebuildHookList(WorldSystem::Hook which)
         if (!entry.system->Lacks(which))
             list.push_back(HookEntry{entry.system.get(), entry.key});
     _hookListsValid |= WorldSystem::BitOf(which);
+    ++_systemsVersion; // a pass walking the old list (one that called into this) goes on by the systems
 }
 
 template <auto hook, WorldSystem::Hook which, class... Args> void World::CallSystems(Args... args)
@@ -74,10 +75,14 @@ template <auto hook, WorldSystem::Hook which, class... Args> void World::CallSys
     if (!(_hookListsValid & bit)) [[unlikely]]
         RebuildHookList(which);
     const std::uint64_t version = _systemsVersion;
-    const std::vector<HookEntry>& list = _hookSystems[which];
-    for (std::size_t k = 0; k < list.size(); ++k)
+    // Walked by pointer: while the version holds, nothing has added a system or rebuilt a list (each bumps
+    // it), so the list stands as it was.
+    const HookEntry* at = _hookSystems[which].data();
+    const HookEntry* const end = at + _hookSystems[which].size();
+    for (; at != end; ++at)
     {
-        WorldSystem* system = list[k].system;
+        WorldSystem* system = at->system;
+        const std::size_t key = at->key;
         (system->*hook)(args...);
         if (_systemsVersion == version) [[likely]]
         {
@@ -88,23 +93,23 @@ template <auto hook, WorldSystem::Hook which, class... Args> void World::CallSys
         // A system created (or installed) during the call took its place, maybe before this one, and the
         // lists are to be rebuilt: go on after this one's place through all of them (one created during a
         // later call is met the same way).
-        const auto placeAfter = [this](std::size_t key)
+        const auto placeAfter = [this](std::size_t placed)
         {
-            std::size_t at = 0;
-            while (at < _systems.size() && _systems[at].key != key)
-                ++at;
-            return at + 1;
+            std::size_t i = 0;
+            while (i < _systems.size() && _systems[i].key != placed)
+                ++i;
+            return i + 1;
         };
-        for (std::size_t i = placeAfter(list[k].key); i < _systems.size(); ++i)
+        for (std::size_t i = placeAfter(key); i < _systems.size(); ++i)
         {
             WorldSystem* next = _systems[i].system.get();
             if (next->Lacks(which))
                 continue;
             const std::uint64_t before = _systemsVersion;
-            const std::size_t key = _systems[i].key;
+            const std::size_t nextKey = _systems[i].key;
             (next->*hook)(args...);
             if (_systemsVersion != before)
-                i = placeAfter(key) - 1;
+                i = placeAfter(nextKey) - 1;
         }
         return;
     }

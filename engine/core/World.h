@@ -393,13 +393,26 @@ private:
 
     std::map<std::uint64_t, RoutineEntry> _routines;
     std::uint64_t _nextRoutineId = 1;
+    // What the last look over the routines found waiting, so that a pass in which none can be due skips
+    // the look. Any change to a routine (start, wait, resume, end) sets _routinesChanged: the next pass
+    // looks again.
+    struct RoutineOutlook
+    {
+        bool endOfFrame = false; // one waits for the end of the frame
+        bool nextFrame = false;  // one waits for the next frame
+        double scaledDue = 0.0;  // the earliest due of those waiting scaled seconds (infinity: none)
+        double realDue = 0.0;    // the same for real seconds
+    };
+    RoutineOutlook _routineOutlook;
+    bool _routinesChanged = true;
     std::vector<InvokeEntry> _invokes;
     std::uint64_t _invokeSequence = 0;
 
     double _accumulator = 0.0;         // physics steps owed, in steps (not seconds)
     std::vector<SystemEntry> _systems; // in SystemOrder, then creation order
     // Per frame hook: the systems that have it, in their order, and (bit WorldSystem::BitOf) whether that
-    // list is up to date. The version counts systems created or installed, which a pass notices mid-way.
+    // list is up to date. The version counts systems created or installed and lists rebuilt, which a pass
+    // notices mid-way.
     std::vector<HookEntry> _hookSystems[WorldSystem::kHookCount];
     std::uint8_t _hookListsValid = 0;
     std::uint64_t _systemsVersion = 0;

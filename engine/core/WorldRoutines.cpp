@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tether
 {
@@ -46,12 +47,14 @@ RoutineId World::StartRoutine(Component& owner, Routine routine)
     entry.owner = owner.GetHandle();
     entry.frame = _time.FrameCount;
     _routines.emplace(id, entry);
+    _routinesChanged = true;
     ResumeRoutine(id);
     return RoutineId{id};
 }
 
 void World::SuspendRoutine(RoutineId id, RoutineWait wait, double seconds)
 {
+    _routinesChanged = true;
     auto found = _routines.find(id.value);
     TETHER_ASSERT(found != _routines.end(),
                   "routine awaits must happen inside a routine started by StartRoutine");
@@ -66,6 +69,7 @@ void World::SuspendRoutine(RoutineId id, RoutineWait wait, double seconds)
 
 bool World::AwaitChild(RoutineId parent, Routine child)
 {
+    _routinesChanged = true;
     auto found = _routines.find(parent.value);
     TETHER_ASSERT(found != _routines.end(), "co_await of a Routine must happen inside a started routine");
     found->second.wait = RoutineWait::Child;
@@ -102,6 +106,7 @@ bool World::AwaitChild(RoutineId parent, Routine child)
 
 void World::ResumeRoutine(std::uint64_t id)
 {
+    _routinesChanged = true;
     auto found = _routines.find(id);
     if (found == _routines.end())
         return;
@@ -157,6 +162,7 @@ void World::ResumeRoutine(std::uint64_t id)
 
 void World::KillRoutine(std::uint64_t id)
 {
+    _routinesChanged = true;
     auto found = _routines.find(id);
     if (found == _routines.end())
         return;
@@ -195,6 +201,18 @@ void World::ResumeRoutines(bool endOfFrame)
         std::uint64_t id;
         std::uint64_t resumes;
     };
+    if (!_routinesChanged)
+    {
+        // Nothing changed since the last look: only a wait for this pass or a due time now reached can
+        // have come due (a child's end, a start or a new wait would have changed something).
+        const RoutineOutlook& seen = _routineOutlook;
+        if (endOfFrame
+                ? !seen.endOfFrame
+                : !seen.nextFrame && _time.ScaledTime < seen.scaledDue && _time.UnscaledTime < seen.realDue)
+            return;
+    }
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    RoutineOutlook outlook{false, false, kNever, kNever};
     std::vector<Ready> ready;
     for (const auto& [id, entry] : _routines)
     {
@@ -203,15 +221,19 @@ void World::ResumeRoutines(bool endOfFrame)
         {
             case RoutineWait::EndOfFrame:
                 due = endOfFrame;
+                outlook.endOfFrame = true;
                 break;
             case RoutineWait::NextFrame:
                 due = !endOfFrame && entry.frame < _time.FrameCount;
+                outlook.nextFrame = true;
                 break;
             case RoutineWait::ScaledSeconds:
                 due = !endOfFrame && entry.frame < _time.FrameCount && _time.ScaledTime >= entry.due;
+                outlook.scaledDue = std::min(outlook.scaledDue, entry.due);
                 break;
             case RoutineWait::RealSeconds:
                 due = !endOfFrame && entry.frame < _time.FrameCount && _time.UnscaledTime >= entry.due;
+                outlook.realDue = std::min(outlook.realDue, entry.due);
                 break;
             case RoutineWait::Child:
                 due = !entry.running && !_routines.contains(entry.child); // its child was stopped
@@ -222,6 +244,8 @@ void World::ResumeRoutines(bool endOfFrame)
         if (due)
             ready.push_back(Ready{id, entry.resumes});
     }
+    _routineOutlook = outlook;
+    _routinesChanged = false; // until a resume below changes something
     // Each ready routine resumes once, in start order. One stopped by an earlier one in this pass is
     // simply gone; one that another already resumed (a parent whose child finished) waits anew.
     for (const Ready& r : ready)

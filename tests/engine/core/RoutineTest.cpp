@@ -97,6 +97,15 @@ Routine AwaitRealSeconds(double seconds)
     Write("R1");
 }
 
+Routine AwaitSecondsThenWrite(double seconds, bool real, const char* line)
+{
+    if (real)
+        co_await RealSeconds(seconds);
+    else
+        co_await Seconds(seconds);
+    Write(line);
+}
+
 Routine ChildWaitingAFrame()
 {
     Write("C0");
@@ -185,6 +194,29 @@ TEST_F(Routines, SecondsCountScaledTimeAndRealSecondsIgnoreTheTimeScale)
     Journal::Reset();
     probe->StartRoutine(AwaitRealSeconds(0.1));
     EXPECT_EQ(FramesUntil("R1", 100), 6);
+}
+
+// Frames in which nothing is due pass without a look at the routines; each wait still ends in its own
+// frame, whichever order the waits began in and however many frames pass quietly in between.
+TEST_F(Routines, WaitsOfEveryKindEndInTheirFrameAcrossQuietFrames)
+{
+    world.GetTime().TimeScale = 0.5f; // scaled seconds run at half the real ones
+    probe->StartRoutine(AwaitSecondsThenWrite(0.1, false, "R scaled 0.1"));   // frame 12
+    probe->StartRoutine(AwaitSecondsThenWrite(0.05, true, "R real 0.05"));    // frame 3
+    probe->StartRoutine(AwaitSecondsThenWrite(0.05, false, "R scaled 0.05")); // frame 6
+    std::vector<std::pair<std::string, int>> seen;
+    for (int frame = 1; frame <= 14; ++frame)
+    {
+        Journal::Reset();
+        if (frame == 9) // a new wait among the old ones: R0 at once, R1 at this frame's end
+            Journal::On("Owner.Update", [this] { probe->StartRoutine(AwaitEndOfFrame()); });
+        world.Frame(kDt);
+        for (const std::string& line : RoutineLines())
+            seen.emplace_back(line, frame);
+    }
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, int>>{
+                  {"R real 0.05", 3}, {"R scaled 0.05", 6}, {"R0", 9}, {"R1", 9}, {"R scaled 0.1", 12}}));
 }
 
 TEST_F(Routines, ZeroSecondsStillWaitsForTheNextFrame)
