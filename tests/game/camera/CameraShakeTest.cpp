@@ -134,16 +134,19 @@ TEST_F(CameraShakeTest, RestsUntilAShakeStartsAndAgainOnceItHasRunDown)
     struct Case
     {
         const char* name;
-        void (CameraShake::*start)();
+        bool small; // SmallShake, else Shake
         float duration;
     };
-    for (const Case& c : {Case{"Shake", &CameraShake::Shake, shake->Duration},
-                          Case{"SmallShake", &CameraShake::SmallShake, shake->SmallShakeDuration}})
+    for (const Case& c :
+         {Case{"Shake", false, shake->Duration}, Case{"SmallShake", true, shake->SmallShakeDuration}})
     {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(shake->IsResting(Pass::Update));
         EXPECT_TRUE(manager.IsResting(Pass::LateUpdate)) << "no offset queued";
-        (shake->*c.start)();
+        if (c.small)
+            shake->SmallShake();
+        else
+            shake->Shake();
         EXPECT_FALSE(shake->IsResting(Pass::Update));
         EXPECT_FALSE(manager.IsResting(Pass::LateUpdate)) << "the first step queued an offset";
         const glm::vec3 before = Offset();
