@@ -15,6 +15,8 @@ Renderer::~Renderer()
 
 void Renderer::HoldResting(ParticleEmitter& emitter)
 {
+    // Emitters of levels gone since drop out here, so that a long run's list holds only the live ones.
+    std::erase_if(_restingEmitters, [](const Ref<ParticleEmitter>& held) { return !held; });
     for (const Ref<ParticleEmitter>& held : _restingEmitters)
         if (held.Get() == &emitter)
             return;
