@@ -8,19 +8,12 @@ namespace tether
 {
 Renderer::~Renderer()
 {
-    for (const Ref<ParticleEmitter>& emitter : _restingEmitters)
-        if (ParticleEmitter* found = emitter.Get())
-            found->SetResting(Component::Pass::LateUpdate, false);
+    _restingEmitters.WakeAll();
 }
 
 void Renderer::HoldResting(ParticleEmitter& emitter)
 {
-    // Emitters of levels gone since drop out here, so that a long run's list holds only the live ones.
-    std::erase_if(_restingEmitters, [](const Ref<ParticleEmitter>& held) { return !held; });
-    for (const Ref<ParticleEmitter>& held : _restingEmitters)
-        if (held.Get() == &emitter)
-            return;
-    _restingEmitters.emplace_back(&emitter);
+    _restingEmitters.Keep(emitter, Component::Pass::LateUpdate);
 }
 
 int Renderer::AddOverlay(OverlayDraw draw, int order)

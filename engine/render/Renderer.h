@@ -13,7 +13,7 @@
 //     ...
 //     renderer.RemoveOverlay(_overlay);
 
-#include "engine/core/Ref.h"
+#include "engine/core/WakeList.h"
 #include "engine/core/WorldSystem.h"
 
 #include <functional>
@@ -78,7 +78,7 @@ private:
         OverlayDraw Draw;
     };
     std::vector<Overlay> _overlays; // sorted by (Order, Id)
-    std::vector<Ref<ParticleEmitter>> _restingEmitters;
+    WakeList _restingEmitters;      // emitters resting from LateUpdate
     int _nextId = 1;
 };
 } // namespace tether

@@ -1,6 +1,7 @@
 #include "game/objects/DestroyableObstacle.h"
 
 #include "engine/assets/Resources.h"
+#include "engine/core/WakeList.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConvexCollider.h"
@@ -13,8 +14,6 @@
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
-
-#include <algorithm>
 
 namespace tether
 {
@@ -43,7 +42,7 @@ namespace
 struct AwakeBlocks
 {
     int count = 0;
-    std::vector<Ref<Component>> sweeps; // resting from FixedUpdate until a block wakes
+    WakeList sweeps; // resting from FixedUpdate until a block wakes
 };
 } // namespace
 
@@ -54,19 +53,14 @@ int DestroyableObstacle::AwakeCount(World& world)
 
 void DestroyableObstacle::WakeOnBlock(Component& sweep)
 {
-    std::vector<Ref<Component>>& sweeps = sweep.GetWorld().Local<AwakeBlocks>().sweeps;
-    std::erase_if(sweeps, [](const Ref<Component>& kept) { return !kept; });
-    if (std::find(sweeps.begin(), sweeps.end(), Ref<Component>(sweep)) == sweeps.end())
-        sweeps.emplace_back(sweep);
+    sweep.GetWorld().Local<AwakeBlocks>().sweeps.Keep(sweep, Pass::FixedUpdate);
 }
 
 void DestroyableObstacle::Awake()
 {
     AwakeBlocks& blocks = GetWorld().Local<AwakeBlocks>();
     ++blocks.count;
-    for (const Ref<Component>& kept : blocks.sweeps)
-        if (Component* sweep = kept.Get())
-            sweep->SetResting(Pass::FixedUpdate, false);
+    blocks.sweeps.WakeAll();
 }
 
 void DestroyableObstacle::OnDestroy()

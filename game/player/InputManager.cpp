@@ -16,6 +16,7 @@
 #include "game/player/InputManager.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/WakeList.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -118,30 +119,18 @@ namespace
 {
 struct MotionWatchers
 {
-    struct Entry
-    {
-        Ref<Component> watcher;
-        Component::Pass pass;
-    };
-    std::vector<Entry> entries;
+    WakeList watchers;
 };
 } // namespace
 
 void InputManager::WakeOnMotion(Component& watcher, Component::Pass pass)
 {
-    std::vector<MotionWatchers::Entry>& entries = watcher.GetWorld().Local<MotionWatchers>().entries;
-    std::erase_if(entries, [](const MotionWatchers::Entry& entry) { return !entry.watcher; });
-    for (const MotionWatchers::Entry& entry : entries)
-        if (entry.watcher == Ref<Component>(watcher) && entry.pass == pass)
-            return;
-    entries.push_back(MotionWatchers::Entry{Ref<Component>(watcher), pass});
+    watcher.GetWorld().Local<MotionWatchers>().watchers.Keep(watcher, pass);
 }
 
 void InputManager::WakeWatchers(World& world)
 {
-    for (const MotionWatchers::Entry& entry : world.Local<MotionWatchers>().entries)
-        if (Component* watcher = entry.watcher.Get())
-            watcher->SetResting(entry.pass, false);
+    world.Local<MotionWatchers>().watchers.WakeAll();
 }
 
 void InputManager::MotionChanged()
