@@ -34,7 +34,9 @@ void GuiMenuPanel::OnDisable()
 
 void GuiMenuPanel::OnGameStateChange(GameState gameState, GameState /*previousGameState*/)
 {
-    SetResting(Pass::Update, gameState != GameState::Menu);
+    // The rest follows the state as it is now: a listener may have changed it again before this one heard of
+    // the first change, and the update must run whenever the game is in Menu.
+    SetResting(Pass::Update, GameManager::Instance(GetWorld()).GetGameState() != GameState::Menu);
     if (gameState != GameState::Menu)
     {
         _firstOpen = false;

@@ -152,3 +152,18 @@ TEST_F(MenuFixture, RestsOutsideTheMenuAndATouchBackInTheMenuStartsTheLevel)
         Frames(6);
     }
 }
+
+TEST_F(MenuFixture, AnAnnouncementHeardLateDoesNotRestThePanelWhileTheGameIsInTheMenu)
+{
+    // A listener that changes the state again while the first change is announced gets its own
+    // announcement out first: a later listener then hears the older change last.
+    Frames(1);
+    ASSERT_EQ(manager->GetGameState(), GameState::Menu);
+    world.GetMessenger().Broadcast<GameState, GameState>("PostGameStateChange", GameState::Gameplay,
+                                                         GameState::Menu);
+    EXPECT_FALSE(panel->IsResting(Component::Pass::Update));
+
+    pointer->Frame.Down = true;
+    Frames(1);
+    EXPECT_EQ(manager->GetGameState(), GameState::PreGameplay);
+}
